@@ -1,0 +1,45 @@
+#include "package/host.h"
+
+#include <cstdlib>
+
+namespace morvanta {
+
+const char kMemoryProblemText[] = "Problems with memory!\nTry to restart your computer!";
+
+bool host_cancel_requested(const Host *host) {
+    return host && host->cancel_requested && host->cancel_requested(host->context);
+}
+
+void host_set_progress_range(const Host *host, uint32_t total) {
+    if (host && host->set_progress_range) host->set_progress_range(host->context, total);
+}
+
+void host_set_progress(const Host *host, uint32_t done) {
+    if (host && host->set_progress) host->set_progress(host->context, done);
+}
+
+void host_set_status(const Host *host, const char *text) {
+    if (host && host->set_status) host->set_status(host->context, text);
+}
+
+OverwriteChoice host_ask_overwrite(const Host *host, const char *file_name, bool skip_offered) {
+    if (host && host->ask_overwrite) return host->ask_overwrite(host->context, file_name, skip_offered);
+    return OverwriteChoice::Cancel;  // nobody to ask: never replace a file unasked
+}
+
+bool host_confirm(const Host *host, const char *caption, const char *text) {
+    if (host && host->confirm) return host->confirm(host->context, caption, text);
+    return false;
+}
+
+void host_show_message(const Host *host, const char *caption, const char *text, BoxIcon icon,
+                       BoxModality modality) {
+    if (host && host->show_message) host->show_message(host->context, caption, text, icon, modality);
+}
+
+void host_fatal(const Host *host, const char *caption, const char *text) {
+    if (host && host->fatal) host->fatal(host->context, caption, text);
+    std::exit(-1);  // a host's fatal never returns; this covers a host without one
+}
+
+}  // namespace morvanta

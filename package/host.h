@@ -1,0 +1,47 @@
+// The table of operations through which an engine reaches whoever runs it: a
+// work dialog on Windows, a terminal in the command-line tool, scripted answers
+// in tests. Any operation left null does nothing (or answers "go on").
+#pragma once
+
+#include <cstdint>
+
+namespace morvanta {
+
+// Answer of the existing-file question.
+enum class OverwriteChoice { Yes = 0, YesToAll = 1, Skip = 2, Cancel = 3 };
+
+enum class BoxIcon { Error, Warning, Information, Question };
+enum class BoxModality { Task, System };
+
+struct Host {
+    void *context = nullptr;
+
+    bool (*cancel_requested)(void *context) = nullptr;
+    void (*set_progress_range)(void *context, uint32_t total) = nullptr;
+    void (*set_progress)(void *context, uint32_t done) = nullptr;
+    void (*set_status)(void *context, const char *text) = nullptr;
+
+    // The existing-file dialog; skip_offered enables its Skip button.
+    OverwriteChoice (*ask_overwrite)(void *context, const char *file_name, bool skip_offered) = nullptr;
+    // An OK/Cancel question with Cancel as the default; true for OK.
+    bool (*confirm)(void *context, const char *caption, const char *text) = nullptr;
+    void (*show_message)(void *context, const char *caption, const char *text, BoxIcon icon,
+                         BoxModality modality) = nullptr;
+    // Shows an error box and ends the process with exit code -1; never returns.
+    void (*fatal)(void *context, const char *caption, const char *text) = nullptr;
+};
+
+// Null-safe calls into a host; a null host is allowed too.
+bool host_cancel_requested(const Host *host);
+void host_set_progress_range(const Host *host, uint32_t total);
+void host_set_progress(const Host *host, uint32_t done);
+void host_set_status(const Host *host, const char *text);
+OverwriteChoice host_ask_overwrite(const Host *host, const char *file_name, bool skip_offered);
+bool host_confirm(const Host *host, const char *caption, const char *text);
+void host_show_message(const Host *host, const char *caption, const char *text, BoxIcon icon,
+                       BoxModality modality);
+[[noreturn]] void host_fatal(const Host *host, const char *caption, const char *text);
+
+extern const char kMemoryProblemText[];  // "Problems with memory!\nTry to restart your computer!"
+
+}  // namespace morvanta

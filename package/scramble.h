@@ -1,0 +1,25 @@
+// The keyed byte scrambler and its inverse. The name key hides the header's
+// texts and pictures; the user's password scrambles the data chunks.
+#pragma once
+
+#include <cstdint>
+
+namespace morvanta {
+
+// A key is a byte string; its terminating zero is not part of it.
+struct Key {
+    const uint8_t *bytes;
+    uint32_t length;
+};
+
+Key make_key(const char *text);  // the key of a zero-terminated text; null gives the empty key
+Key name_key();
+
+// The key-sum byte: the key's bytes summed as signed 8-bit values, modulo M, low 8 bits.
+uint8_t key_sum_byte(Key key);
+
+// Both rewrite count bytes in place; unscramble(scramble(X)) == X for every key.
+void scramble(Key key, uint8_t *data, uint32_t count);
+void unscramble(Key key, uint8_t *data, uint32_t count);
+
+}  // namespace morvanta

@@ -1,0 +1,149 @@
+#include "package/specials.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "package/host.h"
+#include "package/paths.h"
+
+namespace morvanta {
+namespace {
+
+constexpr char kLetters[] = "aAnxpwstd";  // tested in this order
+
+const char *value_of(char letter, const SpecialValues &v) {
+    switch (letter) {
+        case 'a':
+        case 'A': return v.package_name ? v.package_name : "";
+        case 'n': return v.source_name;
+        case 'x': return v.source_extension;
+        case 'p': return v.program_files_folder;
+        case 'w': return v.windows_folder;
+        case 's': return v.system_folder;
+        case 't': return v.temporary_folder;
+        default: return v.documents_folder;
+    }
+}
+
+// Index of a letter in the caption table, whose slot 0 is "**".
+int caption_index(char letter) { return int(std::strchr(kLetters, letter) - kLetters) + 1; }
+
+bool is_sequence_letter(char c) { return c != 0 && std::strchr(kLetters, c) != nullptr; }
+
+// The length the expansion gives, walked like the expansion itself.
+uint64_t expanded_length(const char *text, uint32_t length, const SpecialValues &values) {
+    uint64_t result = 0;
+    for (uint32_t p = 0; p < length; ++p) {
+        if (text[p] == '*' && text[p + 1] == '*') {
+            result += 1, ++p;
+        } else if (text[p] == '*' && is_sequence_letter(text[p + 1])) {
+            result += std::strlen(value_of(text[p + 1], values)), ++p;
+        } else {
+            result += 1;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+void set_source_values(SpecialValues *values, const char *source_file) {
+    PathParts parts = split_path(std::string(source_file ? source_file : ""));
+    std::strncpy(values->source_name, parts.base_name.c_str(), kMaxPath);
+    values->source_name[kMaxPath] = 0;
+    std::strncpy(values->source_extension, parts.extension.c_str(), kMaxPath);
+    values->source_extension[kMaxPath] = 0;
+}
+
+void set_preview_folders(SpecialValues *values) {
+    std::strcpy(values->program_files_folder, "C:\\Program Files");
+    std::strcpy(values->windows_folder, "C:\\Windows");
+    std::strcpy(values->system_folder, "C:\\Windows\\System");
+    std::strcpy(values->temporary_folder, "C:\\Windows\\Temp");
+    std::strcpy(values->documents_folder, "C:\\My Documents");
+}
+
+const SpecialCaptions &splitter_captions() {
+    static const SpecialCaptions captions = {{"Morvanta", "Morvanta", "Morvanta", "Morvanta", "Morvanta",
+                                              "Morvanta", "Morvanta", "Morvanta", "Morvanta", "Morvanta"}};
+    return captions;
+}
+
+const SpecialCaptions &extractor_captions() {
+    static const SpecialCaptions captions = {
+        {"Morvanta Extractor1", "Morvanta Extractor2", "Morvanta Extractor3", "Morvanta Extractor4",
+         "Morvanta Extractor5", "Morvanta Extractor6", "Morvanta Extractor7", "Morvanta Extractor8",
+         "Morvanta Extractor9", "Morvanta Extractor10"}};
+    return captions;
+}
+
+uint32_t expand_specials(char **text, uint32_t length, ExpandMode mode, uint32_t capacity,
+                         const SpecialCaptions &captions, const SpecialValues &values,
+                         const Host *host) {
+    if (mode == ExpandMode::InPlace && expanded_length(*text, length, values) + 1 > capacity)
+        return kExpansionTooLong;
+
+    // Growable mode enlarges the block before each replacement; in place the
+    // length test above guarantees room.
+    auto ensure = [&](uint64_t bytes, int caption) {
+        if (mode != ExpandMode::Growable) return;
+        if (bytes > UINT32_MAX) host_fatal(host, captions.per_sequence[caption], kMemoryProblemText);
+        char *larger = static_cast<char *>(std::realloc(*text, size_t(bytes)));
+        if (!larger) host_fatal(host, captions.per_sequence[caption], kMemoryProblemText);
+        *text = larger;
+    };
+
+    for (uint32_t p = 0; p < length; ++p) {
+        char *t = *text;
+        if (t[p] != '*') continue;
+        char next = t[p + 1];
+        if (next == '*') {
+            ensure(uint64_t(length) + 2, 0);
+            t = *text;
+            std::memmove(t + p + 1, t + p + 2, length - p - 1);  // terminator included
+            --length;
+            continue;  // the remaining "*" is not examined again
+        }
+        if (!is_sequence_letter(next)) continue;
+
+        const char *value = value_of(next, values);
+        uint32_t k = static_cast<uint32_t>(std::strlen(value));
+        ensure(uint64_t(length) + k + 1, caption_index(next));
+        t = *text;
+        std::memmove(t + p + k, t + p + 2, length - p - 1);
+        std::memcpy(t + p, value, k);
+        if (next == 'A')
+            for (uint32_t i = p; i < p + k; ++i)
+                if (t[i] >= 'a' && t[i] <= 'z') t[i] = char(t[i] - 'a' + 'A');
+        length = length + k - 2;
+        p = p + k - 1;  // wraps to p - 1 for an empty value; the loop's ++p corrects it
+    }
+    return length;
+}
+
+bool resolve_default_extract_path(const char *stored, const char *own_folder,
+                                  const SpecialValues &values, char out[kExtractPathBuffer]) {
+    char buffer[kExtractPathBuffer];
+    size_t stored_length = std::strlen(stored);
+    if (stored_length >= kExtractPathBuffer) return false;
+    std::memcpy(buffer, stored, stored_length + 1);
+    char *text = buffer;
+    uint32_t length = expand_specials(&text, uint32_t(stored_length), ExpandMode::InPlace,
+                                      kExtractPathBuffer, splitter_captions(), values, nullptr);
+    if (length == kExpansionTooLong) return false;
+
+    bool absolute = (length > 1 && (buffer[1] == ':' || buffer[1] == '\\')) ||
+                    (length > 0 && buffer[0] == '\\') || (length > 2 && buffer[2] == '\\');
+    if (absolute) {
+        if (length > kMaxPath) return false;
+        std::memcpy(out, buffer, size_t(length) + 1);
+        return true;
+    }
+    size_t folder_length = std::strlen(own_folder);
+    if (folder_length + length > kMaxPath) return false;
+    std::memcpy(out, own_folder, folder_length);
+    std::memcpy(out + folder_length, buffer, size_t(length) + 1);
+    return true;
+}
+
+}  // namespace morvanta

@@ -1,0 +1,64 @@
+// The special sequences of the designer's texts ("*a", "*n", "*p", ...) and
+// the default extract path that the extractor proposes.
+#pragma once
+
+#include <cstdint>
+
+#include "package/constants.h"
+
+namespace morvanta {
+
+struct Host;
+
+// The texts that the letter sequences stand for.
+struct SpecialValues {
+    const char *package_name = "";             // *a, and *A in upper case
+    char source_name[kMaxPath + 1] = {};       // *n
+    char source_extension[kMaxPath + 1] = {};  // *x
+    char program_files_folder[kMaxPath + 2] = {};  // *p
+    char windows_folder[kMaxPath + 2] = {};        // *w
+    char system_folder[kMaxPath + 2] = {};         // *s
+    char temporary_folder[kMaxPath + 2] = {};      // *t
+    char documents_folder[kMaxPath + 2] = {};      // *d
+};
+
+// Fills the source name and extension from a source file name or path.
+void set_source_values(SpecialValues *values, const char *source_file);
+// The splitter's example folders ("C:\Program Files", "C:\Windows", ...).
+void set_preview_folders(SpecialValues *values);
+
+// The caption of the memory error box, per sequence in the order
+// "**", a, A, n, x, p, w, s, t, d.
+struct SpecialCaptions {
+    const char *per_sequence[10];
+};
+const SpecialCaptions &splitter_captions();   // "Morvanta" for every sequence
+const SpecialCaptions &extractor_captions();  // "Morvanta Extractor1" to "...10"
+
+enum class ExpandMode {
+    Growable,  // *text is a malloc'd block that may be replaced by a larger one
+    InPlace,   // *text lies in the caller's buffer of `capacity` bytes
+};
+
+// Returned by an in-place expansion whose result would not fit its buffer;
+// the text is then left unchanged.
+constexpr uint32_t kExpansionTooLong = UINT32_MAX;
+
+// Replaces each special sequence once; inserted values are not scanned again.
+// Returns the new length. When a growable block cannot be enlarged the host's
+// fatal operation shows the memory error with the sequence's caption.
+uint32_t expand_specials(char **text, uint32_t length, ExpandMode mode, uint32_t capacity,
+                         const SpecialCaptions &captions, const SpecialValues &values,
+                         const Host *host);
+
+// Size of the buffer in which a default extract path is expanded in place.
+constexpr uint32_t kExtractPathBuffer = 264;
+
+// The folder that the extractor proposes: the stored default extract path
+// expanded in place; an absolute result as it is, otherwise own_folder (which
+// ends with a backslash) followed by it. False, with out untouched, when the
+// result does not fit kMaxPath characters.
+bool resolve_default_extract_path(const char *stored, const char *own_folder,
+                                  const SpecialValues &values, char out[kExtractPathBuffer]);
+
+}  // namespace morvanta

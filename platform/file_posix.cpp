@@ -1,0 +1,82 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/file.h"
+
+namespace morvanta {
+namespace {
+
+// Descriptors travel in the handle shifted by one, so that 0 stays "no file".
+FileHandle to_handle(int fd) { return fd < 0 ? nullptr : reinterpret_cast<FileHandle>(intptr_t(fd) + 1); }
+int to_fd(FileHandle file) { return int(reinterpret_cast<intptr_t>(file) - 1); }
+
+FileHandle open_read(const char *path) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st;
+        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    return to_handle(fd);
+}
+
+FileHandle create_write(const char *path) {
+    return to_handle(::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
+
+FileHandle open_write(const char *path) { return to_handle(::open(path, O_WRONLY | O_CLOEXEC)); }
+
+bool size(FileHandle file, uint64_t *out) {
+    struct stat st;
+    if (fstat(to_fd(file), &st) != 0) return false;
+    *out = uint64_t(st.st_size);
+    return true;
+}
+
+bool read_all(FileHandle file, void *buffer, uint32_t count) {
+    char *p = static_cast<char *>(buffer);
+    while (count) {
+        ssize_t n = ::read(to_fd(file), p, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n, count -= uint32_t(n);
+    }
+    return true;
+}
+
+bool write_all(FileHandle file, const void *buffer, uint32_t count) {
+    const char *p = static_cast<const char *>(buffer);
+    while (count) {
+        ssize_t n = ::write(to_fd(file), p, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n, count -= uint32_t(n);
+    }
+    return true;
+}
+
+bool seek(FileHandle file, uint64_t offset) { return lseek(to_fd(file), off_t(offset), SEEK_SET) >= 0; }
+void close_file(FileHandle file) { ::close(to_fd(file)); }
+bool remove_file(const char *path) { return ::unlink(path) == 0; }
+
+bool folder_exists(const char *path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool create_folder(const char *path) { return ::mkdir(path, 0777) == 0; }
+
+const FileOps kOps = {open_read, create_write, open_write, size, read_all, write_all,
+                      seek, close_file, remove_file, folder_exists, create_folder};
+
+}  // namespace
+
+const FileOps &native_file_ops() { return kOps; }
+
+}  // namespace morvanta

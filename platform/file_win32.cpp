@@ -1,0 +1,76 @@
+#include <windows.h>
+
+#include "platform/file.h"
+
+namespace morvanta {
+namespace {
+
+FileHandle handle_or_null(HANDLE h) { return h == INVALID_HANDLE_VALUE ? nullptr : h; }
+
+FileHandle open_read(const char *path) {
+    return handle_or_null(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+FileHandle create_write(const char *path) {
+    return handle_or_null(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+FileHandle open_write(const char *path) {
+    return handle_or_null(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool size(FileHandle file, uint64_t *out) {
+    DWORD high = 0;
+    DWORD low = GetFileSize(file, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
+    *out = (uint64_t(high) << 32) | low;
+    return true;
+}
+
+bool read_all(FileHandle file, void *buffer, uint32_t count) {
+    char *p = static_cast<char *>(buffer);
+    while (count) {
+        DWORD done = 0;
+        if (!ReadFile(file, p, count, &done, nullptr) || done == 0) return false;
+        p += done, count -= done;
+    }
+    return true;
+}
+
+bool write_all(FileHandle file, const void *buffer, uint32_t count) {
+    const char *p = static_cast<const char *>(buffer);
+    while (count) {
+        DWORD done = 0;
+        if (!WriteFile(file, p, count, &done, nullptr) || done == 0) return false;
+        p += done, count -= done;
+    }
+    return true;
+}
+
+bool seek(FileHandle file, uint64_t offset) {
+    LONG high = LONG(offset >> 32);
+    DWORD low = SetFilePointer(file, LONG(uint32_t(offset)), &high, FILE_BEGIN);
+    return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
+}
+
+void close_file(FileHandle file) { CloseHandle(file); }
+bool remove_file(const char *path) { return DeleteFileA(path) != 0; }
+
+bool folder_exists(const char *path) {
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool create_folder(const char *path) { return CreateDirectoryA(path, nullptr) != 0; }
+
+const FileOps kOps = {open_read, create_write, open_write, size, read_all, write_all,
+                      seek, close_file, remove_file, folder_exists, create_folder};
+
+}  // namespace
+
+const FileOps &native_file_ops() { return kOps; }
+
+}  // namespace morvanta

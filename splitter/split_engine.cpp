@@ -1,0 +1,1 @@
+#include "splitter/split_engine.h"

@@ -1,0 +1,56 @@
+// The split engine: cuts the source file into the volumes of a package. It has
+// no user interface; it reaches whoever runs it through a Host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "package/host.h"
+#include "platform/file.h"
+#include "splitter/package_settings.h"
+
+namespace morvanta {
+
+enum class SplitResult {
+    Done = 0,
+    StubUnreadable = 1,
+    StubSizeUnknown = 2,
+    OutOfMemory = 3,
+    FirstVolumeStubHasMagic = 4,
+    NextVolumeStubHasMagic = 5,
+    SourceUnopenable = 6,
+    SourceTooLarge = 7,
+    VolumeSizeTooSmall = 8,
+    VolumeWriteFailed = 9,
+    SourceReadFailed = 10,
+    Cancelled = 11,
+    CountPatchFailed = 12,
+    VolumeNameTooLong = 13,  // a naming rule gives a name over 260 characters
+};
+
+struct SplitInput {
+    const PackageSettings *settings = nullptr;
+    const uint8_t *header = nullptr;  // from build_package_header; used when the first volume has a stub
+    uint32_t header_size = 0;
+    const FileOps *files = nullptr;   // null: the operating system's files
+    const Host *host = nullptr;
+};
+
+struct SplitOutcome {
+    SplitResult result = SplitResult::Done;
+    uint32_t min_first_volume_size = 0;  // set with VolumeSizeTooSmall
+    uint32_t min_next_volume_size = 0;
+    uint32_t volumes_written = 0;
+    std::string first_volume_name;  // name the first volume was finally written under
+    std::string long_name;          // the offending name, with VolumeNameTooLong
+};
+
+SplitOutcome split_package(const SplitInput &input);
+
+// The message the splitter shows for a result; VolumeSizeTooSmall composes its
+// text from the outcome's minima.
+std::string split_result_message(const SplitOutcome &outcome);
+// Whether the splitter ends (exit code -1) after showing the result's message.
+bool split_result_is_fatal(SplitResult result);
+
+}  // namespace morvanta

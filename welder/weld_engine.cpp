@@ -1,0 +1,1 @@
+#include "welder/weld_engine.h"
