@@ -30,19 +30,22 @@ int caption_index(char letter) { return int(std::strchr(kLetters, letter) - kLet
 
 bool is_sequence_letter(char c) { return c != 0 && std::strchr(kLetters, c) != nullptr; }
 
-// The length the expansion gives, walked like the expansion itself.
-uint64_t expanded_length(const char *text, uint32_t length, const SpecialValues &values) {
-    uint64_t result = 0;
+// The longest the text grows to at any step of the expansion, walked like the
+// expansion itself. Each replacement moves the rest of the text, so an in-place
+// buffer must hold every step, not only the result: a value inserted early may
+// push the text past the buffer before later "**" pairs shrink it again.
+uint64_t peak_length(const char *text, uint32_t length, const SpecialValues &values) {
+    uint64_t current = length, peak = length;
     for (uint32_t p = 0; p < length; ++p) {
-        if (text[p] == '*' && text[p + 1] == '*') {
-            result += 1, ++p;
-        } else if (text[p] == '*' && is_sequence_letter(text[p + 1])) {
-            result += std::strlen(value_of(text[p + 1], values)), ++p;
-        } else {
-            result += 1;
+        if (text[p] != '*') continue;
+        if (text[p + 1] == '*') {
+            current -= 1, ++p;
+        } else if (is_sequence_letter(text[p + 1])) {
+            current = current - 2 + std::strlen(value_of(text[p + 1], values)), ++p;
+            if (current > peak) peak = current;
         }
     }
-    return result;
+    return peak;
 }
 
 }  // namespace
@@ -80,7 +83,7 @@ const SpecialCaptions &extractor_captions() {
 uint32_t expand_specials(char **text, uint32_t length, ExpandMode mode, uint32_t capacity,
                          const SpecialCaptions &captions, const SpecialValues &values,
                          const Host *host) {
-    if (mode == ExpandMode::InPlace && expanded_length(*text, length, values) + 1 > capacity)
+    if (mode == ExpandMode::InPlace && peak_length(*text, length, values) + 1 > capacity)
         return kExpansionTooLong;
 
     // Growable mode enlarges the block before each replacement; in place the

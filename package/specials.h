@@ -40,8 +40,9 @@ enum class ExpandMode {
     InPlace,   // *text lies in the caller's buffer of `capacity` bytes
 };
 
-// Returned by an in-place expansion whose result would not fit its buffer;
-// the text is then left unchanged.
+// Returned by an in-place expansion that would not fit its buffer at some step
+// (each replacement moves the rest of the text, so the buffer must hold every
+// step, not only the result); the text is then left unchanged.
 constexpr uint32_t kExpansionTooLong = UINT32_MAX;
 
 // Replaces each special sequence once; inserted values are not scanned again.

@@ -1,0 +1,115 @@
+#include "package/scramble.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "package/constants.h"
+#include "package/crc16.h"
+
+namespace morvanta {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Key key_of(const std::string &text) { return Key{reinterpret_cast<const uint8_t *>(text.data()), uint32_t(text.size())}; }
+
+// The two passes written out with the modulo arithmetic of their definition,
+// as a second opinion on the library's running key index.
+Bytes reference_scramble(const std::string &key, Bytes b) {
+    const size_t n = b.size(), l = key.size();
+    auto k = [&](size_t i) { return l ? uint8_t(key[i % l]) : uint8_t(0); };
+    uint8_t s = key_sum_byte(key_of(key));
+    for (size_t j = 0; j < n; ++j) b[j] ^= k(j) ^ s ^ uint8_t(j % 256) ^ kScrambleByte;
+    for (size_t j = 1; j < n; ++j) b[j] ^= k(j - 1) ^ b[j - 1];
+    return b;
+}
+
+Bytes pattern(size_t n) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 31 + 7);
+    return b;
+}
+
+TEST(Scramble, KeySumTakesBytesAsSigned) {
+    EXPECT_EQ(key_sum_byte(key_of("")), 0);
+    EXPECT_EQ(key_sum_byte(key_of("abc")), uint8_t(294u % kKeySumModulus));
+    EXPECT_EQ(key_sum_byte(key_of("\xFF")), uint8_t(4294967295u % kKeySumModulus));
+    EXPECT_EQ(key_sum_byte(key_of("\x80\x80")), uint8_t(4294967040u % kKeySumModulus));  // -256
+    EXPECT_EQ(key_sum_byte(make_key(nullptr)), 0);
+}
+
+TEST(Scramble, OneByteGoesThroughTheFirstPassOnly) {
+    for (const std::string key : {"", "K", "\xFF", "pass word"}) {
+        const uint8_t k0 = key.empty() ? 0 : uint8_t(key[0]);
+        const uint8_t s = key_sum_byte(key_of(key));
+        for (int value : {0x00, 0x5A, 0xFF}) {
+            uint8_t b = uint8_t(value);
+            scramble(key_of(key), &b, 1);
+            EXPECT_EQ(b, uint8_t(value ^ k0 ^ s ^ kScrambleByte)) << key << " " << value;
+            unscramble(key_of(key), &b, 1);
+            EXPECT_EQ(b, value);
+        }
+    }
+}
+
+TEST(Scramble, EmptyKeyChainsPositionAndPreviousByte) {
+    Bytes b = {0x10, 0x20, 0x30};
+    scramble(key_of(""), b.data(), 3);
+    const uint8_t b0 = 0x10 ^ kScrambleByte;
+    const uint8_t b1 = 0x20 ^ 1 ^ kScrambleByte ^ b0;
+    const uint8_t b2 = 0x30 ^ 2 ^ kScrambleByte ^ b1;
+    EXPECT_EQ(b, (Bytes{b0, b1, b2}));
+}
+
+TEST(Scramble, ZeroBytesAreLeftAlone) {
+    uint8_t guard = 0x77;
+    scramble(key_of("key"), &guard, 0);
+    unscramble(key_of("key"), &guard, 0);
+    EXPECT_EQ(guard, 0x77);
+}
+
+// Keys and buffers around the 256 boundaries of the position byte and of a
+// key index that a narrow counter would wrap.
+TEST(Scramble, MatchesTheDefinitionAndComesBack) {
+    std::string long_key;
+    for (int i = 0; i < 300; ++i) long_key += char(i * 11 + 1);
+    const struct {
+        std::string key;
+        size_t length;
+    } cases[] = {
+        {"", 5}, {"k", 2}, {"secret", 600}, {"\xE9t\xE9", 40}, {long_key, 1000}, {long_key, 299}, {std::string(256, 'x') + "y", 700},
+    };
+    for (const auto &c : cases) {
+        Bytes plain = pattern(c.length), b = plain;
+        scramble(key_of(c.key), b.data(), uint32_t(b.size()));
+        EXPECT_EQ(b, reference_scramble(c.key, plain)) << c.key.size() << " " << c.length;
+        unscramble(key_of(c.key), b.data(), uint32_t(b.size()));
+        EXPECT_EQ(b, plain) << c.key.size() << " " << c.length;
+    }
+}
+
+TEST(Scramble, LateKeyBytesMatter) {
+    std::string key(300, 'k'), other = key;
+    other[280] = 'K';
+    Bytes a = pattern(1000), b = a;
+    scramble(key_of(key), a.data(), uint32_t(a.size()));
+    scramble(key_of(other), b.data(), uint32_t(b.size()));
+    EXPECT_NE(a, b);
+}
+
+TEST(Scramble, WrongKeyGivesOtherBytesAndTheChecksumNotices) {
+    const Bytes plain = pattern(500);
+    const uint16_t crc = crc16(0, plain.data(), uint32_t(plain.size()));
+    for (const std::string wrong : {"", "Secret", "secret ", "secreu"}) {
+        Bytes b = plain;
+        scramble(key_of("secret"), b.data(), uint32_t(b.size()));
+        unscramble(key_of(wrong), b.data(), uint32_t(b.size()));
+        EXPECT_NE(b, plain) << wrong;
+        EXPECT_NE(crc16(0, b.data(), uint32_t(b.size())), crc) << wrong;
+    }
+}
+
+}  // namespace
+}  // namespace morvanta
