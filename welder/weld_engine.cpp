@@ -1,1 +1,416 @@
 #include "welder/weld_engine.h"
+
+#include <cstring>
+#include <exception>
+
+#include "package/crc16.h"
+#include "package/paths.h"
+#include "package/scramble.h"
+#include "package/volume_format.h"
+#include "platform/path_join.h"
+
+namespace morvanta {
+
+const char kWelderCaption[] = "Quorin";
+
+namespace {
+
+const char kCannotOpenFirst[] = "Cannot open the first volume!\nTry to restart your computer!";
+const char kCannotOpenVolume[] = "Cannot open a volume!\nTry to restart your computer!";
+const char kImproperSize[] = "Volume size seems to be inproper!\nProbably the splitted package is unusable!";
+const char kNoMemory[] = "Not enough memory!\nTry to restart your computer!";
+const char kCannotRead[] = "Cannot read the volume!\nPlease check your disk for errors!";
+const char kNotAVolume[] =
+    "The file doesn't seem to be a Morvanta package volume!\nPlease choose another file!";
+const char kNotFirstVolume[] =
+    "The file doesn't seem to be a first volume!\nPlease choose a first volume of a package!";
+
+// Why a volume cannot be used, as the box that tells it.
+struct Problem {
+    VolumeStatus status = VolumeStatus::Ok;
+    BoxModality modality = BoxModality::Task;
+    std::string text;
+};
+
+void set_problem(Problem *problem, VolumeStatus status, BoxModality modality, std::string text) {
+    problem->status = status;
+    problem->modality = modality;
+    problem->text = std::move(text);
+}
+
+// A volume the format does not allow: named, with the reason on its own line.
+void set_broken(Problem *problem, const std::string &volume_path, const std::string &reason) {
+    set_problem(problem, VolumeStatus::Broken, BoxModality::Task,
+                "The volume \"" + split_path(volume_path).file_name + "\" is broken!\n" + reason +
+                    "\nProbably the splitted package is unusable!");
+}
+
+const char kTooShort[] = "It is too short to hold its header, data and checksum.";
+
+void show_problem(const Host *host, const Problem &problem) {
+    host_show_message(host, kWelderCaption, problem.text.c_str(), BoxIcon::Error, problem.modality);
+}
+
+const FileOps &files_of(const WeldState *state) { return state->files ? *state->files : native_file_ops(); }
+
+bool cancel_seen(const WeldState *state, const Host *host) {
+    return state->cancel.load() != 0 || host_cancel_requested(host);
+}
+
+// Reads a volume file whole into *image (the old image is freed first).
+// Running out of memory and a failed read are fatal.
+bool read_volume_file(const FileOps &files, const Host *host, const std::string &path,
+                      const char *open_failure, std::vector<uint8_t> *image, Problem *problem) {
+    std::vector<uint8_t>().swap(*image);
+    FileHandle file = files.open_read(path.c_str());
+    if (!file) {
+        set_problem(problem, VolumeStatus::Missing, BoxModality::Task, open_failure);
+        return false;
+    }
+    uint64_t size = 0;
+    if (!files.size(file, &size) || size > UINT32_MAX) {
+        files.close(file);
+        set_problem(problem, VolumeStatus::Broken, BoxModality::System, kImproperSize);
+        return false;
+    }
+    try {
+        image->resize(size_t(size));
+    } catch (const std::exception &) {  // bad_alloc, or length_error past the address space
+        files.close(file);
+        host_fatal(host, kWelderCaption, kNoMemory);
+    }
+    if (size != 0 && !files.read(file, image->data(), uint32_t(size))) {
+        files.close(file);
+        host_fatal(host, kWelderCaption, kCannotRead);
+    }
+    files.close(file);
+    return true;
+}
+
+// Takes the first volume's header apart: count, encrypted flag, source file
+// name, data offset. Either header form; a full header's other fields are
+// stepped over by their lengths.
+bool read_first_header(WeldState *state, Problem *problem) {
+    const uint8_t *image = state->first_image.data();
+    uint32_t size = uint32_t(state->first_image.size());
+    uint32_t magic = 0;
+    if (!find_data_block(image, size, &magic)) {
+        set_problem(problem, VolumeStatus::NotAVolume, BoxModality::Task, kNotAVolume);
+        return false;
+    }
+    const uint8_t *after = image + magic + kMagicLength;
+    uint32_t rest = size - magic - kMagicLength;
+    PackageHeader header;
+    ParseResult parsed = magic == 0 ? parse_short_header(after, rest, &header)
+                                    : parse_full_header(after, rest, HeaderDetail::WeldOnly, &header);
+    if (parsed == ParseResult::Malformed) {
+        // A full header whose lengths run past the end is taken for no first
+        // volume (a next volume's message reads that way); a source file name
+        // that fits the file but not the limit, and a cut short header, are broken.
+        uint32_t name_length = rest >= 8 ? read_u32(after + 4) : 0;
+        bool long_name = magic == 0 ? rest > 8 + kMaxPath
+                                    : name_length > kMaxPath && name_length <= rest - 8;
+        if (long_name) {
+            set_broken(problem, state->first_volume_path,
+                       "The source file name in its header is longer than 260 characters.");
+        } else if (magic == 0) {
+            set_broken(problem, state->first_volume_path, kTooShort);
+        } else {
+            set_problem(problem, VolumeStatus::NotFirstVolume, BoxModality::Task, kNotFirstVolume);
+        }
+        return false;
+    }
+    if (parsed != ParseResult::Ok) {
+        set_problem(problem, VolumeStatus::NotFirstVolume, BoxModality::Task, kNotFirstVolume);
+        return false;
+    }
+    uint32_t data_offset = magic + kMagicLength + header.header_length;
+    ChunkSpan span;
+    if (!locate_chunk(size, data_offset, is_last_volume(1, header.volume_count), &span)) {
+        set_broken(problem, state->first_volume_path, kTooShort);
+        return false;
+    }
+    state->volume_count = header.volume_count;
+    state->encrypted = int32_t(header.encrypted);
+    state->data_offset = data_offset;
+    std::memcpy(state->source_file_name, header.source_file_name, sizeof state->source_file_name);
+    return true;
+}
+
+bool read_first_volume(WeldState *state, const Host *host, Problem *problem) {
+    state->first_loaded = false;
+    state->volume_count = 0;
+    state->encrypted = 0;
+    state->data_offset = 0;
+    state->source_file_name[0] = 0;
+    if (!read_volume_file(files_of(state), host, state->first_volume_path, kCannotOpenFirst,
+                          &state->first_image, problem) ||
+        !read_first_header(state, problem)) {
+        state->volume_count = 0;
+        state->encrypted = 0;
+        return false;
+    }
+    state->first_loaded = true;
+    return true;
+}
+
+bool read_next_volume(WeldState *state, const Host *host, const std::string &path, Problem *problem) {
+    state->next_data_offset = 0;
+    if (!read_volume_file(files_of(state), host, path, kCannotOpenVolume, &state->next_image, problem))
+        return false;
+    const uint8_t *image = state->next_image.data();
+    uint32_t size = uint32_t(state->next_image.size());
+    uint32_t magic = 0;
+    if (!find_data_block(image, size, &magic)) {
+        set_problem(problem, VolumeStatus::NotAVolume, BoxModality::Task, kNotAVolume);
+        return false;
+    }
+    // A bare next volume holds a single zero byte after the magic.
+    if (magic == 0) {
+        state->next_data_offset = kMagicLength + 1;
+    } else if (!next_volume_data_offset(image, size, magic, &state->next_data_offset)) {
+        set_broken(problem, path, kTooShort);
+        return false;
+    }
+    return true;
+}
+
+// The path of the volume named `name` by the volume before it: beside the
+// first volume, and only there. The name is outside input, so anything but a
+// bare file name is refused rather than followed.
+bool next_volume_path(const WeldState *state, const std::string &previous_path, const char *name,
+                      std::string *path, Problem *problem) {
+    if (!is_bare_file_name(name)) {
+        set_broken(problem, previous_path,
+                   std::string("The next volume name \"") + name + "\" stored in it is not a plain file name.");
+        return false;
+    }
+    *path = join_path(split_path(state->first_volume_path).folder, name);
+    if (path->size() > kMaxPath) {
+        set_broken(problem, previous_path,
+                   "The path of its next volume \"" + *path + "\" is longer than 260 characters.");
+        return false;
+    }
+    return true;
+}
+
+// What a walk along the chain does with each volume. Both return a WeldResult
+// code: 0 to go on.
+class ChainVisitor {
+public:
+    virtual ~ChainVisitor() = default;
+    // A volume that cannot be used; the walk ends with kWeldVolumeLoadFailed.
+    virtual void volume_unusable(uint32_t number, const std::string &path, const Problem &problem) = 0;
+    // A chunk whose CRC-16 does not match; return 0 to go on regardless.
+    virtual int crc_mismatch(uint32_t number, const std::string &path) = 0;
+    // A chunk that passed its check, plain.
+    virtual int chunk(uint32_t number, const std::string &path, const uint8_t *bytes, uint32_t length) = 0;
+};
+
+// Unscrambles the chunk in place when the package is encrypted, then compares
+// its CRC-16 with the volume's trailer.
+bool check_chunk(const WeldState *state, uint8_t *volume, uint32_t size, const ChunkSpan &span) {
+    uint8_t *chunk = volume + span.offset;
+    if (state->encrypted == 1) {
+        Key key{reinterpret_cast<const uint8_t *>(state->password.data()), uint32_t(state->password.size())};
+        unscramble(key, chunk, span.length);
+    }
+    return crc16(0, chunk, span.length) == read_trailer(volume, size);
+}
+
+// One volume's chunk: located, checked and handed to the visitor. The chunk's
+// code, or 0; *crc_failed is set on a mismatch the visitor let pass.
+int visit_chunk(const WeldState *state, ChainVisitor &visitor, uint32_t number, const std::string &path,
+                std::vector<uint8_t> &image, uint32_t data_offset, bool last, bool *crc_failed) {
+    uint32_t size = uint32_t(image.size());
+    ChunkSpan span;
+    if (!locate_chunk(size, data_offset, last, &span)) {
+        Problem problem;
+        set_broken(&problem, path, kTooShort);
+        visitor.volume_unusable(number, path, problem);
+        return kWeldVolumeLoadFailed;
+    }
+    if (!check_chunk(state, image.data(), size, span)) {
+        *crc_failed = true;
+        return visitor.crc_mismatch(number, path);
+    }
+    return visitor.chunk(number, path, image.data() + span.offset, span.length);
+}
+
+// The name of the volume after this one, from its name record.
+bool take_next_name(const std::vector<uint8_t> &image, const std::string &path, char name[kNameRecordSize],
+                    Problem *problem) {
+    if (read_name_record(image.data(), uint32_t(image.size()), name)) return true;
+    set_broken(problem, path, "The name of the next volume stored in it has no end.");
+    return false;
+}
+
+// Walks the chain from the loaded first volume: each volume's chunk is checked
+// and handed to the visitor, the cancel flag is tested after each load and
+// each chunk. Returns a WeldResult code.
+int walk_chain(WeldState *state, const Host *host, ChainVisitor &visitor) {
+    const uint32_t count = state->volume_count;
+    bool crc_failed = false;
+    std::string path = state->first_volume_path;
+    bool last = is_last_volume(1, count);
+    int code = visit_chunk(state, visitor, 1, path, state->first_image, state->data_offset, last, &crc_failed);
+    if (code != kWeldDone) return code;
+    if (cancel_seen(state, host)) return kWeldCancelled;
+
+    char name[kNameRecordSize];
+    Problem problem;
+    for (uint64_t number = 2; !last; ++number) {
+        const std::vector<uint8_t> &previous = number == 2 ? state->first_image : state->next_image;
+        std::string previous_path = path;
+        if (!take_next_name(previous, previous_path, name, &problem) ||
+            !next_volume_path(state, previous_path, name, &path, &problem)) {
+            visitor.volume_unusable(uint32_t(number - 1), previous_path, problem);
+            return kWeldVolumeLoadFailed;
+        }
+        if (!read_next_volume(state, host, path, &problem)) {
+            visitor.volume_unusable(uint32_t(number), path, problem);
+            return kWeldVolumeLoadFailed;
+        }
+        if (cancel_seen(state, host)) return kWeldCancelled;
+        last = number >= count;
+        code = visit_chunk(state, visitor, uint32_t(number), path, state->next_image, state->next_data_offset,
+                           last, &crc_failed);
+        if (code != kWeldDone) return code;
+        if (cancel_seen(state, host)) return kWeldCancelled;
+    }
+    return crc_failed ? kWeldCrcFailed : kWeldDone;
+}
+
+// Welding: the checked chunks go to the output file; any problem ends the walk.
+class WeldVisitor : public ChainVisitor {
+public:
+    WeldVisitor(const FileOps &files, FileHandle output, const Host *host)
+        : files_(files), output_(output), host_(host) {}
+
+    void volume_unusable(uint32_t, const std::string &, const Problem &problem) override {
+        show_problem(host_, problem);
+    }
+    int crc_mismatch(uint32_t, const std::string &) override { return kWeldCrcFailed; }
+    int chunk(uint32_t, const std::string &, const uint8_t *bytes, uint32_t length) override {
+        if (length != 0 && !files_.write(output_, bytes, length)) return kWeldWriteFailed;
+        written_ += length;
+        host_set_progress(host_, written_);
+        return kWeldDone;
+    }
+
+private:
+    const FileOps &files_;
+    FileHandle output_;
+    const Host *host_;
+    uint32_t written_ = 0;
+};
+
+// Verifying: every volume reached gets a report; a CRC mismatch does not stop the walk.
+class VerifyVisitor : public ChainVisitor {
+public:
+    explicit VerifyVisitor(std::vector<VolumeReport> *reports) : reports_(reports) {}
+
+    void volume_unusable(uint32_t number, const std::string &path, const Problem &problem) override {
+        add(number, path, problem.status, problem.text);
+    }
+    int crc_mismatch(uint32_t number, const std::string &path) override {
+        add(number, path, VolumeStatus::CrcMismatch, weld_result_message(kWeldCrcFailed).text);
+        return kWeldDone;
+    }
+    int chunk(uint32_t number, const std::string &path, const uint8_t *, uint32_t) override {
+        add(number, path, VolumeStatus::Ok, "");
+        return kWeldDone;
+    }
+
+private:
+    // A volume whose name record fails was reported Ok for its chunk already;
+    // its report then takes the problem instead.
+    void add(uint32_t number, const std::string &path, VolumeStatus status, const std::string &message) {
+        if (!reports_->empty() && reports_->back().number == number) {
+            reports_->back().status = status;
+            reports_->back().message = message;
+            return;
+        }
+        VolumeReport report;
+        report.number = number;
+        report.path = path;
+        report.status = status;
+        report.message = message;
+        reports_->push_back(report);
+    }
+
+    std::vector<VolumeReport> *reports_;
+};
+
+}  // namespace
+
+int load_first_volume(WeldState *state, const Host *host) {
+    Problem problem;
+    if (read_first_volume(state, host, &problem)) return 0;
+    show_problem(host, problem);
+    return 1;
+}
+
+int load_next_volume(WeldState *state, const Host *host, const std::string &path) {
+    Problem problem;
+    if (read_next_volume(state, host, path, &problem)) return 0;
+    show_problem(host, problem);
+    return 1;
+}
+
+int weld_package(WeldState *state, const Host *host) {
+    if (cancel_seen(state, host)) return kWeldCancelled;
+    const FileOps &files = files_of(state);
+    const char *output = state->output_path.c_str();
+    PathParts parts = split_path(state->output_path);
+
+    // Nothing is created, and nothing replaced, before the user agrees.
+    if (file_exists(files, output)) {
+        std::string text = "The file \"" + parts.file_name + "\" already exists.\nOverwrite it?";
+        if (!host_confirm(host, "File already exists", text.c_str())) return kWeldCancelled;
+    }
+    if (!files.folder_exists(parts.folder.c_str()) && !files.create_folder(parts.folder.c_str()))
+        return kWeldCannotCreateFolder;
+    FileHandle file = files.create_write(output);
+    if (!file) return kWeldCannotCreateOutput;
+
+    WeldVisitor visitor(files, file, host);
+    int code = walk_chain(state, host, visitor);
+    files.close(file);
+    // A cancelled or wrong weld leaves nothing behind; a failed write or a
+    // missing volume keeps what was welded so far.
+    if (code == kWeldCancelled || code == kWeldCrcFailed) files.remove(output);
+    return code;
+}
+
+int verify_package(WeldState *state, const Host *host, std::vector<VolumeReport> *reports) {
+    reports->clear();
+    VerifyVisitor visitor(reports);
+    return walk_chain(state, host, visitor);
+}
+
+WeldMessage weld_result_message(int code) {
+    switch (code) {
+    case kWeldDone:
+        return {"Welding successful!", BoxIcon::Information, BoxModality::Task, false};
+    case kWeldCancelled:
+        return {"Cancelled!", BoxIcon::Warning, BoxModality::Task, false};
+    case kWeldCannotCreateOutput:
+        return {"Cannot create the output file!\nTry to restart your computer!", BoxIcon::Error,
+                BoxModality::System, true};
+    case kWeldWriteFailed:
+        return {"Cannot write the output file!\nPlease check your disk for errors!", BoxIcon::Error,
+                BoxModality::System, true};
+    case kWeldCannotCreateFolder:
+        return {"Cannot create the output directory!\nProbably you've specified more than a one "
+                "unexisting folder in the path to the output file!",
+                BoxIcon::Error, BoxModality::Task, false};
+    case kWeldCrcFailed:
+        return {"CRC check failed!\nEither the password you have entered is wrong or the package is broken!",
+                BoxIcon::Error, BoxModality::Task, false};
+    default:
+        return {nullptr, BoxIcon::Error, BoxModality::Task, false};
+    }
+}
+
+}  // namespace morvanta

@@ -30,10 +30,15 @@ struct WeldState {
     const FileOps *files = nullptr;  // null: the operating system's files
 };
 
+// The caption of every box the welder shows.
+extern const char kWelderCaption[];  // "Quorin"
+
 // Reads the first volume at state->first_volume_path. 0 when it is a usable
-// first volume, 1 otherwise (the host has been shown why).
+// first volume, 1 otherwise (the host has been shown why). Running out of
+// memory, or a volume that opened but cannot be read, ends the process through
+// host->fatal.
 int load_first_volume(WeldState *state, const Host *host);
-// Reads a further volume. 0 or 1 as above.
+// Reads a further volume into state->next_image. 0 or 1 as above.
 int load_next_volume(WeldState *state, const Host *host, const std::string &path);
 
 // Result codes of weld_package.
@@ -47,7 +52,48 @@ enum WeldResult {
     kWeldCrcFailed = 9,
 };
 
-// Welds the chain into state->output_path and returns a WeldResult.
+// Welds the chain into state->output_path and returns a WeldResult. The
+// existing-file question goes to host->confirm; the bytes written so far go to
+// host->set_progress after every chunk. The first chunk is unscrambled inside
+// state->first_image, so the first volume must be loaded again before the
+// next weld (or verify) of an encrypted package.
 int weld_package(WeldState *state, const Host *host);
+
+// The box the welder shows for a result code, and whether the program ends
+// after it (exit code -1). Code 4 shows nothing (text null): its loader has
+// spoken already.
+struct WeldMessage {
+    const char *text;
+    BoxIcon icon;
+    BoxModality modality;
+    bool fatal;
+};
+WeldMessage weld_result_message(int code);
+
+// What verify_package found for one volume.
+enum class VolumeStatus {
+    Ok,
+    Missing,         // cannot be opened
+    NotAVolume,      // no data-block magic
+    NotFirstVolume,  // (the first volume only) a header that does not read
+    Broken,          // a size, header, name record or path the format does not allow
+    CrcMismatch,     // damaged, or the password is wrong
+};
+
+struct VolumeReport {
+    uint32_t number = 0;  // 1 for the first volume
+    std::string path;
+    VolumeStatus status = VolumeStatus::Ok;
+    std::string message;  // the box the welder would show; empty when Ok
+};
+
+// Walks the chain from the loaded first volume exactly as weld_package does,
+// writing nothing, and reports every volume it reaches in *reports (shows no
+// boxes for them). A CRC mismatch is reported and the walk goes on; a volume
+// that cannot be used ends it. Returns kWeldDone when every volume is ok,
+// kWeldVolumeLoadFailed when the walk could not reach the end, else
+// kWeldCrcFailed when a chunk failed its check (or kWeldCancelled). Like a
+// weld, it unscrambles the first chunk in place.
+int verify_package(WeldState *state, const Host *host, std::vector<VolumeReport> *reports);
 
 }  // namespace morvanta

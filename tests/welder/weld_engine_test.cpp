@@ -1,0 +1,432 @@
+// The weld engine on real files: packages of every shape weld back byte for
+// byte, every result code is reached, and malformed volumes are refused
+// without a read outside their buffers.
+#include "welder/weld_engine.h"
+
+#include <gtest/gtest.h>
+
+#include "package/paths.h"
+#include "tests/welder/weld_support.h"
+
+namespace morvanta {
+namespace test {
+namespace {
+
+const char kCannotOpenVolume[] = "Cannot open a volume!\nTry to restart your computer!";
+const char kNotAVolume[] = "The file doesn't seem to be a Morvanta package volume!\nPlease choose another file!";
+const char kNotFirst[] = "The file doesn't seem to be a first volume!\nPlease choose a first volume of a package!";
+
+// The operating system's files, with faults on request and a log of opened paths.
+struct FaultyFiles {
+    static int writes_left;  // writes that succeed before every further one fails; -1: all succeed
+    static bool fail_size, fail_read;
+    static std::vector<std::string> opened;
+
+    static void reset() {
+        writes_left = -1;
+        fail_size = fail_read = false;
+        opened.clear();
+    }
+    static const FileOps *ops() {
+        static FileOps ops = [] {
+            FileOps o = native_file_ops();
+            o.open_read = [](const char *path) {
+                opened.push_back(path);
+                return native_file_ops().open_read(path);
+            };
+            o.write = [](FileHandle f, const void *b, uint32_t n) {
+                if (writes_left == 0) return false;
+                if (writes_left > 0) --writes_left;
+                return native_file_ops().write(f, b, n);
+            };
+            o.size = [](FileHandle f, uint64_t *s) { return !fail_size && native_file_ops().size(f, s); };
+            o.read = [](FileHandle f, void *b, uint32_t n) { return !fail_read && native_file_ops().read(f, b, n); };
+            return o;
+        }();
+        return &ops;
+    }
+};
+int FaultyFiles::writes_left = -1;
+bool FaultyFiles::fail_size = false;
+bool FaultyFiles::fail_read = false;
+std::vector<std::string> FaultyFiles::opened;
+
+class WeldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FaultyFiles::reset();
+        state.files = FaultyFiles::ops();
+        host = recorder.host();
+    }
+
+    // Loads the first volume and welds it into output (in the temp folder by default).
+    int weld(const std::string &first, const std::string &output, const char *password = nullptr) {
+        state.first_volume_path = first;
+        state.output_path = output;
+        if (load_first_volume(&state, &host) != 0) return -1;
+        state.password = password ? password : "";
+        return weld_package(&state, &host);
+    }
+    int weld(const std::string &first) { return weld(first, folder.file("out.bin")); }
+
+    Bytes output() {
+        Bytes bytes;
+        EXPECT_TRUE(read_bytes(folder.file("out.bin"), &bytes));
+        return bytes;
+    }
+
+    TempFolder folder;
+    RecordingHost recorder;
+    Host host;
+    WeldState state;
+};
+
+Bytes stub(unsigned seed) { return pattern(3000 + seed, seed); }
+
+struct RoundTrip {
+    const char *label;
+    size_t size;
+    std::vector<uint32_t> chunks;
+    bool first_stub, next_stub;
+    const char *password;
+    int64_t stored_count;
+};
+
+TEST_F(WeldTest, EveryPackageShapeWeldsBackByteForByte) {
+    const RoundTrip cases[] = {
+        {"empty file", 0, {}, true, false, nullptr, -1},
+        {"empty file, bare", 0, {}, false, false, nullptr, -1},
+        {"one volume", 1000, {}, true, false, nullptr, -1},
+        {"count 0 (never patched)", 1000, {}, true, false, nullptr, 0},
+        {"bare volumes", 10000, {4000, 4000, 2000}, false, false, nullptr, -1},
+        {"executable first, bare next", 10000, {4000, 4000, 2000}, true, false, nullptr, -1},
+        {"bare first, dressed next", 10000, {4000, 4000, 2000}, false, true, nullptr, -1},
+        {"all dressed", 10000, {4000, 4000, 2000}, true, true, nullptr, -1},
+        {"empty last chunk", 8000, {4000, 4000, 0}, true, true, nullptr, -1},
+        {"encrypted", 10000, {4000, 4000, 2000}, true, true, "s3cret", -1},
+        {"encrypted, bare", 10000, {6000, 4000}, false, false, "p\xE9ss w\xF6rd", -1},
+        {"encrypted, empty password", 5000, {3000, 2000}, true, false, "", -1},
+        {"encrypted, one volume", 700, {}, false, false, "x", -1},
+    };
+    for (const RoundTrip &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder here;
+        PackageSpec spec;
+        spec.source = pattern(c.size, 3);
+        spec.chunks = c.chunks;
+        if (c.first_stub) spec.first_stub = stub(1);
+        if (c.next_stub) spec.next_stub = stub(2);
+        spec.password = c.password;
+        spec.stored_count = c.stored_count;
+        std::string first = write_package(here, spec);
+
+        WeldState fresh;
+        fresh.files = FaultyFiles::ops();
+        fresh.first_volume_path = first;
+        fresh.output_path = here.file("welded.doc");
+        ASSERT_EQ(load_first_volume(&fresh, &host), 0) << recorder.texts();
+        EXPECT_STREQ(fresh.source_file_name, "report.doc");
+        EXPECT_EQ(fresh.encrypted, c.password ? 1 : 0);
+        fresh.password = c.password ? c.password : "";
+        recorder.progress = 0;
+        EXPECT_EQ(weld_package(&fresh, &host), kWeldDone) << recorder.texts();
+        Bytes welded;
+        ASSERT_TRUE(read_bytes(here.file("welded.doc"), &welded));
+        EXPECT_TRUE(welded == spec.source);
+        EXPECT_EQ(recorder.progress, c.size);
+    }
+    EXPECT_EQ(recorder.texts(), "");
+}
+
+TEST_F(WeldTest, WrongPasswordFailsTheCrcAndLeavesNoOutput) {
+    PackageSpec spec;
+    spec.source = pattern(9000);
+    spec.chunks = {5000, 4000};
+    spec.password = "right";
+    EXPECT_EQ(weld(write_package(folder, spec), folder.file("out.bin"), "wrong"), kWeldCrcFailed);
+    EXPECT_FALSE(exists(folder.file("out.bin")));
+    EXPECT_EQ(recorder.texts(), "");  // the window shows the CRC message for the code
+}
+
+TEST_F(WeldTest, MissingSecondVolumeKeepsTheFirstChunk) {
+    PackageSpec spec;
+    spec.source = pattern(9000);
+    spec.chunks = {5000, 4000};
+    std::string first = write_package(folder, spec);
+    std::filesystem::remove(folder.file(volume_name(spec, 1)));
+    EXPECT_EQ(weld(first), kWeldVolumeLoadFailed);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, kCannotOpenVolume);
+    EXPECT_EQ(recorder.messages[0].caption, "Quorin");
+    EXPECT_TRUE(output() == Bytes(spec.source.begin(), spec.source.begin() + 5000));
+}
+
+TEST_F(WeldTest, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
+    PackageSpec spec;
+    spec.source = pattern(4000);
+    std::string first = write_package(folder, spec);
+    Bytes old = bytes_of("the user's own file");
+    ASSERT_TRUE(write_bytes(folder.file("out.bin"), old));
+
+    recorder.confirm_answer = false;
+    EXPECT_EQ(weld(first), kWeldCancelled);
+    EXPECT_TRUE(output() == old);
+    ASSERT_EQ(recorder.questions.size(), 1u);
+    EXPECT_EQ(recorder.questions[0], "File already exists|The file \"out.bin\" already exists.\nOverwrite it?");
+
+    recorder.confirm_answer = true;
+    EXPECT_EQ(weld(first), kWeldDone);
+    EXPECT_TRUE(output() == spec.source);
+}
+
+TEST_F(WeldTest, OnlyTheLastMissingFolderIsCreated) {
+    PackageSpec spec;
+    spec.source = pattern(4000);
+    std::string first = write_package(folder, spec);
+    std::string one_missing = join_path(folder.file("new"), "out.bin");
+    std::string two_missing = join_path(join_path(folder.file("a"), "b"), "out.bin");
+
+    EXPECT_EQ(weld(first, two_missing), kWeldCannotCreateFolder);
+    EXPECT_FALSE(exists(folder.file("a")));
+    EXPECT_EQ(weld(first, "bare-name.bin"), kWeldCannotCreateFolder);
+    EXPECT_FALSE(exists("bare-name.bin"));
+    EXPECT_EQ(weld(first, one_missing), kWeldDone);
+    Bytes welded;
+    ASSERT_TRUE(read_bytes(one_missing, &welded));
+    EXPECT_TRUE(welded == spec.source);
+}
+
+TEST_F(WeldTest, FailedWriteKeepsWhatWasWritten) {
+    PackageSpec spec;
+    spec.source = pattern(9000);
+    spec.chunks = {3000, 3000, 3000};
+    std::string first = write_package(folder, spec);
+    FaultyFiles::writes_left = 1;
+    EXPECT_EQ(weld(first), kWeldWriteFailed);
+    EXPECT_TRUE(output() == Bytes(spec.source.begin(), spec.source.begin() + 3000));
+}
+
+TEST_F(WeldTest, CancelDeletesTheOutput) {
+    PackageSpec spec;
+    spec.source = pattern(9000);
+    spec.chunks = {3000, 3000, 3000};
+    std::string first = write_package(folder, spec);
+
+    state.cancel = 1;  // before anything: nothing is created
+    EXPECT_EQ(weld(first), kWeldCancelled);
+    EXPECT_FALSE(exists(folder.file("out.bin")));
+
+    state.cancel = 0;
+    recorder.cancel_at_progress = &state.cancel;  // pressed while the first chunk is written
+    EXPECT_EQ(weld(first), kWeldCancelled);
+    EXPECT_EQ(recorder.progress_calls, 1);
+    EXPECT_FALSE(exists(folder.file("out.bin")));
+}
+
+TEST_F(WeldTest, UnreadableVolumesAreReported) {
+    PackageSpec spec;
+    spec.source = pattern(4000);
+    std::string first = write_package(folder, spec);
+    state.first_volume_path = first;
+
+    FaultyFiles::fail_size = true;
+    EXPECT_EQ(load_first_volume(&state, &host), 1);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text,
+              "Volume size seems to be inproper!\nProbably the splitted package is unusable!");
+    EXPECT_EQ(recorder.messages[0].modality, BoxModality::System);
+
+    FaultyFiles::fail_size = false;
+    FaultyFiles::fail_read = true;  // opened, but cannot be read: the program ends
+    EXPECT_THROW(
+        {
+            try {
+                load_first_volume(&state, &host);
+            } catch (const FatalEnd &end) {
+                EXPECT_STREQ(end.what(), "Cannot read the volume!\nPlease check your disk for errors!");
+                throw;
+            }
+        },
+        FatalEnd);
+
+    FaultyFiles::fail_read = false;
+    state.first_volume_path = folder.file("nothing here.exe");
+    recorder.messages.clear();
+    EXPECT_EQ(load_first_volume(&state, &host), 1);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "Cannot open the first volume!\nTry to restart your computer!");
+    EXPECT_EQ(recorder.messages[0].modality, BoxModality::Task);
+}
+
+// A first volume rewritten by hand: each refusal with its message, and no
+// read outside the image (AddressSanitizer watches the exact-size buffers).
+struct BadFirstVolume {
+    const char *label;
+    Bytes volume;
+    const char *message_start;
+};
+
+Bytes bare_first_with_name(const std::string &name_bytes, size_t tail, uint32_t count = 1, uint32_t flag = 0) {
+    Bytes v = magic_bytes();
+    uint8_t n[4];
+    write_u32(n, count);
+    v.insert(v.end(), n, n + 4);
+    write_u32(n, flag);
+    v.insert(v.end(), n, n + 4);
+    v.insert(v.end(), name_bytes.begin(), name_bytes.end());
+    v.resize(v.size() + tail, 0);
+    return v;
+}
+
+Bytes dressed_first_with_name_length(uint32_t length, size_t tail) {
+    Bytes v = stub(5);
+    Bytes m = magic_bytes();
+    v.insert(v.end(), m.begin(), m.end());
+    uint8_t n[4];
+    write_u32(n, 1);
+    v.insert(v.end(), n, n + 4);
+    write_u32(n, length);
+    v.insert(v.end(), n, n + 4);
+    v.resize(v.size() + tail, 'a');
+    return v;
+}
+
+TEST_F(WeldTest, MalformedFirstVolumesAreRefused) {
+    PackageSpec two;
+    two.source = pattern(600);
+    two.chunks = {300, 300};
+    two.next_stub = stub(3);
+    std::vector<Bytes> package = compose_package(two);
+    std::string broken = "The volume \"first.mrv\" is broken!\n";
+
+    const BadFirstVolume cases[] = {
+        {"no magic", pattern(5000), kNotAVolume},
+        {"empty file", Bytes(), kNotAVolume},
+        {"encrypted flag 2", bare_first_with_name(std::string("a.txt", 6), 10, 1, 2), kNotFirst},
+        {"a dressed next volume", package[1], kNotFirst},
+        {"source name length past the end", dressed_first_with_name_length(5000, 100), kNotFirst},
+        {"source name over 260, dressed", dressed_first_with_name_length(300, 400), broken.c_str()},
+        {"source name over 260, bare", bare_first_with_name(std::string(300, 'n'), 10), broken.c_str()},
+        {"bare name without its zero byte", bare_first_with_name("abc", 0), broken.c_str()},
+        {"header cut short", magic_bytes(), broken.c_str()},
+        {"no room for the trailer", bare_first_with_name(std::string("a.txt", 6), 1), broken.c_str()},
+        {"no room for the name record", bare_first_with_name(std::string("a.txt", 6), 200, 2), broken.c_str()},
+    };
+    for (const BadFirstVolume &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(write_bytes(folder.file("first.mrv"), c.volume));
+        recorder.messages.clear();
+        state.first_volume_path = folder.file("first.mrv");
+        EXPECT_EQ(load_first_volume(&state, &host), 1);
+        EXPECT_FALSE(state.first_loaded);
+        EXPECT_EQ(state.volume_count, 0u);
+        EXPECT_EQ(state.encrypted, 0);
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_EQ(recorder.messages[0].text.rfind(c.message_start, 0), 0u) << recorder.messages[0].text;
+        EXPECT_EQ(recorder.messages[0].icon, BoxIcon::Error);
+    }
+}
+
+// A chain that leads astray: the weld ends with code 4 after the first chunk,
+// says which volume is at fault, and never opens a file outside the folder.
+struct BadChain {
+    const char *label;
+    std::string second_name;  // written into the first volume's name record
+    Bytes second_volume;      // written under that name when it is a plain name
+    const char *message_part;
+};
+
+TEST_F(WeldTest, BrokenChainsEndTheWeldSafely) {
+    PackageSpec spec;
+    spec.source = pattern(6000);
+    spec.chunks = {3000, 3000};
+    spec.names = {"first.mrv", "second.mrv"};
+    std::vector<Bytes> package = compose_package(spec);
+    Bytes second_tiny = magic_bytes();
+    second_tiny.push_back(0);
+    Bytes dressed_cut = stub(4);  // a stub, the magic, and a message without its zero byte
+    dressed_cut.insert(dressed_cut.end(), second_tiny.begin(), second_tiny.end() - 1);
+    dressed_cut.insert(dressed_cut.end(), 50, 'm');
+
+    const BadChain cases[] = {
+        {"up a folder", "..\\second.mrv", {}, "is not a plain file name"},
+        {"into a folder", "sub/second.mrv", {}, "is not a plain file name"},
+        {"a drive", "C:second.mrv", {}, "is not a plain file name"},
+        {"dot dot", "..", {}, "is not a plain file name"},
+        {"empty", "", {}, "is not a plain file name"},
+        {"path over 260", std::string(255, 'v'), {}, "is longer than 260 characters"},
+        {"no volume", "second.mrv", pattern(2000), kNotAVolume},
+        {"too short for its chunk", "second.mrv", second_tiny, "too short"},
+        {"message without an end", "second.mrv", dressed_cut, "too short"},
+    };
+    for (const BadChain &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder here;
+        Bytes first = package[0];
+        uint8_t *record = first.data() + first.size() - kNameRecordSize - 2;
+        std::fill(record, record + kNameRecordSize, 0);
+        std::copy(c.second_name.begin(), c.second_name.end(), record);
+        ASSERT_TRUE(write_bytes(here.file("first.mrv"), first));
+        if (!c.second_volume.empty()) {
+            ASSERT_TRUE(write_bytes(here.file("second.mrv"), c.second_volume));
+        }
+
+        recorder.messages.clear();
+        FaultyFiles::opened.clear();
+        EXPECT_EQ(weld(here.file("first.mrv"), here.file("out.bin")), kWeldVolumeLoadFailed);
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_NE(recorder.messages[0].text.find(c.message_part), std::string::npos) << recorder.messages[0].text;
+        Bytes welded;
+        ASSERT_TRUE(read_bytes(here.file("out.bin"), &welded));
+        EXPECT_TRUE(welded == Bytes(spec.source.begin(), spec.source.begin() + 3000));
+        for (const std::string &path : FaultyFiles::opened)
+            EXPECT_EQ(split_path(path).folder, here.path()) << path;
+    }
+}
+
+TEST_F(WeldTest, NameRecordWithoutAnEndIsRefused) {
+    PackageSpec spec;
+    spec.source = pattern(6000);
+    spec.chunks = {3000, 3000};
+    std::vector<Bytes> package = compose_package(spec);
+    Bytes first = package[0];
+    std::fill(first.end() - 2 - kNameRecordSize, first.end() - 2, 'x');
+    ASSERT_TRUE(write_bytes(folder.file("first.mrv"), first));
+    EXPECT_EQ(weld(folder.file("first.mrv")), kWeldVolumeLoadFailed);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text.rfind("The volume \"first.mrv\" is broken!\n", 0), 0u);
+}
+
+TEST_F(WeldTest, VerifyNamesEveryBadVolume) {
+    PackageSpec spec;
+    spec.source = pattern(12000);
+    spec.chunks = {3000, 3000, 3000, 3000};
+    std::vector<Bytes> volumes = compose_package(spec);
+    volumes[1][100] ^= 0x40;  // damage inside volume 2's chunk
+    for (size_t i = 0; i < volumes.size(); ++i) write_bytes(folder.file(volume_name(spec, i)), volumes[i]);
+    state.first_volume_path = folder.file(volume_name(spec, 0));
+    std::vector<VolumeReport> reports;
+
+    ASSERT_EQ(load_first_volume(&state, &host), 0);
+    EXPECT_EQ(verify_package(&state, &host, &reports), kWeldCrcFailed);
+    ASSERT_EQ(reports.size(), 4u);
+    const VolumeStatus damaged[] = {VolumeStatus::Ok, VolumeStatus::CrcMismatch, VolumeStatus::Ok, VolumeStatus::Ok};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(reports[i].number, i + 1);
+        EXPECT_EQ(reports[i].path, folder.file(volume_name(spec, i)));
+        EXPECT_EQ(reports[i].status, damaged[i]);
+    }
+
+    std::filesystem::remove(folder.file(volume_name(spec, 2)));
+    ASSERT_EQ(load_first_volume(&state, &host), 0);
+    EXPECT_EQ(verify_package(&state, &host, &reports), kWeldVolumeLoadFailed);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[2].status, VolumeStatus::Missing);
+    EXPECT_EQ(reports[2].message, kCannotOpenVolume);
+    EXPECT_EQ(recorder.texts(), "");  // verify reports, it shows nothing
+    EXPECT_FALSE(exists(folder.file("out.bin")));
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace morvanta

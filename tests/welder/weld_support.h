@@ -1,0 +1,184 @@
+// Fixtures of the weld engine tests: a temporary folder, a host that records
+// what it is shown and answers questions from a script, and packages written
+// to disk volume by volume.
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "package/host.h"
+#include "package/volume_format.h"
+#include "package/volume_naming.h"
+#include "platform/path_join.h"
+#include "tests/package/volume_builder.h"
+
+namespace morvanta {
+namespace test {
+
+// An empty folder of its own, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder() {
+        static int serial = 0;
+        auto base = std::filesystem::temp_directory_path();
+        for (;;) {
+            path_ = base / ("morvanta-weld-" + std::to_string(std::rand()) + "-" + std::to_string(++serial));
+            if (std::filesystem::create_directory(path_)) break;
+        }
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string path() const { return path_.string(); }
+    std::string file(const std::string &name) const { return join_path(path(), name); }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline bool write_bytes(const std::string &path, const Bytes &bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+inline bool read_bytes(const std::string &path, Bytes *bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+inline bool exists(const std::string &path) { return std::filesystem::exists(path); }
+
+// Deterministic bytes, every value of a byte included.
+inline Bytes pattern(size_t size, unsigned seed = 1) {
+    Bytes bytes(size);
+    uint32_t state = seed * 2654435761u + 12345;
+    for (auto &b : bytes) {
+        state = state * 1103515245u + 12345;
+        b = uint8_t(state >> 16);
+    }
+    return bytes;
+}
+
+// Thrown by the recording host's fatal, so that a test sees the end the
+// program would have made.
+struct FatalEnd : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Message {
+    std::string caption, text;
+    BoxIcon icon;
+    BoxModality modality;
+};
+
+// A host that records every message and question and answers from a script.
+struct RecordingHost {
+    std::vector<Message> messages;
+    std::vector<std::string> questions;  // caption + "|" + text
+    bool confirm_answer = false;
+    uint32_t progress = 0;
+    int progress_calls = 0;
+    std::atomic<int> *cancel_at_progress = nullptr;  // set on the first progress report
+
+    Host host() {
+        Host h;
+        h.context = this;
+        h.set_progress = [](void *c, uint32_t done) {
+            auto *self = static_cast<RecordingHost *>(c);
+            self->progress = done;
+            ++self->progress_calls;
+            if (self->cancel_at_progress) self->cancel_at_progress->store(1);
+        };
+        h.confirm = [](void *c, const char *caption, const char *text) {
+            auto *self = static_cast<RecordingHost *>(c);
+            self->questions.push_back(std::string(caption) + "|" + text);
+            return self->confirm_answer;
+        };
+        h.show_message = [](void *c, const char *caption, const char *text, BoxIcon icon, BoxModality modality) {
+            static_cast<RecordingHost *>(c)->messages.push_back({caption, text, icon, modality});
+        };
+        h.fatal = [](void *, const char *, const char *text) { throw FatalEnd(text); };
+        return h;
+    }
+    std::string texts() const {
+        std::string all;
+        for (const Message &m : messages) all += m.text + "\n--\n";
+        return all;
+    }
+};
+
+// A package laid out on disk: each volume's chunk length, dress and name.
+struct PackageSpec {
+    Bytes source;
+    std::string source_name = "report.doc";
+    std::vector<uint32_t> chunks;  // chunk length of each volume; empty: one volume
+    Bytes first_stub;              // empty: a bare first volume (short header)
+    Bytes next_stub;               // empty: bare next volumes
+    std::string next_message = "Please run the first volume of the package!";
+    const char *password = nullptr;
+    int64_t stored_count = -1;        // the header's volume count; -1: the number of volumes
+    std::vector<std::string> names;   // empty: "pack - 01.mrv", "pack - 02.mrv", ...
+    Bytes leftside = pattern(5174, 7);
+};
+
+inline std::string volume_name(const PackageSpec &spec, size_t index) {
+    if (index < spec.names.size()) return spec.names[index];
+    char name[32];
+    std::snprintf(name, sizeof name, "pack - %02u.mrv", unsigned(index + 1));
+    return name;
+}
+
+// The volumes' bytes, in order.
+inline std::vector<Bytes> compose_package(const PackageSpec &spec) {
+    std::vector<uint32_t> chunks = spec.chunks;
+    if (chunks.empty()) chunks.push_back(uint32_t(spec.source.size()));
+    std::vector<Bytes> volumes;
+    size_t at = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        VolumeParts parts;
+        parts.chunk.assign(spec.source.begin() + long(at), spec.source.begin() + long(at + chunks[i]));
+        at += chunks[i];
+        parts.password = spec.password;
+        if (i + 1 < chunks.size()) parts.next_name = volume_name(spec, i + 1);
+        if (i == 0) {
+            parts.stub = spec.first_stub;
+            HeaderFields fields;
+            fields.source_file_name = spec.source_name.c_str();
+            fields.package_name = "A package";
+            fields.default_extract_path = "*p\\Tools";
+            fields.window_caption_text = "Extractor";
+            fields.description_text = "Extracting *n";
+            fields.about_box_text = "About";
+            fields.leftside_image = spec.leftside.data();
+            fields.leftside_image_size = uint32_t(spec.leftside.size());
+            fields.leftside_mask = spec.leftside.data();
+            fields.leftside_mask_size = uint32_t(spec.leftside.size());
+            uint32_t count = spec.stored_count < 0 ? uint32_t(chunks.size()) : uint32_t(spec.stored_count);
+            volumes.push_back(compose_first_volume(parts, fields, count));
+        } else {
+            parts.stub = spec.next_stub;
+            volumes.push_back(compose_next_volume(parts, spec.next_message));
+        }
+    }
+    return volumes;
+}
+
+// Writes the package into folder; returns the first volume's path.
+inline std::string write_package(const TempFolder &folder, const PackageSpec &spec) {
+    std::vector<Bytes> volumes = compose_package(spec);
+    for (size_t i = 0; i < volumes.size(); ++i) write_bytes(folder.file(volume_name(spec, i)), volumes[i]);
+    return folder.file(volume_name(spec, 0));
+}
+
+}  // namespace test
+}  // namespace morvanta
