@@ -1,0 +1,34 @@
+// A small getopt_long: "--name value", "--name=value", "-x value", "-xvalue",
+// grouped short flags ("-qf"), and "--" ending the options. Options and
+// operands may come in any order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace morvanta {
+
+struct OptionSpec {
+    const char *long_name;  // without the leading "--"
+    char short_name;        // 0: none
+    bool takes_value;
+    int id;
+};
+
+struct ParsedOption {
+    int id;
+    std::string value;
+    std::string spelled;  // as written, "--size" or "-s", for messages
+};
+
+struct ParsedArguments {
+    std::vector<ParsedOption> options;  // in command-line order
+    std::vector<std::string> operands;
+};
+
+// Parses args (the words after the subcommand) against specs. On a wrong word
+// returns false with a one-line reason in *error.
+bool parse_arguments(const std::vector<std::string> &args, const std::vector<OptionSpec> &specs,
+                     ParsedArguments *out, std::string *error);
+
+}  // namespace morvanta

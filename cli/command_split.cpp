@@ -1,0 +1,240 @@
+// morvanta-cli split: the splitter's settings from the command line, the
+// header built as the splitter's window builds it, then the split engine.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/file_reading.h"
+#include "cli/help_text.h"
+#include "cli/interrupt.h"
+#include "cli/password_input.h"
+#include "cli/program_folder.h"
+#include "cli/split_options.h"
+#include "cli/system_error.h"
+#include "cli/terminal_host.h"
+#include "cli/tracked_files.h"
+#include "package/volume_format.h"
+#include "splitter/split_engine.h"
+
+namespace morvanta {
+namespace {
+
+constexpr uint32_t kPictureFileSize = 5174;
+
+// The leftside picture files, whole; the extractor needs both in its header.
+bool load_picture(const std::string &path, const char *what, std::vector<uint8_t> *bytes) {
+    std::string error;
+    if (!read_whole_file(path, bytes, &error)) {
+        print_error(error + " (the " + what + " of the extractor window)");
+        return false;
+    }
+    if (bytes->size() != kPictureFileSize) {
+        print_error(std::string("the ") + what + " '" + path + "' must be a 64x64 256-colour BMP file of 5174 bytes (it has " +
+                    std::to_string(bytes->size()) + ")");
+        return false;
+    }
+    return true;
+}
+
+// A stub that cannot be opened is named before anything is written.
+bool check_stub(const std::string &path, const char *what) {
+    const FileOps &files = native_file_ops();
+    clear_system_error();
+    FileHandle file = files.open_read(path.c_str());
+    if (!file) {
+        print_error("cannot read the " + std::string(what) + " '" + path + "': " + last_system_error());
+        return false;
+    }
+    files.close(file);
+    return true;
+}
+
+bool get_password(const SplitOptions &options, std::string *password, int *exit_code) {
+    std::string error;
+    *exit_code = kExitUsage;
+    if (!options.password_file.empty()) {
+        if (!read_password_file(options.password_file, password, &error)) {
+            *exit_code = kExitFailure;
+            print_error(error);
+            return false;
+        }
+        if (password->empty()) {
+            print_error("the password file '" + options.password_file + "' holds an empty password");
+            return false;
+        }
+        return true;
+    }
+    switch (ask_password(true, password)) {
+    case PasswordResult::Ok:
+        if (!password->empty()) return true;
+        print_error("the password is empty");
+        return false;
+    case PasswordResult::NoTerminal:
+        print_error("--encrypt needs a terminal to ask for the password; give --password-file");
+        return false;
+    case PasswordResult::Mismatch:
+        print_error("the two passwords differ");
+        return false;
+    case PasswordResult::Cancelled:
+        break;
+    }
+    *exit_code = kExitCancelled;
+    print_error("cancelled");
+    return false;
+}
+
+int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const TerminalHost &terminal) {
+    const FileActivity &activity = file_activity();
+    switch (outcome.result) {
+    case SplitResult::Done:
+        if (terminal.show_progress) {
+            std::fprintf(stderr, "morvanta-cli: %u volume%s written into '%s', the first is '%s'\n",
+                         unsigned(outcome.volumes_written), outcome.volumes_written == 1 ? "" : "s",
+                         s.outputFolder.c_str(), outcome.first_volume_name.c_str());
+        }
+        return kExitDone;
+    case SplitResult::StubUnreadable:
+        print_error("cannot read the stub '" + activity.last_read_path + "': " + activity.last_error);
+        return kExitFailure;
+    case SplitResult::StubSizeUnknown:
+        print_error("cannot read the size of the stub '" + activity.last_read_path + "'");
+        return kExitFailure;
+    case SplitResult::OutOfMemory:
+        print_error("not enough memory for a volume of " + std::to_string(s.maxVolumeSize) + " bytes");
+        return kExitFailure;
+    case SplitResult::FirstVolumeStubHasMagic:
+        print_error("the stub '" + s.headpieceFilename + "' holds the data-block magic and cannot go ahead of a volume");
+        return kExitFailure;
+    case SplitResult::NextVolumeStubHasMagic:
+        print_error("the stub '" + s.tailpieceFilename + "' holds the data-block magic and cannot go ahead of a volume");
+        return kExitFailure;
+    case SplitResult::SourceUnopenable:
+        print_error("cannot open '" + s.sourceFile + "': " + activity.last_error);
+        return kExitFailure;
+    case SplitResult::SourceTooLarge:
+        print_error("'" + s.sourceFile + "' is too large: a package holds less than 4294967295 bytes");
+        return kExitFailure;
+    case SplitResult::VolumeSizeTooSmall: {
+        uint32_t minimum = outcome.min_first_volume_size > outcome.min_next_volume_size ? outcome.min_first_volume_size
+                                                                                        : outcome.min_next_volume_size;
+        print_error("the volume size " + std::to_string(s.maxVolumeSize) + " is too small for these settings: give at least " +
+                    std::to_string(minimum) + " bytes");
+        return kExitUsage;
+    }
+    case SplitResult::VolumeWriteFailed:
+        print_error("cannot write '" + activity.last_write_path + "': " + activity.last_error);
+        return kExitFailure;
+    case SplitResult::SourceReadFailed:
+        print_error("cannot read '" + s.sourceFile + "': " + activity.last_error);
+        return kExitFailure;
+    case SplitResult::Cancelled:
+        if (!terminal.refused_file.empty()) {
+            print_error("'" + terminal.refused_file + "' already exists; --force overwrites it" +
+                        (terminal.existing == ExistingFiles::Skip ? "" : ", --skip-existing takes the next number"));
+        } else {
+            print_error(outcome.volumes_written ? "cancelled; the volumes written so far stay in '" + s.outputFolder + "'"
+                                                : std::string("cancelled"));
+        }
+        return kExitCancelled;
+    case SplitResult::CountPatchFailed:
+        print_error("cannot write the volume count into '" + activity.last_write_path + "': " + activity.last_error);
+        return kExitFailure;
+    case SplitResult::VolumeNameTooLong:
+        print_error("the naming rule makes a volume name longer than 260 characters: '" + outcome.long_name + "'");
+        return kExitUsage;
+    }
+    print_error(join_lines(split_result_message(outcome).c_str()));
+    return kExitFailure;
+}
+
+}  // namespace
+
+int run_split(const std::vector<std::string> &args) {
+    SplitOptions options;
+    std::string error;
+    if (!parse_split_options(args, &options, &error)) return usage_error("split", error);
+    if (options.help) {
+        std::fputs(split_help().c_str(), stdout);
+        return kExitDone;
+    }
+    std::string program_folder;
+    if (!find_program_folder(&program_folder)) {
+        print_error("cannot find the folder of the tool's own program file");
+        return kExitFailure;
+    }
+    complete_split_settings(&options, program_folder);
+    PackageSettings &s = options.settings;
+
+    // What can be told before the engine runs is told with the file it concerns.
+    const FileOps &files = native_file_ops();
+    if (!files.folder_exists(s.outputFolder.c_str())) {
+        print_error("the output folder '" + s.outputFolder + "' does not exist");
+        return kExitFailure;
+    }
+    if (files.folder_exists(s.sourceFile.c_str())) {
+        print_error("cannot split '" + s.sourceFile + "': it is a folder");
+        return kExitFailure;
+    }
+    clear_system_error();
+    FileHandle source = files.open_read(s.sourceFile.c_str());
+    if (!source) {
+        print_error("cannot open '" + s.sourceFile + "': " + last_system_error());
+        return kExitFailure;
+    }
+    files.close(source);
+    StubMode first_mode = first_stub_mode(s), next_mode = next_stub_mode(s);
+    if (first_mode != StubMode::None &&
+        !check_stub(s.headpieceFilename, first_mode == StubMode::Custom ? "custom stub" : "extractor stub"))
+        return kExitFailure;
+    if (next_mode != StubMode::None &&
+        !check_stub(s.tailpieceFilename, next_mode == StubMode::Custom ? "custom stub" : "next-volume stub"))
+        return kExitFailure;
+
+    // The pictures go into the header of a dressed first volume; a bare one has no header.
+    std::vector<uint8_t> image, mask;
+    if (first_mode != StubMode::None) {
+        if (!load_picture(s.leftsideImagePath, "picture", &image) ||
+            !load_picture(s.leftsideMaskPath, "picture mask", &mask))
+            return kExitFailure;
+    }
+
+    install_interrupt_handler();
+    if (s.encrypt) {
+        int exit_code;
+        if (!get_password(options, &s.password, &exit_code)) return exit_code;
+    }
+
+    TerminalHost terminal;
+    init_terminal_host(&terminal, options.quiet, options.existing);
+    terminal.volume_folder = s.outputFolder;
+
+    HeaderFields fields;
+    fields.source_file_name = file_name_part(s.sourceFile.c_str());
+    fields.package_name = s.packageName.c_str();
+    fields.default_extract_path = s.defExtractPath.c_str();
+    fields.window_caption_text = s.windowCaptionText.c_str();
+    fields.description_text = s.descriptionText.c_str();
+    fields.about_box_text = s.aboutBoxText.c_str();
+    fields.leftside_image = image.data();
+    fields.leftside_image_size = uint32_t(image.size());
+    fields.leftside_mask = mask.data();
+    fields.leftside_mask_size = uint32_t(mask.size());
+    fields.auto_extract = s.extractZip == 1 && has_zip_extension(s.sourceFile) ? 1 : 0;
+    fields.encrypted = s.encrypt;
+    ByteBlock header = build_package_header(fields, &terminal.host);
+
+    SplitInput input;
+    input.settings = &s;
+    input.header = header.data;
+    input.header_size = header.size;
+    input.files = &tracked_file_ops();
+    input.host = &terminal.host;
+    SplitOutcome outcome = split_package(input);
+    block_free(&header);
+    progress_clear(&terminal);
+    return report_outcome(outcome, s, terminal);
+}
+
+}  // namespace morvanta

@@ -1,0 +1,130 @@
+// morvanta-cli verify: the weld engine's walk along the chain, writing
+// nothing, with a verdict for every volume.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/help_text.h"
+#include "cli/interrupt.h"
+#include "cli/reader_options.h"
+#include "cli/reader_steps.h"
+#include "cli/terminal_host.h"
+#include "cli/tracked_files.h"
+#include "cli/weld_messages.h"
+#include "package/paths.h"
+#include "welder/weld_engine.h"
+
+namespace morvanta {
+namespace {
+
+TerminalHost *g_terminal = nullptr;
+
+void on_transfer(void *) {
+    const FileActivity &a = file_activity();
+    progress_update(g_terminal, a.bytes_read, split_path(a.last_data_path).file_name);
+}
+
+const char *status_word(VolumeStatus status) {
+    switch (status) {
+    case VolumeStatus::Ok: return "ok";
+    case VolumeStatus::Missing: return "missing";
+    case VolumeStatus::NotAVolume: return "no volume";
+    case VolumeStatus::NotFirstVolume: return "no first volume";
+    case VolumeStatus::Broken: return "broken";
+    case VolumeStatus::CrcMismatch: return "damaged";
+    }
+    return "?";
+}
+
+// One line naming the volume and what is wrong with it.
+std::string problem_line(const VolumeReport &r, bool encrypted, const std::string &missing_reason) {
+    std::string name = "volume " + std::to_string(r.number) + " '" + r.path + "'";
+    switch (r.status) {
+    case VolumeStatus::Ok: return "";
+    case VolumeStatus::Missing: return name + " is missing: " + missing_reason;
+    case VolumeStatus::NotAVolume: return name + " is not a volume of a Morvanta package";
+    case VolumeStatus::NotFirstVolume: return name + " is not the first volume of a package";
+    case VolumeStatus::Broken: {
+        int exit_code;
+        return name + ": " + describe_weld_message(r.message, &exit_code);
+    }
+    case VolumeStatus::CrcMismatch:
+        return name + (encrypted ? " fails its checksum: it is damaged, or the password is wrong"
+                                 : " fails its checksum: it is damaged");
+    }
+    return name + ": " + join_lines(r.message.c_str());
+}
+
+}  // namespace
+
+int run_verify(const std::vector<std::string> &args) {
+    ReaderOptions options;
+    std::string error;
+    if (!parse_reader_options(ReaderCommand::Verify, args, &options, &error)) return usage_error("verify", error);
+    if (options.help) {
+        std::fputs(verify_help().c_str(), stdout);
+        return kExitDone;
+    }
+    install_interrupt_handler();
+    TerminalHost terminal;
+    init_terminal_host(&terminal, options.quiet, ExistingFiles::Ask);
+    terminal.describe = describe_weld_fatal;
+    WeldState state;
+    state.files = &tracked_file_ops();
+    forward_interrupt_to(&state.cancel);
+
+    state.first_volume_path = options.first_volume;
+    int step = load_first(&state, &terminal);
+    if (step != kStepOk) return step;
+    bool encrypted = state.encrypted == 1;
+    if (encrypted) {
+        step = get_package_password(options.password_file, &state.password);
+        if (step != kStepOk) return step;
+    }
+
+    uint32_t count = state.volume_count ? state.volume_count : 1;
+    terminal.engine_progress = false;
+    g_terminal = &terminal;
+    FileActivity &activity = file_activity();
+    activity.bytes_read = 0;
+    activity.on_transfer = on_transfer;
+    progress_start(&terminal, uint64_t(state.first_image.size()) * count);
+
+    std::vector<VolumeReport> reports;
+    int code = verify_package(&state, &terminal.host, &reports);
+    activity.on_transfer = nullptr;
+    progress_clear(&terminal);
+    if (code == kWeldCancelled) {
+        print_error("cancelled");
+        return kExitCancelled;
+    }
+
+    size_t bad = 0, crc_bad = 0;
+    for (const VolumeReport &r : reports) {
+        if (!options.quiet) std::printf("%5u  %-8s  %s\n", unsigned(r.number), status_word(r.status), r.path.c_str());
+        if (r.status == VolumeStatus::CrcMismatch) ++crc_bad;
+        if (r.status != VolumeStatus::Ok) ++bad;
+    }
+    std::fflush(stdout);
+    for (const VolumeReport &r : reports) {
+        std::string reason = activity.last_read_path == r.path ? activity.last_error : "it cannot be opened";
+        if (r.status != VolumeStatus::Ok) print_error(problem_line(r, encrypted, reason));
+    }
+    uint32_t reached = reports.empty() ? 0 : reports.back().number;
+    if (code == kWeldVolumeLoadFailed && reached + 1 == count)
+        print_error("volume " + std::to_string(count) + " was not reached");
+    else if (code == kWeldVolumeLoadFailed && reached < count)
+        print_error("volumes " + std::to_string(reached + 1) + " to " + std::to_string(count) + " were not reached");
+    if (encrypted && crc_bad == reports.size() && crc_bad > 0)
+        print_error("no volume passed its checksum: the password is most likely wrong");
+    if (state.volume_count == 0)
+        print_error("the first volume counts 0 volumes: the split that made it did not finish");
+    if (bad || code != kWeldDone) return kExitDamaged;
+    if (!options.quiet)
+        std::printf("%u volume%s checked, all good\n", unsigned(reports.size()), reports.size() == 1 ? "" : "s");
+    return kExitDone;
+}
+
+}  // namespace morvanta

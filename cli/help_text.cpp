@@ -1,0 +1,161 @@
+#include "cli/help_text.h"
+
+#include <cstdio>
+
+#include "cli/volume_size.h"
+
+namespace morvanta {
+namespace {
+
+const char kExitCodes[] =
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  the work failed (a file could not be read or written)\n"
+    "  2  wrong command line\n"
+    "  3  cancelled (Ctrl-C, or an existing file was not overwritten)\n"
+    "  4  not a package, a damaged or incomplete package, or a wrong password\n";
+
+std::string preset_lines() {
+    std::string lines;
+    for (const SizePreset *p = kSizePresets; p->name; ++p) {
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-12s %10lu bytes  %s\n", p->name, static_cast<unsigned long>(p->bytes),
+                      p->what);
+        lines += line;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string tool_help() {
+    return std::string(
+               "Usage: morvanta-cli COMMAND [OPTION]... FILE\n"
+               "Cuts a file into the volumes of a Morvanta package and puts it back together.\n"
+               "\n"
+               "Commands:\n"
+               "  split SOURCE          cut SOURCE into volumes\n"
+               "  weld FIRST-VOLUME     rebuild the file from its volumes\n"
+               "  info FIRST-VOLUME     show what the first volume says about its package\n"
+               "  verify FIRST-VOLUME   check every volume of the package without writing anything\n"
+               "\n"
+               "'morvanta-cli COMMAND --help' tells the options of each command.\n"
+               "Passwords are never given on the command line: they are typed on the terminal\n"
+               "or read from the first line of a file (--password-file).\n"
+               "\n") +
+           kExitCodes;
+}
+
+std::string split_help() {
+    return std::string(
+               "Usage: morvanta-cli split SOURCE [-o OUTDIR] [OPTION]...\n"
+               "Cuts SOURCE into the volumes of a package, written into OUTDIR (default: the\n"
+               "current folder). Every volume but the last is exactly the volume size.\n"
+               "\n"
+               "Volumes:\n"
+               "  -o, --output=OUTDIR     folder that receives the volumes (it must exist)\n"
+               "  -s, --size=SIZE         largest volume size: bytes, a number with K, M or G\n"
+               "                          (powers of 1024), or a preset below (default floppy-1.44)\n"
+               "      --first-number=N    number of the first volume (default 1)\n"
+               "      --first-rule=RULE   naming rule of the first volume (default \"*n - *d2\")\n"
+               "      --next-rule=RULE    naming rule of every next volume (default \"*n - *d2\")\n"
+               "      --first-ext=EXT     extension of a bare first volume (default \"mrv\")\n"
+               "      --next-ext=EXT      extension of a bare next volume (default \"mrv\")\n"
+               "      --first-dress=KIND  exe (default): the first volume runs the extractor;\n"
+               "                          custom: a custom stub file (a small ZIP) goes first;\n"
+               "                          bare: the data alone, for the welder\n"
+               "      --next-dress=KIND   the same for every next volume\n"
+               "      --first-stub=FILE   custom stub of the first volume (implies custom)\n"
+               "      --next-stub=FILE    custom stub of every next volume (implies custom)\n"
+               "      --name=TEXT         package name (*a in rules and texts)\n"
+               "\n"
+               "The extractor window of an exe or custom first volume:\n"
+               "      --zip               unpack the welded file as a ZIP archive (SOURCE must\n"
+               "                          end in .zip)\n"
+               "      --extract-path=PATH default extract path, with special sequences\n"
+               "      --caption=TEXT      window caption (default \"Morvanta Extractor\")\n"
+               "      --description=TEXT  description (default \"Extracting \\\"*a\\\" (*n.*x)\")\n"
+               "      --about=TEXT        text of the About box\n"
+               "      --image=FILE        64x64 256-colour BMP of 5174 bytes (default\n"
+               "                          default_leftside_bitmap.bmp beside the tool)\n"
+               "      --mask=FILE         its mask, a BMP of 5174 bytes (default\n"
+               "                          default_leftside_mask.bmp beside the tool)\n"
+               "      --message=TEXT      message shown when a next volume is run\n"
+               "\n"
+               "Encryption:\n"
+               "      --encrypt           scramble the data with a password typed twice\n"
+               "      --password-file=FILE  encrypt with the first line of FILE (- reads stdin)\n"
+               "\n"
+               "Existing files:\n"
+               "  -f, --force             overwrite existing volumes\n"
+               "      --skip-existing     give the first volume the next free number instead\n"
+               "                          (its rule must hold *d, *h or *a)\n"
+               "  Without either, a terminal is asked; otherwise the split stops.\n"
+               "\n"
+               "  -q, --quiet             no progress line\n"
+               "  -h, --help              this text\n"
+               "\n"
+               "Volume size presets:\n") +
+           preset_lines() +
+           "\n"
+           "Rules: ** a star, *n source name, *x source extension, *a package name,\n"
+           "*dW *hW *aW the volume number in decimal, hexadecimal or base 36, W digits.\n"
+           "Headpiece.stu, Tailpiece.stu and the default pictures and custom stubs are\n"
+           "read from the tool's own folder.\n"
+           "\n"
+           "Examples:\n"
+           "  morvanta-cli split backup.tar -s cd-700 -o /media/burn\n"
+           "  morvanta-cli split photos.zip --zip --name Photos --encrypt\n"
+           "  morvanta-cli split disk.img -s 100M --first-dress bare --next-dress bare\n"
+           "\n" +
+           kExitCodes;
+}
+
+std::string weld_help() {
+    return std::string(
+               "Usage: morvanta-cli weld FIRST-VOLUME [-o OUTPUT] [--password-file FILE] [--force]\n"
+               "Rebuilds the file from the package that starts at FIRST-VOLUME. The further\n"
+               "volumes are looked for beside it. Every volume's checksum is tested.\n"
+               "\n"
+               "  -o, --output=OUTPUT     file to write, or a folder to write it into\n"
+               "                          (default: the package's file name, in the current folder)\n"
+               "      --password-file=FILE  password of an encrypted package, the first line of\n"
+               "                          FILE (- reads stdin); otherwise it is asked for\n"
+               "  -f, --force             overwrite an existing output file\n"
+               "  -q, --quiet             no progress line\n"
+               "  -h, --help              this text\n"
+               "\n"
+               "Example:\n"
+               "  morvanta-cli weld \"backup - 01.exe\" -o restored.tar\n"
+               "\n") +
+           kExitCodes;
+}
+
+std::string info_help() {
+    return std::string(
+               "Usage: morvanta-cli info FIRST-VOLUME\n"
+               "Shows what the first volume says about its package: its dress, the number of\n"
+               "volumes, the source file name, the flags, the texts of the extractor window,\n"
+               "and the volumes of the chain as far as they are found beside it.\n"
+               "\n"
+               "  -h, --help              this text\n"
+               "\n") +
+           kExitCodes;
+}
+
+std::string verify_help() {
+    return std::string(
+               "Usage: morvanta-cli verify FIRST-VOLUME [--password-file FILE]\n"
+               "Walks the whole package without writing anything and tests every volume's\n"
+               "checksum. Names each volume that is missing, damaged or of another package,\n"
+               "and exits with 4 when there is one.\n"
+               "\n"
+               "      --password-file=FILE  password of an encrypted package, the first line of\n"
+               "                          FILE (- reads stdin); otherwise it is asked for\n"
+               "  -q, --quiet             no progress line and no listing of good volumes\n"
+               "  -h, --help              this text\n"
+               "\n") +
+           kExitCodes;
+}
+
+}  // namespace morvanta

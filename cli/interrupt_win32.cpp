@@ -1,0 +1,19 @@
+#include <windows.h>
+
+#include "cli/interrupt.h"
+
+namespace morvanta {
+namespace {
+
+BOOL WINAPI on_control(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    if (interrupted()) return FALSE;  // the second one: the default handler ends the tool
+    interrupt_detail::note_interrupt();
+    return TRUE;
+}
+
+}  // namespace
+
+void install_interrupt_handler() { SetConsoleCtrlHandler(on_control, TRUE); }
+
+}  // namespace morvanta

@@ -1,0 +1,47 @@
+// morvanta-cli: the splitter's and the welder's engines on the command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/help_text.h"
+#include "cli/terminal_host.h"
+
+namespace morvanta {
+
+int usage_error(const std::string &command, const std::string &reason) {
+    print_error(reason);
+    std::fprintf(stderr, "Try 'morvanta-cli %s%s--help'.\n", command.c_str(), command.empty() ? "" : " ");
+    return kExitUsage;
+}
+
+namespace {
+
+int run(int argc, char **argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (args.empty()) return usage_error("", "no command given: split, weld, info or verify");
+    std::string command = args[0];
+    args.erase(args.begin());
+    if (command == "-h" || command == "--help") {
+        std::fputs(tool_help().c_str(), stdout);
+        return kExitDone;
+    }
+    if (command == "help") {
+        // "help split" is "split --help".
+        if (args.empty()) return std::fputs(tool_help().c_str(), stdout), kExitDone;
+        command = args[0];
+        args.assign(1, "--help");
+    }
+    if (command == "split") return run_split(args);
+    if (command == "weld") return run_weld(args);
+    if (command == "info") return run_info(args);
+    if (command == "verify") return run_verify(args);
+    return usage_error("", "unknown command '" + command + "': split, weld, info or verify");
+}
+
+}  // namespace
+}  // namespace morvanta
+
+int main(int argc, char **argv) { return morvanta::run(argc, argv); }

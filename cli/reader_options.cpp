@@ -1,0 +1,49 @@
+#include "cli/reader_options.h"
+
+#include "cli/argument_parser.h"
+
+namespace morvanta {
+namespace {
+
+enum Id { kOutput, kPasswordFile, kForce, kQuiet, kHelp };
+
+std::vector<OptionSpec> specs_for(ReaderCommand command) {
+    std::vector<OptionSpec> specs = {{"help", 'h', false, kHelp}};
+    if (command == ReaderCommand::Info) return specs;
+    specs.push_back({"password-file", 0, true, kPasswordFile});
+    specs.push_back({"quiet", 'q', false, kQuiet});
+    if (command == ReaderCommand::Weld) {
+        specs.push_back({"output", 'o', true, kOutput});
+        specs.push_back({"force", 'f', false, kForce});
+    }
+    return specs;
+}
+
+}  // namespace
+
+bool parse_reader_options(ReaderCommand command, const std::vector<std::string> &args, ReaderOptions *out,
+                          std::string *error) {
+    *out = ReaderOptions();
+    ParsedArguments parsed;
+    if (!parse_arguments(args, specs_for(command), &parsed, error)) return false;
+    for (const ParsedOption &o : parsed.options) {
+        switch (o.id) {
+        case kOutput:
+            if (o.value.empty()) return *error = "the output path given to " + o.spelled + " is empty", false;
+            out->output = o.value;
+            break;
+        case kPasswordFile: out->password_file = o.value; break;
+        case kForce: out->force = true; break;
+        case kQuiet: out->quiet = true; break;
+        case kHelp: out->help = true; break;
+        }
+    }
+    if (out->help) return true;
+    if (parsed.operands.empty()) return *error = "no first volume given", false;
+    if (parsed.operands.size() > 1)
+        return *error = "one first volume at a time ('" + parsed.operands[1] + "' is one too many)", false;
+    out->first_volume = parsed.operands[0];
+    return true;
+}
+
+}  // namespace morvanta

@@ -1,0 +1,24 @@
+// The command lines of the subcommands that read a package: weld, info and verify.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace morvanta {
+
+struct ReaderOptions {
+    bool help = false;
+    bool quiet = false;
+    bool force = false;         // weld: overwrite an existing output file
+    std::string first_volume;
+    std::string output;         // weld: empty, the source file name in the current folder
+    std::string password_file;  // weld, verify: empty, ask on the terminal when encrypted
+};
+
+enum class ReaderCommand { Weld, Info, Verify };
+
+// Reads the words after the subcommand. False with a one-line reason on a usage error.
+bool parse_reader_options(ReaderCommand command, const std::vector<std::string> &args, ReaderOptions *out,
+                          std::string *error);
+
+}  // namespace morvanta

@@ -1,0 +1,44 @@
+#include "cli/reader_steps.h"
+
+#include "cli/exit_codes.h"
+#include "cli/password_input.h"
+#include "cli/tracked_files.h"
+#include "cli/weld_messages.h"
+
+namespace morvanta {
+
+int load_first(WeldState *state, TerminalHost *terminal) {
+    if (tracked_file_ops().folder_exists(state->first_volume_path.c_str())) {
+        print_error("cannot open '" + state->first_volume_path + "': it is a folder");
+        return kExitFailure;
+    }
+    terminal->messages.clear();
+    if (load_first_volume(state, &terminal->host) == 0) return kStepOk;
+    int exit_code = kExitDamaged;
+    std::string text = terminal->messages.empty() ? std::string() : terminal->messages.back();
+    print_error(text.empty() ? "cannot load '" + state->first_volume_path + "'" : describe_weld_message(text, &exit_code));
+    return exit_code;
+}
+
+int get_package_password(const std::string &password_file, std::string *password) {
+    std::string error;
+    if (!password_file.empty()) {
+        if (read_password_file(password_file, password, &error)) return kStepOk;
+        print_error(error);
+        return kExitFailure;
+    }
+    switch (ask_password(false, password)) {
+    case PasswordResult::Ok:
+    case PasswordResult::Mismatch:
+        return kStepOk;
+    case PasswordResult::NoTerminal:
+        print_error("the package is encrypted: give --password-file, or run on a terminal to be asked");
+        return kExitUsage;
+    case PasswordResult::Cancelled:
+        break;
+    }
+    print_error("cancelled");
+    return kExitCancelled;
+}
+
+}  // namespace morvanta

@@ -1,0 +1,179 @@
+#include "cli/terminal_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cli/console.h"
+#include "cli/exit_codes.h"
+#include "cli/interrupt.h"
+#include "cli/progress_format.h"
+#include "platform/path_join.h"
+
+namespace morvanta {
+namespace {
+
+TerminalHost *g_active = nullptr;  // whose progress line print_error() clears
+
+const auto kRedrawInterval = std::chrono::milliseconds(100);
+
+double seconds_since(std::chrono::steady_clock::time_point then) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - then).count();
+}
+
+void draw(TerminalHost *t) {
+    if (!t->show_progress) return;
+    size_t width = terminal_width();
+    if (width > 1) --width;  // the last column would wrap on some terminals
+    std::string line = format_progress_line(t->label, t->done, t->total, seconds_since(t->start_time), width);
+    std::string padding = t->drawn_width > line.size() ? std::string(t->drawn_width - line.size(), ' ') : "";
+    std::fprintf(stderr, "\r%s%s", line.c_str(), padding.c_str());
+    std::fflush(stderr);
+    t->drawn_width = line.size();
+    t->last_draw = std::chrono::steady_clock::now();
+}
+
+bool cancel_requested(void *) { return interrupted(); }
+
+void set_progress_range(void *context, uint32_t total) { progress_start(static_cast<TerminalHost *>(context), total); }
+
+void set_progress(void *context, uint32_t done) {
+    TerminalHost *t = static_cast<TerminalHost *>(context);
+    if (t->engine_progress) progress_update(t, done, t->label);
+}
+
+// "Making \"name\". Please wait..." names the volume being written.
+void set_status(void *context, const char *text) {
+    TerminalHost *t = static_cast<TerminalHost *>(context);
+    const char *open = std::strchr(text, '"');
+    const char *close = open ? std::strchr(open + 1, '"') : nullptr;
+    std::string label = close ? std::string(open + 1, close) : std::string(text);
+    progress_update(t, t->done, label);
+}
+
+std::string ask_line(const std::string &question) {
+    std::fprintf(stderr, "%s", question.c_str());
+    std::fflush(stderr);
+    std::string answer;
+    if (read_terminal_line(&answer, true) != LineResult::Ok) return "q";
+    return answer;
+}
+
+OverwriteChoice ask_overwrite(void *context, const char *file_name, bool skip_offered) {
+    TerminalHost *t = static_cast<TerminalHost *>(context);
+    std::string path = t->volume_folder.empty() ? file_name : join_path(t->volume_folder, file_name);
+    if (t->existing == ExistingFiles::Overwrite) return OverwriteChoice::YesToAll;
+    if (t->existing == ExistingFiles::Skip && skip_offered) return OverwriteChoice::Skip;
+    if (t->existing == ExistingFiles::Skip || !t->interactive) {
+        t->refused_file = path;
+        return OverwriteChoice::Cancel;
+    }
+    progress_clear(t);
+    std::string question = "morvanta-cli: '" + path + "' already exists. Overwrite it? " +
+                           (skip_offered ? "[y]es, [n]o: take the next number, [a]ll, [q]uit: "
+                                         : "[y]es, [a]ll, [q]uit: ");
+    for (;;) {
+        std::string answer = ask_line(question);
+        if (interrupted()) return OverwriteChoice::Cancel;
+        if (answer == "y" || answer == "Y" || answer == "yes") return OverwriteChoice::Yes;
+        if (answer == "a" || answer == "A" || answer == "all") return OverwriteChoice::YesToAll;
+        if (skip_offered && (answer == "n" || answer == "N" || answer == "no")) return OverwriteChoice::Skip;
+        if (answer == "q" || answer == "Q" || answer == "quit" ||
+            (!skip_offered && (answer == "n" || answer == "N" || answer == "no"))) {
+            t->declined = true;
+            return OverwriteChoice::Cancel;
+        }
+    }
+}
+
+// The weld engine's only question: may the existing output file be replaced.
+bool confirm(void *context, const char *, const char *text) {
+    TerminalHost *t = static_cast<TerminalHost *>(context);
+    if (t->existing == ExistingFiles::Overwrite) return true;
+    const char *open = std::strchr(text, '"');
+    const char *close = open ? std::strchr(open + 1, '"') : nullptr;
+    std::string name = close ? std::string(open + 1, close) : std::string();
+    std::string path = t->volume_folder.empty() ? name : join_path(t->volume_folder, name);
+    if (!t->interactive) {
+        t->refused_file = path;
+        return false;
+    }
+    progress_clear(t);
+    if (ask_yes_no("morvanta-cli: '" + path + "' already exists. Overwrite it? [y/N] ")) return true;
+    t->declined = true;
+    return false;
+}
+
+void show_message(void *context, const char *, const char *text, BoxIcon, BoxModality) {
+    static_cast<TerminalHost *>(context)->messages.push_back(text);
+}
+
+void fatal(void *context, const char *, const char *text) {
+    TerminalHost *t = static_cast<TerminalHost *>(context);
+    print_error(t->describe ? t->describe(text) : join_lines(text));
+    std::exit(kExitFailure);
+}
+
+}  // namespace
+
+void init_terminal_host(TerminalHost *t, bool quiet, ExistingFiles existing) {
+    t->host.context = t;
+    t->host.cancel_requested = cancel_requested;
+    t->host.set_progress_range = set_progress_range;
+    t->host.set_progress = set_progress;
+    t->host.set_status = set_status;
+    t->host.ask_overwrite = ask_overwrite;
+    t->host.confirm = confirm;
+    t->host.show_message = show_message;
+    t->host.fatal = fatal;
+    t->show_progress = !quiet && stderr_is_terminal();
+    t->interactive = stdin_is_terminal() && stderr_is_terminal();
+    t->existing = existing;
+    g_active = t;
+}
+
+void progress_start(TerminalHost *t, uint64_t total) {
+    t->total = total;
+    if (!t->started) {
+        t->started = true;
+        t->start_time = std::chrono::steady_clock::now();
+    }
+    draw(t);
+}
+
+void progress_update(TerminalHost *t, uint64_t done, const std::string &label, bool force_draw) {
+    t->done = done;
+    t->label = label;
+    if (!t->started) return;
+    auto now = std::chrono::steady_clock::now();
+    if (force_draw || (t->total && done >= t->total) || now - t->last_draw >= kRedrawInterval) draw(t);
+}
+
+void progress_clear(TerminalHost *t) {
+    if (!t || !t->drawn_width) return;
+    std::fprintf(stderr, "\r%s\r", std::string(t->drawn_width, ' ').c_str());
+    std::fflush(stderr);
+    t->drawn_width = 0;
+}
+
+void print_error(const std::string &text) {
+    progress_clear(g_active);
+    std::fprintf(stderr, "morvanta-cli: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+bool ask_yes_no(const std::string &question) {
+    std::string answer = ask_line(question);
+    return !interrupted() && (answer == "y" || answer == "Y" || answer == "yes");
+}
+
+std::string join_lines(const char *text) {
+    std::string line;
+    for (const char *p = text; *p; ++p) {
+        if (*p == '\r') continue;
+        line.push_back(*p == '\n' ? ' ' : *p);
+    }
+    return line;
+}
+
+}  // namespace morvanta

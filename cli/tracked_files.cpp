@@ -1,0 +1,106 @@
+#include "cli/tracked_files.h"
+
+#include <map>
+
+#include "cli/system_error.h"
+
+namespace morvanta {
+namespace {
+
+FileActivity g_activity;
+std::map<FileHandle, std::string> g_read_paths;  // the files open for reading
+
+const FileOps &os() { return native_file_ops(); }
+
+void note_failure() { g_activity.last_error = last_system_error(); }
+
+void note_transfer() {
+    if (g_activity.on_transfer) g_activity.on_transfer(g_activity.context);
+}
+
+FileHandle open_read(const char *path) {
+    g_activity.last_read_path = path;
+    clear_system_error();
+    FileHandle file = os().open_read(path);
+    if (!file) {
+        note_failure();
+    } else {
+        ++g_activity.files_read;
+        g_read_paths[file] = path;
+    }
+    return file;
+}
+
+FileHandle create_write(const char *path) {
+    g_activity.last_write_path = path;
+    clear_system_error();
+    FileHandle file = os().create_write(path);
+    if (!file) note_failure();
+    return file;
+}
+
+FileHandle open_write(const char *path) {
+    g_activity.last_write_path = path;
+    clear_system_error();
+    FileHandle file = os().open_write(path);
+    if (!file) note_failure();
+    return file;
+}
+
+bool size(FileHandle file, uint64_t *out) {
+    clear_system_error();
+    bool ok = os().size(file, out);
+    if (!ok) note_failure();
+    return ok;
+}
+
+bool read(FileHandle file, void *buffer, uint32_t count) {
+    clear_system_error();
+    bool ok = os().read(file, buffer, count);
+    auto open = g_read_paths.find(file);
+    if (open != g_read_paths.end()) g_activity.last_data_path = open->second;
+    if (!ok) note_failure();
+    else g_activity.bytes_read += count, note_transfer();
+    return ok;
+}
+
+bool write(FileHandle file, const void *buffer, uint32_t count) {
+    clear_system_error();
+    bool ok = os().write(file, buffer, count);
+    if (!ok) note_failure();
+    else g_activity.bytes_written += count, note_transfer();
+    return ok;
+}
+
+bool seek(FileHandle file, uint64_t offset) {
+    clear_system_error();
+    bool ok = os().seek(file, offset);
+    if (!ok) note_failure();
+    return ok;
+}
+
+void close(FileHandle file) {
+    g_read_paths.erase(file);
+    os().close(file);
+}
+
+bool remove(const char *path) { return os().remove(path); }
+
+bool folder_exists(const char *path) { return os().folder_exists(path); }
+
+bool create_folder(const char *path) {
+    clear_system_error();
+    bool ok = os().create_folder(path);
+    if (!ok) note_failure();
+    return ok;
+}
+
+const FileOps kTracked = {open_read, create_write, open_write, size, read, write,
+                          seek, close, remove, folder_exists, create_folder};
+
+}  // namespace
+
+const FileOps &tracked_file_ops() { return kTracked; }
+FileActivity &file_activity() { return g_activity; }
+
+}  // namespace morvanta
