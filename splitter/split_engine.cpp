@@ -1,1 +1,356 @@
 #include "splitter/split_engine.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "package/byte_block.h"
+#include "package/crc16.h"
+#include "package/scramble.h"
+#include "package/volume_format.h"
+#include "platform/path_join.h"
+
+namespace morvanta {
+namespace {
+
+struct FreeDeleter {
+    void operator()(uint8_t *p) const { std::free(p); }
+};
+using Memory = std::unique_ptr<uint8_t[], FreeDeleter>;
+
+// Closes its file on every way out.
+class OpenFile {
+public:
+    explicit OpenFile(const FileOps &ops) : ops_(ops) {}
+    ~OpenFile() { close(); }
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+
+    void reset(FileHandle handle) {
+        close();
+        handle_ = handle;
+    }
+    void close() {
+        if (handle_) ops_.close(handle_);
+        handle_ = nullptr;
+    }
+    FileHandle get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+
+private:
+    const FileOps &ops_;
+    FileHandle handle_ = nullptr;
+};
+
+// Bytes of a volume that carry no data, besides the stub, header or message.
+constexpr uint64_t kRecordAndTrailer = kNameRecordSize + kTrailerSize;  // 263
+// Every volume but the last carries at least this much data.
+constexpr uint64_t kMinimumChunk = 2048;
+
+class SplitRun {
+public:
+    explicit SplitRun(const SplitInput &input)
+        : in_(input),
+          s_(*input.settings),
+          files_(input.files ? *input.files : native_file_ops()),
+          host_(input.host),
+          source_(files_) {}
+
+    SplitOutcome run() {
+        outcome_.result = split();
+        outcome_.volumes_written = volumes_written_;
+        return outcome_;
+    }
+
+private:
+    SplitResult split();
+    SplitResult load_stub(const std::string &path, Memory *stub, uint32_t *length, SplitResult has_magic);
+    SplitResult write_volume(bool first, bool last, uint32_t chunk_size);
+    SplitResult name_and_create(bool first, bool last, OpenFile *volume);
+    SplitResult patch_count();
+
+    uint8_t *allocate(uint32_t size) {
+        size_t bytes = size ? size : 1;  // an empty chunk still gets a block of its own
+        return static_cast<uint8_t *>(in_.allocate ? in_.allocate(bytes) : std::malloc(bytes));
+    }
+    bool cancelled() const { return host_cancel_requested(host_); }
+    bool write(const OpenFile &file, const void *bytes, uint32_t count) {
+        return files_.write(file.get(), bytes, count);
+    }
+    // Whether Skip may answer an existing first volume: its rule holds a number.
+    bool skip_possible() const {
+        const std::string &rule = s_.firstVolumeFormat;
+        return rule.find("*d") != std::string::npos || rule.find("*h") != std::string::npos ||
+               rule.find("*a") != std::string::npos;
+    }
+
+    const SplitInput &in_;
+    const PackageSettings &s_;
+    const FileOps &files_;
+    const Host *host_;
+
+    Memory first_stub_, next_stub_;
+    uint32_t first_stub_length_ = 0;  // Ls
+    uint32_t next_stub_length_ = 0;   // Lt
+    OpenFile source_;
+    uint32_t source_size_ = 0;
+    const char *source_name_ = "";  // the file-name part of sourceFile
+    uint32_t volume_number_ = 0;
+    uint32_t volumes_written_ = 0;
+    uint32_t bytes_done_ = 0;
+    bool overwrite_all_ = false;
+    std::string first_volume_path_;
+    std::string next_volume_name_;  // what the name record of the volume being written holds
+    SplitOutcome outcome_;
+};
+
+SplitResult SplitRun::split() {
+    host_set_progress(host_, 0);
+    if (cancelled()) return SplitResult::Cancelled;
+
+    if (!s_.headpieceFilename.empty()) {
+        SplitResult r = load_stub(s_.headpieceFilename, &first_stub_, &first_stub_length_,
+                                  SplitResult::FirstVolumeStubHasMagic);
+        if (r != SplitResult::Done) return r;
+    }
+    if (!s_.tailpieceFilename.empty()) {
+        SplitResult r = load_stub(s_.tailpieceFilename, &next_stub_, &next_stub_length_,
+                                  SplitResult::NextVolumeStubHasMagic);
+        if (r != SplitResult::Done) return r;
+    }
+
+    source_.reset(files_.open_read(s_.sourceFile.c_str()));
+    if (!source_) return SplitResult::SourceUnopenable;
+    uint64_t size = 0;
+    if (!files_.size(source_.get(), &size) || size >= 0xFFFFFFFFu) return SplitResult::SourceTooLarge;
+    source_size_ = uint32_t(size);
+    host_set_progress_range(host_, source_size_);
+
+    // All sizes in 64 bits: a large header or stub must not wrap around.
+    const uint64_t max = s_.maxVolumeSize;
+    const uint64_t h = in_.header_size, ls = first_stub_length_, lt = next_stub_length_;
+    source_name_ = file_name_part(s_.sourceFile.c_str());
+    const uint64_t n = std::strlen(source_name_);
+    const uint64_t m = std::strlen(s_.nextVolumeMessage.c_str());
+    const bool first_dressed = first_stub_ != nullptr, next_dressed = next_stub_ != nullptr;
+
+    const uint64_t first_overhead = first_dressed ? h + ls + 27 + kRecordAndTrailer : n + 36 + kRecordAndTrailer;
+    const uint64_t next_overhead = next_dressed ? m + lt + 28 + kRecordAndTrailer : 28 + kRecordAndTrailer;
+    const uint64_t min_first = first_overhead + kMinimumChunk;
+    const uint64_t min_next = next_overhead + kMinimumChunk;
+    if (max < min_first || max < min_next) {
+        outcome_.min_first_volume_size = min_first > UINT32_MAX ? UINT32_MAX : uint32_t(min_first);
+        outcome_.min_next_volume_size = min_next > UINT32_MAX ? UINT32_MAX : uint32_t(min_next);
+        return SplitResult::VolumeSizeTooSmall;
+    }
+
+    volume_number_ = s_.firstVolumeNumber;
+    // A bare first volume that would fit with fewer than 4 bytes to spare is
+    // split all the same (42 where its overhead is 38).
+    const bool first_last = first_dressed ? h + size + ls + 29 <= max : n + size + 42 <= max;
+    SplitResult r = write_volume(true, first_last, first_last ? source_size_ : uint32_t(max - first_overhead));
+    if (r != SplitResult::Done) return r;
+
+    while (bytes_done_ < source_size_) {
+        const uint64_t rest = source_size_ - bytes_done_;
+        const bool last = next_dressed ? m + rest + lt + 30 <= max : rest + 30 <= max;
+        r = write_volume(false, last, last ? uint32_t(rest) : uint32_t(max - next_overhead));
+        if (r != SplitResult::Done) return r;
+    }
+    source_.close();
+    return patch_count();
+}
+
+SplitResult SplitRun::load_stub(const std::string &path, Memory *stub, uint32_t *length, SplitResult has_magic) {
+    OpenFile file(files_);
+    file.reset(files_.open_read(path.c_str()));
+    if (!file) return SplitResult::StubUnreadable;
+    uint64_t size = 0;
+    if (!files_.size(file.get(), &size) || size > UINT32_MAX) return SplitResult::StubSizeUnknown;
+    // An empty stub would put the magic at offset 0, where readers take the
+    // volume for a bare one: it cannot be a stub.
+    if (size == 0) return SplitResult::StubUnreadable;
+    stub->reset(allocate(uint32_t(size)));
+    if (!*stub) return SplitResult::OutOfMemory;
+    if (!files_.read(file.get(), stub->get(), uint32_t(size))) return SplitResult::StubUnreadable;
+    file.close();
+    *length = uint32_t(size);
+    if (cancelled()) return SplitResult::Cancelled;
+    uint32_t offset = 0;
+    if (*length >= kMagicLength && find_data_block(stub->get(), *length, &offset)) return has_magic;
+    return SplitResult::Done;
+}
+
+SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size) {
+    OpenFile volume(files_);
+    SplitResult r = name_and_create(first, last, &volume);
+    if (r != SplitResult::Done) return r;
+
+    Memory chunk(allocate(chunk_size));
+    if (!chunk) return SplitResult::OutOfMemory;
+    if (chunk_size && !files_.read(source_.get(), chunk.get(), chunk_size)) return SplitResult::SourceReadFailed;
+    if (cancelled()) return SplitResult::Cancelled;
+
+    const Memory &stub = first ? first_stub_ : next_stub_;
+    if (stub) {
+        if (!write(volume, stub.get(), first ? first_stub_length_ : next_stub_length_))
+            return SplitResult::VolumeWriteFailed;
+        if (cancelled()) return SplitResult::Cancelled;
+    }
+    uint8_t magic[kMagicLength];
+    form_magic(magic);
+    if (!write(volume, magic, kMagicLength)) return SplitResult::VolumeWriteFailed;
+    if (first && stub) {
+        if (!write(volume, in_.header, in_.header_size)) return SplitResult::VolumeWriteFailed;
+    } else if (first) {
+        uint8_t numbers[8];
+        write_u32(numbers, 0);  // the volume count, patched at the end
+        write_u32(numbers + 4, s_.encrypt == 1 ? 1 : 0);
+        if (!write(volume, numbers, sizeof numbers) ||
+            !write(volume, source_name_, uint32_t(std::strlen(source_name_)) + 1))
+            return SplitResult::VolumeWriteFailed;
+    } else {
+        const char *message = stub ? s_.nextVolumeMessage.c_str() : "";
+        if (!write(volume, message, uint32_t(std::strlen(message)) + 1)) return SplitResult::VolumeWriteFailed;
+    }
+    if (first && cancelled()) return SplitResult::Cancelled;
+
+    const uint16_t checksum = crc16(0, chunk.get(), chunk_size);
+    if (s_.encrypt == 1) scramble(make_key(s_.password.c_str()), chunk.get(), chunk_size);
+    if (!write(volume, chunk.get(), chunk_size)) return SplitResult::VolumeWriteFailed;
+    if (cancelled()) return SplitResult::Cancelled;
+
+    if (!last) {
+        uint8_t record[kNameRecordSize];
+        fill_name_record(record, next_volume_name_.c_str());  // its length was checked before the volume was made
+        if (!write(volume, record, kNameRecordSize)) return SplitResult::VolumeWriteFailed;
+    }
+    uint8_t trailer[kTrailerSize];
+    write_u16(trailer, checksum);
+    if (!write(volume, trailer, kTrailerSize)) return SplitResult::VolumeWriteFailed;
+    chunk.reset();
+    volume.close();
+
+    ++volume_number_;
+    bytes_done_ += chunk_size;
+    ++volumes_written_;
+    host_set_progress(host_, bytes_done_);
+    return SplitResult::Done;
+}
+
+SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
+    const VolumeKind kind = first ? first_volume_kind(s_) : next_volume_kind(s_);
+    const char *package_name = s_.packageName.c_str();
+    std::string name, path;
+    for (;;) {
+        if (!make_volume_name(kind, s_.sourceFile.c_str(), package_name, volume_number_, &name)) {
+            outcome_.long_name = name;
+            return SplitResult::VolumeNameTooLong;
+        }
+        path = join_path(s_.outputFolder, name);
+        std::string status = std::string("Making \"") + file_name_part(path.c_str()) + "\". Please wait...";
+        host_set_status(host_, status.c_str());
+        if (overwrite_all_ || !file_exists(files_, path.c_str())) break;
+
+        const bool skip_offered = first && skip_possible();
+        OverwriteChoice answer = host_ask_overwrite(host_, name.c_str(), skip_offered);
+        if (answer == OverwriteChoice::Yes) {
+            overwrite_all_ = false;
+            break;
+        }
+        if (answer == OverwriteChoice::YesToAll) {
+            overwrite_all_ = true;
+            break;
+        }
+        if (answer == OverwriteChoice::Skip && skip_offered) {
+            ++volume_number_;  // the existing file stays; try the next number
+            continue;
+        }
+        return SplitResult::Cancelled;
+    }
+    // The name record must hold the next volume's name: refuse before the
+    // volume is made rather than write a package that cannot be followed.
+    if (!last && !make_volume_name(next_volume_kind(s_), s_.sourceFile.c_str(), package_name,
+                                   volume_number_ + 1, &next_volume_name_)) {
+        outcome_.long_name = next_volume_name_;
+        return SplitResult::VolumeNameTooLong;
+    }
+    volume->reset(files_.create_write(path.c_str()));
+    if (!*volume) return SplitResult::VolumeWriteFailed;
+    if (first) {
+        first_volume_path_ = path;
+        outcome_.first_volume_name = name;
+    }
+    return SplitResult::Done;
+}
+
+SplitResult SplitRun::patch_count() {
+    OpenFile first(files_);
+    first.reset(files_.open_write(first_volume_path_.c_str()));
+    if (!first) return SplitResult::CountPatchFailed;
+    uint8_t count[4];
+    write_u32(count, volumes_written_);
+    if (!files_.seek(first.get(), uint64_t(first_stub_length_) + kMagicLength) || !write(first, count, sizeof count))
+        return SplitResult::CountPatchFailed;
+    return SplitResult::Done;
+}
+
+}  // namespace
+
+SplitOutcome split_package(const SplitInput &input) { return SplitRun(input).run(); }
+
+std::string split_result_message(const SplitOutcome &outcome) {
+    switch (outcome.result) {
+        case SplitResult::Done: return "Done successfully!";
+        case SplitResult::StubUnreadable: return "Cannot open or read stub!\nPlease reinstall Morvanta!";
+        case SplitResult::StubSizeUnknown: return "Stub seems to be too large!\nPlease check your disk for errors!";
+        case SplitResult::OutOfMemory: return kMemoryProblemText;
+        case SplitResult::FirstVolumeStubHasMagic:
+            return "First stub contains DATABLOCKHEADER!\nPlease reinstall Morvanta!";
+        case SplitResult::NextVolumeStubHasMagic:
+            return "Second stub contains DATABLOCKHEADER!\nPlease reinstall Morvanta!";
+        case SplitResult::SourceUnopenable: return "Cannot open the file to split!\nTry to restart your computer!";
+        case SplitResult::SourceTooLarge:
+            return "File to split seems to be too large!\nPlease check your disk for errors!";
+        case SplitResult::VolumeSizeTooSmall: {
+            uint32_t larger = outcome.min_first_volume_size > outcome.min_next_volume_size
+                                  ? outcome.min_first_volume_size
+                                  : outcome.min_next_volume_size;
+            return "Maximum volume size must be not lesser than " + std::to_string(larger) +
+                   " bytes.\nIt will be automatically increased.";
+        }
+        case SplitResult::VolumeWriteFailed: return "Cannot create output file!\nTry to restart your computer!";
+        case SplitResult::SourceReadFailed: return "Cannot read the file to split!\nPlease check your disk for errors!";
+        case SplitResult::Cancelled: return "Cancelled!";
+        case SplitResult::CountPatchFailed:
+            return "Cannot open or write the file to split!\nTry to restart your computer!";
+        case SplitResult::VolumeNameTooLong:
+            return "The naming rule gives a volume name longer than 260 characters!\n"
+                   "Please choose a shorter naming rule!";
+    }
+    return "";
+}
+
+bool split_result_is_fatal(SplitResult result) {
+    switch (result) {
+        case SplitResult::StubUnreadable:
+        case SplitResult::StubSizeUnknown:
+        case SplitResult::OutOfMemory:
+        case SplitResult::FirstVolumeStubHasMagic:
+        case SplitResult::NextVolumeStubHasMagic:
+        case SplitResult::SourceTooLarge: return true;
+        default: return false;
+    }
+}
+
+BoxIcon split_result_icon(SplitResult result) {
+    switch (result) {
+        case SplitResult::Done: return BoxIcon::Information;
+        case SplitResult::Cancelled:
+        case SplitResult::VolumeSizeTooSmall:
+        case SplitResult::VolumeNameTooLong: return BoxIcon::Warning;
+        default: return BoxIcon::Error;
+    }
+}
+
+}  // namespace morvanta

@@ -2,6 +2,7 @@
 // no user interface; it reaches whoever runs it through a Host.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +35,9 @@ struct SplitInput {
     uint32_t header_size = 0;
     const FileOps *files = nullptr;   // null: the operating system's files
     const Host *host = nullptr;
+    // Takes the stub and chunk memory; null: malloc. Whatever it returns is
+    // released with free. Tests hand in one that fails.
+    void *(*allocate)(size_t size) = nullptr;
 };
 
 struct SplitOutcome {
@@ -52,5 +56,9 @@ SplitOutcome split_package(const SplitInput &input);
 std::string split_result_message(const SplitOutcome &outcome);
 // Whether the splitter ends (exit code -1) after showing the result's message.
 bool split_result_is_fatal(SplitResult result);
+// The icon of the result's box: Error for the failures (shown system-modal),
+// Warning for a cancel, a too small volume size or a too long volume name,
+// Information for Done (both shown task-modal).
+BoxIcon split_result_icon(SplitResult result);
 
 }  // namespace morvanta

@@ -1,0 +1,296 @@
+// The split engine: packages read back byte for byte in every dress, the
+// volume sizes, and the existing-file questions.
+#include <gtest/gtest.h>
+
+#include "tests/splitter/package_walk.h"
+#include "tests/splitter/split_support.h"
+
+namespace morvanta {
+namespace test {
+namespace {
+
+const char kPassword[] = "s3cret";
+
+const char *suffix(StubMode mode) {
+    return mode == StubMode::Executable ? ".exe" : mode == StubMode::Custom ? ".zip" : ".mrv";
+}
+
+std::string volume_name(int number, StubMode mode) {
+    char name[40];
+    std::snprintf(name, sizeof name, "report - %02d%s", number, suffix(mode));
+    return name;
+}
+
+struct RoundTrip {
+    const char *name;
+    StubMode first, next;
+    bool encrypt;
+    size_t source_size;
+    uint32_t max_volume_size;
+    size_t min_volumes;
+};
+
+class SplitRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+// Splits, reads the package back through the library and rebuilds every
+// volume from its parts: the files must match byte for byte.
+TEST_P(SplitRoundTrip, GivesTheSourceBackFromByteExactVolumes) {
+    const RoundTrip &c = GetParam();
+    SplitFixture f;
+    f.dress(c.first, c.next);
+    f.set_source(c.source_size);
+    f.settings.maxVolumeSize = c.max_volume_size;
+    f.settings.encrypt = c.encrypt ? 1 : 0;
+    f.settings.password = c.encrypt ? kPassword : "";
+
+    SplitOutcome outcome = f.split();
+    ASSERT_EQ(outcome.result, SplitResult::Done) << split_result_message(outcome);
+    EXPECT_EQ(outcome.first_volume_name, volume_name(1, c.first));
+
+    WalkedPackage walked = walk_package(f.out, outcome.first_volume_name, kPassword);
+    ASSERT_EQ(walked.error, "");
+    EXPECT_TRUE(walked.data == f.source);
+    const size_t count = walked.volumes.size();
+    EXPECT_GE(count, c.min_volumes);
+    EXPECT_EQ(walked.volume_count, count);
+    EXPECT_EQ(outcome.volumes_written, count);
+    EXPECT_EQ(f.output_files().size(), count);  // nothing else was written
+    EXPECT_EQ(walked.encrypted, c.encrypt);
+    EXPECT_EQ(walked.full_form, c.first != StubMode::None);
+    EXPECT_EQ(walked.source_file_name, "report.txt");
+    EXPECT_EQ(f.script.range, c.source_size);
+    EXPECT_EQ(f.script.position, c.source_size);
+
+    const Bytes first_stub = f.stub_bytes(f.settings.headpieceFilename);
+    const Bytes next_stub = f.stub_bytes(f.settings.tailpieceFilename);
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const WalkedVolume &v = walked.volumes[i];
+        SCOPED_TRACE(v.name);
+        EXPECT_EQ(v.name, volume_name(int(i) + 1, i == 0 ? c.first : c.next));
+        if (i + 1 < count)
+            EXPECT_EQ(v.bytes.size(), c.max_volume_size);
+        else
+            EXPECT_LE(v.bytes.size(), c.max_volume_size);
+
+        VolumeParts parts;
+        parts.stub = i == 0 ? first_stub : next_stub;
+        parts.chunk.assign(f.source.begin() + long(at), f.source.begin() + long(at + v.chunk_length));
+        parts.password = c.encrypt ? kPassword : nullptr;
+        if (i + 1 < count) parts.next_name = walked.volumes[i + 1].name;
+        at += v.chunk_length;
+        Bytes expected = i == 0 ? compose_first_volume(parts, f.header_fields(), uint32_t(count))
+                                : compose_next_volume(parts, f.settings.nextVolumeMessage);
+        EXPECT_TRUE(v.bytes == expected);
+    }
+    // The count patch: the volume count right after the first stub's magic.
+    ASSERT_FALSE(walked.volumes.empty());
+    EXPECT_EQ(read_u32(walked.volumes[0].bytes.data() + first_stub.size() + kMagicLength), count);
+}
+
+// Header H = 10478 bytes with these settings: an executable first volume
+// needs at least 15816 bytes, a custom one 13016; bare: 2357 first, 2339 next.
+const RoundTrip kRoundTrips[] = {
+    {"EmptyBare", StubMode::None, StubMode::None, false, 0, 2400, 1},
+    {"EmptyExecutable", StubMode::Executable, StubMode::Executable, false, 0, 16000, 1},
+    {"OneVolumeExecutable", StubMode::Executable, StubMode::Executable, false, 2000, 16000, 1},
+    {"ManyBare", StubMode::None, StubMode::None, false, 10000, 2400, 4},
+    {"ManyExecutable", StubMode::Executable, StubMode::Executable, false, 40000, 16000, 4},
+    {"ManyCustom", StubMode::Custom, StubMode::Custom, false, 40000, 14000, 4},
+    {"ExecutableThenBare", StubMode::Executable, StubMode::None, false, 40000, 16000, 3},
+    {"BareThenCustom", StubMode::None, StubMode::Custom, false, 10000, 2600, 4},
+    {"CustomThenExecutable", StubMode::Custom, StubMode::Executable, false, 40000, 14000, 3},
+    {"EncryptedExecutable", StubMode::Executable, StubMode::Executable, true, 40000, 16000, 4},
+    {"EncryptedBare", StubMode::None, StubMode::None, true, 10000, 2400, 4},
+    // Bare, n = 10: the first chunk holds 2091 bytes, a last next volume 2370.
+    {"LastVolumeExactlyFull", StubMode::None, StubMode::None, false, 2091 + 2370, 2400, 2},
+    {"LastVolumeOneByteOver", StubMode::None, StubMode::None, false, 2091 + 2371, 2400, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dresses, SplitRoundTrip, ::testing::ValuesIn(kRoundTrips),
+                         [](const ::testing::TestParamInfo<RoundTrip> &info) { return info.param.name; });
+
+TEST(SplitSizes, MinimumSizesAreTheOverheadPlus2048BytesOfData) {
+    struct Case {
+        StubMode first, next;
+    } cases[] = {{StubMode::Executable, StubMode::Executable},
+                 {StubMode::None, StubMode::Executable},
+                 {StubMode::None, StubMode::None}};
+    for (const Case &c : cases) {
+        SplitFixture f;
+        f.dress(c.first, c.next);
+        f.settings.maxVolumeSize = 1;
+        SplitOutcome probe = f.split();
+        ASSERT_EQ(probe.result, SplitResult::VolumeSizeTooSmall);
+        const uint32_t h = f.header.size, n = 10, m = uint32_t(f.settings.nextVolumeMessage.size());
+        const uint32_t first_min = c.first == StubMode::None ? n + 2347 : h + 3000 + 2338;
+        const uint32_t next_min = c.next == StubMode::None ? 2339 : m + 1500 + 2339;
+        EXPECT_EQ(probe.min_first_volume_size, first_min);
+        EXPECT_EQ(probe.min_next_volume_size, next_min);
+
+        // One byte below the larger minimum: refused before any volume is named.
+        f.settings.maxVolumeSize = std::max(first_min, next_min) - 1;
+        f.script.statuses.clear();
+        SplitOutcome below = f.split();
+        EXPECT_EQ(below.result, SplitResult::VolumeSizeTooSmall);
+        EXPECT_EQ(below.min_first_volume_size, first_min);
+        EXPECT_EQ(below.min_next_volume_size, next_min);
+        EXPECT_TRUE(f.script.statuses.empty());
+        EXPECT_TRUE(f.output_files().empty());
+        EXPECT_NE(split_result_message(below).find(std::to_string(std::max(first_min, next_min)) + " bytes."),
+                  std::string::npos);
+    }
+}
+
+TEST(SplitSizes, FirstChunkHolds2048BytesAtTheMinimumFirstVolumeSize) {
+    SplitFixture f;
+    f.dress(StubMode::Executable, StubMode::Executable);
+    f.settings.maxVolumeSize = 1;
+    const uint32_t minimum = f.split().min_first_volume_size;
+    f.settings.maxVolumeSize = minimum;
+    f.set_source(20000);
+    SplitOutcome outcome = f.split();
+    ASSERT_EQ(outcome.result, SplitResult::Done);
+    WalkedPackage walked = walk_package(f.out, outcome.first_volume_name);
+    ASSERT_EQ(walked.error, "");
+    EXPECT_EQ(walked.volumes[0].chunk_length, 2048u);
+    EXPECT_EQ(walked.volumes[0].bytes.size(), minimum);
+}
+
+// A bare first volume has an overhead of n + 38 bytes when it is the only
+// one, yet it is split unless 4 more bytes are free.
+TEST(SplitSizes, BareFirstVolumeSplitsUnlessFourBytesAreSpare) {
+    const uint32_t max = 2400, n = 10;
+    const struct {
+        size_t source;
+        size_t volumes;
+    } cases[] = {{max - n - 42, 1}, {max - n - 41, 2}, {max - n - 40, 2}};
+    for (const auto &c : cases) {
+        SplitFixture f;
+        f.dress(StubMode::None, StubMode::None);
+        f.settings.maxVolumeSize = max;
+        f.set_source(c.source);
+        SplitOutcome outcome = f.split();
+        ASSERT_EQ(outcome.result, SplitResult::Done);
+        WalkedPackage walked = walk_package(f.out, outcome.first_volume_name);
+        ASSERT_EQ(walked.error, "");
+        EXPECT_EQ(walked.volumes.size(), c.volumes) << "source of " << c.source << " bytes";
+        EXPECT_TRUE(walked.data == f.source);
+    }
+}
+
+TEST(SplitSizes, StatusNamesEachVolumeAsItIsMade) {
+    SplitFixture f;
+    f.dress(StubMode::None, StubMode::Executable);
+    f.settings.maxVolumeSize = 4000;
+    ASSERT_EQ(f.split().result, SplitResult::Done);
+    ASSERT_GE(f.script.statuses.size(), 2u);
+    EXPECT_EQ(f.script.statuses[0], "Making \"report - 01.mrv\". Please wait...");
+    EXPECT_EQ(f.script.statuses[1], "Making \"report - 02.exe\". Please wait...");
+}
+
+class SplitExistingFile : public ::testing::Test {
+protected:
+    SplitExistingFile() {
+        f.dress(StubMode::None, StubMode::None);
+        f.settings.maxVolumeSize = 4000;  // 10000 bytes give three volumes
+    }
+    void existing(const std::string &name) { save_bytes(f.out_file(name), old_bytes); }
+    bool untouched(const std::string &name) { return load_bytes(f.out_file(name)) == old_bytes; }
+    void expect_package(const SplitOutcome &outcome, const std::string &first) {
+        ASSERT_EQ(outcome.result, SplitResult::Done) << split_result_message(outcome);
+        EXPECT_EQ(outcome.first_volume_name, first);
+        WalkedPackage walked = walk_package(f.out, first);
+        ASSERT_EQ(walked.error, "");
+        EXPECT_TRUE(walked.data == f.source);
+    }
+
+    SplitFixture f;
+    const Bytes old_bytes = bytes_of("an older file");
+};
+
+TEST_F(SplitExistingFile, YesReplacesTheFileAndAsksAgainForTheNext) {
+    existing("report - 01.mrv");
+    existing("report - 02.mrv");
+    f.script.answers = {OverwriteChoice::Yes, OverwriteChoice::Yes};
+    expect_package(f.split(), "report - 01.mrv");
+    ASSERT_EQ(f.script.questions.size(), 2u);
+    EXPECT_EQ(f.script.questions[0].name, "report - 01.mrv");
+    EXPECT_TRUE(f.script.questions[0].skip_offered);
+    EXPECT_EQ(f.script.questions[1].name, "report - 02.mrv");
+    EXPECT_FALSE(f.script.questions[1].skip_offered);  // never for a next volume
+}
+
+TEST_F(SplitExistingFile, YesToAllAsksNoMore) {
+    existing("report - 01.mrv");
+    existing("report - 02.mrv");
+    existing("report - 03.mrv");
+    f.script.answers = {OverwriteChoice::YesToAll};
+    expect_package(f.split(), "report - 01.mrv");
+    EXPECT_EQ(f.script.questions.size(), 1u);
+}
+
+TEST_F(SplitExistingFile, SkipRenumbersTheWholePackage) {
+    existing("report - 01.mrv");
+    existing("report - 02.mrv");
+    f.script.answers = {OverwriteChoice::Skip, OverwriteChoice::Skip};
+    expect_package(f.split(), "report - 03.mrv");
+    ASSERT_EQ(f.script.questions.size(), 2u);
+    EXPECT_EQ(f.script.questions[1].name, "report - 02.mrv");
+    EXPECT_TRUE(f.script.questions[1].skip_offered);
+    EXPECT_TRUE(untouched("report - 01.mrv"));
+    EXPECT_TRUE(untouched("report - 02.mrv"));
+    EXPECT_EQ(f.output_files(), (std::vector<std::string>{"report - 01.mrv", "report - 02.mrv", "report - 03.mrv",
+                                                          "report - 04.mrv", "report - 05.mrv"}));
+}
+
+TEST_F(SplitExistingFile, CancelLeavesTheFileAndWhatWasWritten) {
+    existing("report - 02.mrv");
+    f.script.answers = {OverwriteChoice::Cancel};
+    SplitOutcome outcome = f.split();
+    EXPECT_EQ(outcome.result, SplitResult::Cancelled);
+    EXPECT_TRUE(untouched("report - 02.mrv"));
+    Bytes first = load_bytes(f.out_file("report - 01.mrv"));
+    ASSERT_EQ(first.size(), 4000u);  // the first volume stays, its count unpatched
+    EXPECT_EQ(read_u32(first.data() + kMagicLength), 0u);
+    EXPECT_EQ(f.output_files().size(), 2u);
+}
+
+// Skip is offered only when the first rule holds "*d", "*h" or "*a", letter
+// case counting ("*a" alone is the package name: Skip then meets the same
+// name again); a Skip that was not offered cancels.
+TEST_F(SplitExistingFile, SkipOnlyForARuleWithANumber) {
+    const struct {
+        const char *rule, *file;
+        bool skip;
+    } cases[] = {{"*n - *h2", "report - 01.mrv", true},
+                 {"*a", "Annual.mrv", true},
+                 {"*n", "report.mrv", false},
+                 {"*n - *D2", "report - D2.mrv", false}};
+    for (const auto &c : cases) {
+        SplitFixture g;
+        g.settings.firstVolumeFormat = c.rule;
+        g.dress(StubMode::None, StubMode::None);
+        save_bytes(g.out_file(c.file), old_bytes);
+        g.script.answers = {OverwriteChoice::Skip};
+        SplitOutcome outcome = g.split();
+        ASSERT_GE(g.script.questions.size(), 1u) << c.rule;
+        EXPECT_EQ(g.script.questions[0].skip_offered, c.skip) << c.rule;
+        if (!c.skip) {
+            EXPECT_EQ(outcome.result, SplitResult::Cancelled) << c.rule;
+            EXPECT_EQ(g.script.questions.size(), 1u) << c.rule;
+        }
+    }
+}
+
+TEST_F(SplitExistingFile, RulesGivingOneNameMeetTheEarlierVolume) {
+    f.settings.nextVolumeFormat = "*n part";
+    f.script.answers = {OverwriteChoice::Cancel};
+    EXPECT_EQ(f.split().result, SplitResult::Cancelled);
+    ASSERT_EQ(f.script.questions.size(), 1u);
+    EXPECT_EQ(f.script.questions[0].name, "report part.mrv");  // the third volume meets the second
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace morvanta

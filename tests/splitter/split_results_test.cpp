@@ -1,0 +1,279 @@
+// Every result code of the split engine, each reached by a real condition
+// where one can be made, otherwise by a file layer that fails on purpose.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/splitter/split_support.h"
+
+namespace morvanta {
+namespace test {
+namespace {
+
+// The native files, except where a fault is planned: matched by the end of
+// the path (a file name), or by counting writes.
+struct Faults {
+    std::string open_read, size, read, open_write, seek;  // a file name, or empty
+    uint64_t reported_size = 0;                           // with size_lies: what size() reports
+    bool size_lies = false;
+    int failing_write = 0;  // the n-th write fails (1 = the first); 0: none
+    int writes = 0;
+};
+Faults g_faults;
+
+struct FaultyHandle {
+    FileHandle inner;
+    std::string path;
+};
+
+bool names(const std::string &path, const std::string &name) {
+    return !name.empty() && path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
+}
+
+FileHandle wrap(FileHandle inner, const char *path) { return inner ? new FaultyHandle{inner, path} : nullptr; }
+FaultyHandle *unwrap(FileHandle file) { return static_cast<FaultyHandle *>(file); }
+
+const FileOps &faulty_file_ops() {
+    static const FileOps ops = {
+        [](const char *path) -> FileHandle {
+            if (names(path, g_faults.open_read)) return nullptr;
+            return wrap(native_file_ops().open_read(path), path);
+        },
+        [](const char *path) { return wrap(native_file_ops().create_write(path), path); },
+        [](const char *path) -> FileHandle {
+            if (names(path, g_faults.open_write)) return nullptr;
+            return wrap(native_file_ops().open_write(path), path);
+        },
+        [](FileHandle file, uint64_t *size) {
+            if (names(unwrap(file)->path, g_faults.size)) {
+                if (!g_faults.size_lies) return false;
+                *size = g_faults.reported_size;
+                return true;
+            }
+            return native_file_ops().size(unwrap(file)->inner, size);
+        },
+        [](FileHandle file, void *buffer, uint32_t count) {
+            if (names(unwrap(file)->path, g_faults.read)) return false;
+            return native_file_ops().read(unwrap(file)->inner, buffer, count);
+        },
+        [](FileHandle file, const void *buffer, uint32_t count) {
+            if (++g_faults.writes == g_faults.failing_write) return false;
+            return native_file_ops().write(unwrap(file)->inner, buffer, count);
+        },
+        [](FileHandle file, uint64_t offset) {
+            if (names(unwrap(file)->path, g_faults.seek)) return false;
+            return native_file_ops().seek(unwrap(file)->inner, offset);
+        },
+        [](FileHandle file) {
+            native_file_ops().close(unwrap(file)->inner);
+            delete unwrap(file);
+        },
+        native_file_ops().remove,
+        native_file_ops().folder_exists,
+        native_file_ops().create_folder,
+    };
+    return ops;
+}
+
+// Allocations fail from the n-th on (1 = the first); 0: never.
+int g_failing_allocation = 0;
+int g_allocations = 0;
+void *counted_malloc(size_t size) {
+    if (++g_allocations >= g_failing_allocation && g_failing_allocation > 0) return nullptr;
+    return std::malloc(size);
+}
+
+class SplitResults : public ::testing::Test {
+protected:
+    SplitResults() {
+        g_faults = Faults();
+        g_failing_allocation = g_allocations = 0;
+        f.dress(StubMode::Executable, StubMode::Executable);
+        f.settings.maxVolumeSize = 16000;  // 40000 bytes: four volumes
+        f.set_source(40000);
+    }
+    SplitOutcome split_with_faults() {
+        f.clear_output();
+        return f.split(&faulty_file_ops());
+    }
+    // The count that the first volume holds right after its magic.
+    uint32_t first_volume_count(const std::string &name) {
+        Bytes first = load_bytes(f.out_file(name));
+        size_t at = f.stub_bytes(f.settings.headpieceFilename).size() + kMagicLength;
+        return first.size() >= at + 4 ? read_u32(first.data() + at) : 0xFFFFFFFFu;
+    }
+
+    SplitFixture f;
+};
+
+TEST_F(SplitResults, UnreadableStubs) {
+    f.settings.headpieceFilename = f.folder.file("missing.stu");
+    EXPECT_EQ(f.split().result, SplitResult::StubUnreadable);
+    f.dress(StubMode::Executable, StubMode::Executable);
+    f.settings.tailpieceFilename = f.folder.file("missing.stu");
+    EXPECT_EQ(f.split().result, SplitResult::StubUnreadable);
+    // An empty stub would leave the magic at offset 0, where readers see a bare volume.
+    f.dress(StubMode::Executable, StubMode::Executable);
+    save_bytes(f.settings.headpieceFilename, Bytes());
+    EXPECT_EQ(f.split().result, SplitResult::StubUnreadable);
+
+    f.set_source(40000);
+    save_bytes(f.settings.headpieceFilename, noise(3000, 11));
+    g_faults.read = "Tailpiece.stu";
+    EXPECT_EQ(split_with_faults().result, SplitResult::StubUnreadable);
+    EXPECT_TRUE(f.output_files().empty());
+}
+
+TEST_F(SplitResults, StubSizeUnknown) {
+    g_faults.size = "Headpiece.stu";
+    EXPECT_EQ(split_with_faults().result, SplitResult::StubSizeUnknown);
+    g_faults.size_lies = true;  // a stub of 4 GiB cannot be one
+    g_faults.reported_size = uint64_t(1) << 32;
+    EXPECT_EQ(split_with_faults().result, SplitResult::StubSizeUnknown);
+}
+
+TEST_F(SplitResults, OutOfMemoryForAStubOrAChunk) {
+    for (int failing : {1, 2, 3, 4}) {  // first stub, next stub, first chunk, second chunk
+        g_failing_allocation = failing;
+        g_allocations = 0;
+        f.clear_output();
+        SplitOutcome outcome = f.split(nullptr, counted_malloc);
+        EXPECT_EQ(outcome.result, SplitResult::OutOfMemory) << "allocation " << failing;
+        EXPECT_EQ(outcome.volumes_written, failing == 4 ? 1u : 0u);
+    }
+    EXPECT_TRUE(split_result_is_fatal(SplitResult::OutOfMemory));
+}
+
+// A stub is searched for the magic only from 27 bytes on, and one holding it
+// anywhere stops the run before anything is written.
+TEST_F(SplitResults, StubsHoldingTheMagic) {
+    Bytes magic = magic_bytes();
+    Bytes with_magic = noise(500, 3);
+    with_magic.insert(with_magic.end(), magic.begin(), magic.end());
+    save_bytes(f.settings.headpieceFilename, with_magic);
+    EXPECT_EQ(f.split().result, SplitResult::FirstVolumeStubHasMagic);
+    save_bytes(f.settings.headpieceFilename, noise(3000, 11));
+    save_bytes(f.settings.tailpieceFilename, magic);
+    EXPECT_EQ(f.split().result, SplitResult::NextVolumeStubHasMagic);
+    EXPECT_TRUE(f.output_files().empty());
+
+    save_bytes(f.settings.tailpieceFilename, Bytes(magic.begin(), magic.end() - 1));  // 26 bytes
+    EXPECT_EQ(f.split().result, SplitResult::Done);
+}
+
+TEST_F(SplitResults, SourceProblems) {
+    std::filesystem::remove(f.settings.sourceFile);
+    EXPECT_EQ(f.split().result, SplitResult::SourceUnopenable);
+    EXPECT_FALSE(split_result_is_fatal(SplitResult::SourceUnopenable));
+
+    f.set_source(40000);
+    g_faults.size = "report.txt";
+    EXPECT_EQ(split_with_faults().result, SplitResult::SourceTooLarge);
+    g_faults = Faults();
+    g_faults.read = "report.txt";
+    EXPECT_EQ(split_with_faults().result, SplitResult::SourceReadFailed);
+    EXPECT_TRUE(split_result_is_fatal(SplitResult::SourceTooLarge));
+}
+
+// A source of 4294967295 bytes does not fit; a sparse file costs no disk.
+TEST_F(SplitResults, SourceOf4GiBMinusOneIsTooLarge) {
+    std::filesystem::resize_file(f.settings.sourceFile, 0xFFFFFFFFull);
+    EXPECT_EQ(f.split().result, SplitResult::SourceTooLarge);
+    std::filesystem::resize_file(f.settings.sourceFile, 0);
+}
+
+TEST_F(SplitResults, VolumeCannotBeCreated) {
+    // The output "folder" is a file: no volume can be created in it.
+    f.settings.outputFolder = f.settings.sourceFile;
+    EXPECT_EQ(f.split().result, SplitResult::VolumeWriteFailed);
+}
+
+// A write that fails part-way leaves everything written so far in place.
+TEST_F(SplitResults, VolumeWriteFailsPartWay) {
+    g_faults.failing_write = 9;  // six writes make the first volume; the third of the second fails
+    SplitOutcome outcome = split_with_faults();
+    EXPECT_EQ(outcome.result, SplitResult::VolumeWriteFailed);
+    EXPECT_EQ(outcome.volumes_written, 1u);
+    EXPECT_EQ(load_bytes(f.out_file("report - 01.exe")).size(), 16000u);
+    EXPECT_EQ(first_volume_count("report - 01.exe"), 0u);
+    EXPECT_EQ(load_bytes(f.out_file("report - 02.exe")).size(), 1500u + kMagicLength);  // stub and magic
+}
+
+TEST_F(SplitResults, CountPatchFails) {
+    g_faults.open_write = "report - 01.exe";
+    EXPECT_EQ(split_with_faults().result, SplitResult::CountPatchFailed);
+    g_faults = Faults();
+    g_faults.seek = "report - 01.exe";
+    EXPECT_EQ(split_with_faults().result, SplitResult::CountPatchFailed);
+    g_faults = Faults();
+    g_faults.failing_write = 6 + 6 + 6 + 5 + 1;  // the count, after four volumes (the last has no record)
+    EXPECT_EQ(split_with_faults().result, SplitResult::CountPatchFailed);
+    EXPECT_EQ(first_volume_count("report - 01.exe"), 0u);
+    EXPECT_EQ(f.output_files().size(), 4u);
+}
+
+// A cancel at each of the engine's tests ends the run there; the volumes
+// written so far stay, the first one with the count 0.
+TEST_F(SplitResults, CancelAtEveryTestPoint) {
+    ASSERT_EQ(f.split().result, SplitResult::Done);
+    const int tests = f.script.cancel_tests;
+    ASSERT_GE(tests, 15);  // step 1, two stubs, then three or four per volume
+    for (int at = 1; at <= tests; ++at) {
+        SplitFixture g;
+        g.dress(StubMode::Executable, StubMode::Executable);
+        g.settings.maxVolumeSize = 16000;
+        g.set_source(40000);
+        g.script.cancel_at = at;
+        SplitOutcome outcome = g.split();
+        EXPECT_EQ(outcome.result, SplitResult::Cancelled) << "cancel test " << at;
+        std::vector<std::string> files = g.output_files();
+        EXPECT_LE(files.size(), 4u);
+        EXPECT_GE(files.size(), outcome.volumes_written);
+        if (!files.empty()) {
+            Bytes first = load_bytes(g.out_file("report - 01.exe"));
+            if (first.size() >= 3000 + kMagicLength + 4) {
+                EXPECT_EQ(read_u32(first.data() + 3000 + kMagicLength), 0u);
+            }
+        }
+    }
+}
+
+TEST_F(SplitResults, VolumeNameTooLong) {
+    // The first volume's own name.
+    f.settings.firstVolumeFormat = std::string(257, 'v');  // + ".exe" = 261 characters
+    SplitOutcome outcome = f.split();
+    EXPECT_EQ(outcome.result, SplitResult::VolumeNameTooLong);
+    EXPECT_EQ(outcome.long_name.size(), 261u);
+    EXPECT_TRUE(f.output_files().empty());
+    EXPECT_NE(split_result_message(outcome).find("longer than 260 characters"), std::string::npos);
+
+    // The name its record would hold, checked before the volume is made.
+    f.settings.firstVolumeFormat = "*n - *d2";
+    f.settings.nextVolumeFormat = std::string(251, 'w') + "*n";  // 251 + 6 + 4 = 261
+    EXPECT_EQ(f.split().result, SplitResult::VolumeNameTooLong);
+    EXPECT_TRUE(f.output_files().empty());
+
+    // A next rule that outgrows the record only at volume number 10: the
+    // second volume (number 9) would have to name it, so it is never made.
+    f.settings.nextVolumeFormat = std::string(255, 'w') + "*d0";  // + ".exe": 260 characters up to number 9
+    f.settings.firstVolumeNumber = 8;
+    SplitOutcome late = f.split();
+    EXPECT_EQ(late.result, SplitResult::VolumeNameTooLong);
+    EXPECT_EQ(late.volumes_written, 1u);
+    EXPECT_EQ(f.output_files(), std::vector<std::string>{"report - 08.exe"});
+}
+
+TEST(SplitResultTable, FatalResultsAreTheStubSourceSizeAndMemoryFailures) {
+    for (int code = 0; code <= 13; ++code) {
+        SplitResult r = SplitResult(code);
+        bool fatal = code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 7;
+        EXPECT_EQ(split_result_is_fatal(r), fatal) << code;
+        SplitOutcome outcome;
+        outcome.result = r;
+        EXPECT_FALSE(split_result_message(outcome).empty()) << code;
+    }
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace morvanta
