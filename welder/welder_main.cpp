@@ -1,17 +1,22 @@
-// The welder's program: its main window.
+// Quorin, the welder: finds its own folder (the help page lies below it) and
+// runs its main window. It takes no arguments.
 #include <windows.h>
+#include <commctrl.h>
 
-namespace {
-
-INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
-    if (message == WM_COMMAND && LOWORD(wparam) == IDCANCEL) return EndDialog(dialog, 0), TRUE;
-    if (message == WM_CLOSE) return EndDialog(dialog, 0), TRUE;
-    return FALSE;
-}
-
-}  // namespace
+#include "package/paths.h"
+#include "welder/welder_windows.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(101), nullptr, main_dialog, 0);
+    using namespace morvanta;
+    g_welder.instance = instance;
+    char program_file[MAX_PATH + 1] = {};
+    GetModuleFileNameA(nullptr, program_file, MAX_PATH);
+    std::string folder = split_path(program_file).folder;
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
+    g_welder.program_folder = folder;
+
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    run_main_dialog();
     return 0;
 }

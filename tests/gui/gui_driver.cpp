@@ -9,6 +9,7 @@ struct Search {
     DWORD pid;
     const char *caption;
     HWND found;
+    int control = 0;  // 0: any window; else one that holds this control
 };
 
 BOOL CALLBACK match_window(HWND window, LPARAM param) {
@@ -18,6 +19,7 @@ BOOL CALLBACK match_window(HWND window, LPARAM param) {
     GetWindowThreadProcessId(window, &pid);
     if (search->pid && pid != search->pid) return TRUE;
     if (window_text(window) != search->caption) return TRUE;
+    if (search->control && !GetDlgItem(window, search->control)) return TRUE;
     search->found = window;
     return FALSE;
 }
@@ -77,6 +79,18 @@ HWND wait_window(DWORD pid, const char *caption, int timeout_ms) {
     return window;
 }
 
+HWND find_window_with_control(DWORD pid, const char *caption, int id) {
+    Search search = {pid, caption, nullptr, id};
+    EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND wait_window_with_control(DWORD pid, const char *caption, int id, int timeout_ms) {
+    HWND window = nullptr;
+    wait_until([&] { return (window = find_window_with_control(pid, caption, id)) != nullptr; }, timeout_ms);
+    return window;
+}
+
 bool wait_window_gone(HWND window, int timeout_ms) {
     return wait_until([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeout_ms);
 }
@@ -90,8 +104,18 @@ std::string window_text(HWND window) {
 }
 
 std::string control_text(HWND dialog, int id) {
+    // GetWindowText does not ask a control of another process for its text
+    // (it gives the text the control was created with); WM_GETTEXT does.
     HWND control = GetDlgItem(dialog, id);
-    return control ? window_text(control) : std::string();
+    if (!control) return std::string();
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return std::string();
+    std::string text(size_t(length) + 1, '\0');
+    DWORD_PTR got = 0;
+    SendMessageTimeoutA(control, WM_GETTEXT, WPARAM(text.size()), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
+                        5000, &got);
+    text.resize(size_t(got) < text.size() ? size_t(got) : text.size() - 1);
+    return text;
 }
 
 void set_control_text(HWND dialog, int id, const std::string &text) {
@@ -116,10 +140,9 @@ void press_key(HWND window, WPARAM virtual_key) {
 std::string message_box_text(HWND box) { return control_text(box, 65535); }
 
 bool answer_message_box(DWORD pid, const char *caption, int button, std::string *text, int timeout_ms) {
-    HWND box = nullptr;
     // A message box holds the static control 65535; other windows with the caption do not.
-    wait_until([&] { return (box = find_window(pid, caption)) && GetDlgItem(box, 65535); }, timeout_ms);
-    if (!box || !GetDlgItem(box, 65535)) return false;
+    HWND box = wait_window_with_control(pid, caption, 65535, timeout_ms);
+    if (!box) return false;
     if (text) *text = message_box_text(box);
     click(box, button);
     return wait_window_gone(box);

@@ -28,6 +28,10 @@ void kill_program(Program &program);
 // A visible top-level window of the process (0: any process) with exactly this caption.
 HWND find_window(DWORD pid, const char *caption);
 HWND wait_window(DWORD pid, const char *caption, int timeout_ms = kDefaultWait);
+// The same for a window that also holds the control id: tells apart dialogs
+// that share a caption (a program's main window, its work dialog, its boxes).
+HWND find_window_with_control(DWORD pid, const char *caption, int id);
+HWND wait_window_with_control(DWORD pid, const char *caption, int id, int timeout_ms = kDefaultWait);
 bool wait_window_gone(HWND window, int timeout_ms = kDefaultWait);
 
 std::string window_text(HWND window);

@@ -1,0 +1,187 @@
+// Quorin driven as a person would: pick a first volume in the picker that
+// opens at start, check the proposed output path, weld, answer the password
+// and the boxes, and look at the files on disk.
+#include <gtest/gtest.h>
+
+#include "gui/gui_driver.h"
+#include "tests/welder/weld_support.h"
+
+namespace {
+
+using namespace morvanta::test;
+using morvanta::join_path;
+
+const char kPicker[] = "Choose a First Volume of a Package";
+const int kFirstVolumeField = 1027, kBrowseFirst = 1028, kOutputField = 1029, kBrowseOutput = 1030;
+const int kWeld = 1003, kExit = 1002, kPasswordField = 1017, kOk = 1010, kCancel = 1003, kLabel = 1008;
+
+// Quorin started, its main window found, the picker that opens at start found.
+struct Quorin {
+    gui::Program program;
+    HWND main = nullptr;
+
+    Quorin() {
+        program = gui::start_program(gui::dist_path("Quorin.exe"));
+        main = gui::wait_window_with_control(program.pid, "Quorin", kWeld);
+    }
+    ~Quorin() {
+        if (program.process) gui::kill_program(program);
+    }
+    // Picks a file in the picker, which is open (at start) or opened by Browse.
+    bool pick_first_volume(const std::string &path, bool open_picker) {
+        if (open_picker) gui::click(main, kBrowseFirst);
+        HWND picker = gui::wait_window(program.pid, kPicker);
+        if (!picker) return false;
+        gui::choose_file(picker, path);
+        return gui::wait_window_gone(picker);
+    }
+    // Waits until the loading dialog has filled (or emptied) the first-volume field.
+    ::testing::AssertionResult wait_first_volume(const std::string &expected) {
+        if (gui::wait_until([&] { return gui::control_text(main, kFirstVolumeField) == expected; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the first-volume field holds \""
+                                             << gui::control_text(main, kFirstVolumeField) << "\", not \""
+                                             << expected << "\"";
+    }
+    bool enter_password(const std::string &password) {
+        HWND dialog = gui::wait_window(program.pid, "Enter Password");
+        if (!dialog) return false;
+        gui::set_control_text(dialog, kPasswordField, password);
+        gui::click(dialog, kOk);
+        return gui::wait_window_gone(dialog);
+    }
+    std::string answer(int button = IDOK, const char *caption = "Quorin") {
+        std::string text;
+        EXPECT_TRUE(gui::answer_message_box(program.pid, caption, button, &text)) << "no box " << caption;
+        return text;
+    }
+    int exit() {
+        gui::click(main, kExit);
+        return gui::wait_exit(program);
+    }
+};
+
+PackageSpec small_package(const char *source_name) {
+    PackageSpec spec;
+    spec.source = pattern(20000, 5);
+    spec.source_name = source_name;
+    spec.chunks = {8000, 8000, 4000};
+    spec.first_stub = pattern(2000, 6);
+    return spec;
+}
+
+bool file_holds(const std::string &path, const Bytes &expected) {
+    Bytes bytes;
+    return read_bytes(path, &bytes) && bytes == expected;
+}
+
+TEST(QuorinWindow, PickerProposesTheOutputAndRefusesNonVolumes) {
+    TempFolder folder, elsewhere;
+    std::string report = write_package(folder, small_package("report.doc"));
+    Quorin quorin;
+    ASSERT_TRUE(quorin.main);
+
+    // The picker is open at start; a first volume proposes its folder and source name.
+    ASSERT_TRUE(quorin.pick_first_volume(report, false));
+    ASSERT_TRUE(quorin.wait_first_volume(report));
+    EXPECT_EQ(gui::control_text(quorin.main, kOutputField), folder.file("report.doc"));
+
+    // Another first volume keeps the output folder and takes the new source name.
+    TempFolder second;
+    PackageSpec notes = small_package("notes.txt");
+    notes.names = {"notes.exe", "notes - 2.mrv", "notes - 3.mrv"};
+    std::string notes_first = write_package(second, notes);
+    gui::set_control_text(quorin.main, kOutputField, elsewhere.file("old.bin"));
+    ASSERT_TRUE(quorin.pick_first_volume(notes_first, true));
+    ASSERT_TRUE(quorin.wait_first_volume(notes_first));
+    EXPECT_EQ(gui::control_text(quorin.main, kOutputField), elsewhere.file("notes.txt"));
+
+    // The output picker puts its choice into the field.
+    gui::click(quorin.main, kBrowseOutput);
+    HWND save = gui::wait_window(quorin.program.pid, "Weld as");
+    ASSERT_TRUE(save);
+    gui::choose_file(save, elsewhere.file("chosen.txt"));
+    EXPECT_TRUE(gui::wait_until([&] { return gui::control_text(quorin.main, kOutputField) == elsewhere.file("chosen.txt"); }));
+
+    // A file that is no volume: the loader says so and the field is emptied.
+    ASSERT_TRUE(write_bytes(folder.file("letter.txt"), bytes_of("Dear reader, this is no volume.")));
+    ASSERT_TRUE(quorin.pick_first_volume(folder.file("letter.txt"), true));
+    EXPECT_EQ(quorin.answer(), "The file doesn't seem to be a Morvanta package volume!\nPlease choose another file!");
+    EXPECT_TRUE(quorin.wait_first_volume(""));
+    EXPECT_EQ(quorin.exit(), 0);
+}
+
+TEST(QuorinWindow, EveryWeldOfAnEncryptedPackageAsksThePassword) {
+    TempFolder folder;
+    PackageSpec spec = small_package("secret.bin");
+    spec.password = "open sesame";
+    std::string first = write_package(folder, spec);
+    Quorin quorin;
+    ASSERT_TRUE(quorin.main);
+    ASSERT_TRUE(quorin.pick_first_volume(first, false));
+    ASSERT_TRUE(quorin.wait_first_volume(first));
+    std::string output = folder.file("secret.bin");
+
+    gui::click(quorin.main, kWeld);
+    ASSERT_TRUE(quorin.enter_password("open sesame"));
+    EXPECT_EQ(quorin.answer(), "Welding successful!");
+    EXPECT_TRUE(file_holds(output, spec.source));
+
+    // The second weld reads the first volume again and asks again.
+    gui::click(quorin.main, kWeld);
+    ASSERT_TRUE(quorin.enter_password("open sesame"));
+    EXPECT_EQ(quorin.answer(IDOK, "File already exists"), "The file \"secret.bin\" already exists.\nOverwrite it?");
+    EXPECT_EQ(quorin.answer(), "Welding successful!");
+    EXPECT_TRUE(file_holds(output, spec.source));
+
+    // A wrong password: the CRC message, and no output file.
+    gui::click(quorin.main, kWeld);
+    ASSERT_TRUE(quorin.enter_password("open sesame!"));
+    EXPECT_EQ(quorin.answer(IDOK, "File already exists"), "The file \"secret.bin\" already exists.\nOverwrite it?");
+    EXPECT_EQ(quorin.answer(),
+              "CRC check failed!\nEither the password you have entered is wrong or the package is broken!");
+    EXPECT_FALSE(exists(output));
+    EXPECT_EQ(quorin.exit(), 0);
+}
+
+TEST(QuorinWindow, HandTypedOutputPathIsUsedUnchanged) {
+    TempFolder folder;
+    PackageSpec spec = small_package("report.doc");
+    std::string first = write_package(folder, spec);
+    Quorin quorin;
+    ASSERT_TRUE(quorin.main);
+    ASSERT_TRUE(quorin.pick_first_volume(first, false));
+    ASSERT_TRUE(quorin.wait_first_volume(first));
+
+    std::string typed = join_path(folder.file("new folder"), "Typed Name.dat");
+    gui::set_control_text(quorin.main, kOutputField, typed);
+    gui::click(quorin.main, kWeld);
+    EXPECT_EQ(quorin.answer(), "Welding successful!");
+    EXPECT_TRUE(file_holds(typed, spec.source));
+    EXPECT_EQ(quorin.exit(), 0);
+}
+
+TEST(QuorinWindow, CancelDuringAWeldLeavesNoOutput) {
+    // Large enough that the weld is still reading volumes when Cancel is pressed.
+    TempFolder folder;
+    PackageSpec spec;
+    spec.source = pattern(size_t(120) << 20, 9);
+    spec.chunks.assign(120, 1u << 20);
+    std::string first = write_package(folder, spec);
+    spec.source.clear();
+    Quorin quorin;
+    ASSERT_TRUE(quorin.main);
+    ASSERT_TRUE(quorin.pick_first_volume(first, false));
+    ASSERT_TRUE(quorin.wait_first_volume(first));
+
+    gui::click(quorin.main, kWeld);
+    HWND weld = gui::wait_window_with_control(quorin.program.pid, "Quorin", kLabel);
+    ASSERT_TRUE(weld);
+    EXPECT_EQ(gui::control_text(weld, kLabel), "Extracting \"report.doc\". Please wait...");
+    gui::click(weld, kCancel);
+    EXPECT_EQ(quorin.answer(), "Cancelled!");
+    EXPECT_FALSE(exists(folder.file("report.doc")));
+    EXPECT_EQ(quorin.exit(), 0);
+}
+
+}  // namespace

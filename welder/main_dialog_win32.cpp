@@ -1,0 +1,148 @@
+// Quorin's main window: pick a first volume, check the output path, weld.
+#include <windows.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <cstring>
+
+#include "welder/output_proposal.h"
+#include "welder/resource_ids.h"
+#include "welder/welder_windows.h"
+
+namespace morvanta {
+
+Welder g_welder;
+
+namespace {
+
+// 1 after every weld: the weld unscrambles the first chunk inside the loaded
+// image, so the first volume is read again before the next weld.
+bool g_reload_needed = false;
+// The output picker's filter, from the source file name of the last load.
+std::string g_output_filter = std::string("All files (*.*)") + '\0' + "*.*" + '\0' + '\0';
+
+// A field's text, at most 260 characters as the paths it holds.
+std::string path_field(HWND dialog, int id) {
+    char text[kMaxPath + 1] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+void copy_path(char *buffer, size_t size, const std::string &path) {
+    std::strncpy(buffer, path.c_str(), size - 1);
+    buffer[size - 1] = 0;
+}
+
+void browse_first_volume(HWND dialog) {
+    WeldState &state = g_welder.state;
+    state.output_path = path_field(dialog, IDC_OUTPUT);
+    char file[kMaxPath + 1];
+    copy_path(file, sizeof file, state.first_volume_path);
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = dialog;
+    ofn.lpstrFilter = "Morvanta Packages (*.exe; *.mrv; *.zip)\0*.exe;*.mrv;*.zip\0All Files (*.*)\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrTitle = "Choose a First Volume of a Package";
+    ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
+    if (!GetOpenFileNameA(&ofn)) return;
+
+    state.first_volume_path = file;
+    g_reload_needed = false;
+    if (run_loading_dialog(dialog) != 0) {
+        state.first_volume_path.clear();
+        SetDlgItemTextA(dialog, IDC_FIRST_VOLUME, "");
+        return;
+    }
+    SetDlgItemTextA(dialog, IDC_FIRST_VOLUME, state.first_volume_path.c_str());
+    state.output_path = propose_output_path(state.output_path, state.first_volume_path, state.source_file_name);
+    SetDlgItemTextA(dialog, IDC_OUTPUT, state.output_path.c_str());
+    g_output_filter = output_filter(state.source_file_name);
+}
+
+void browse_output_file(HWND dialog) {
+    WeldState &state = g_welder.state;
+    state.output_path = path_field(dialog, IDC_OUTPUT);
+    char file[kMaxPath];
+    copy_path(file, sizeof file, state.output_path);
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = dialog;
+    ofn.lpstrFilter = g_output_filter.c_str();
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrTitle = "Weld as";
+    ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;  // the engine asks about existing files
+    if (!GetSaveFileNameA(&ofn)) return;
+    state.output_path = file;
+    SetDlgItemTextA(dialog, IDC_OUTPUT, file);
+}
+
+void weld(HWND dialog) {
+    WeldState &state = g_welder.state;
+    state.first_volume_path = path_field(dialog, IDC_FIRST_VOLUME);
+    state.output_path = path_field(dialog, IDC_OUTPUT);
+    if (state.first_volume_path.empty()) {
+        show_box(dialog, "Please specify a first volume of a package to weld!", BoxIcon::Warning, BoxModality::Task);
+        return;
+    }
+    if (state.output_path.empty()) {
+        show_box(dialog, "Please specify an output file!", BoxIcon::Warning, BoxModality::Task);
+        return;
+    }
+    if (g_reload_needed && run_loading_dialog(dialog) != 0) return;
+    if (state.encrypted == 1 && run_password_dialog(dialog) == 0) return;
+    int code = run_weld_dialog(dialog);
+    g_reload_needed = true;
+    WeldMessage message = weld_result_message(code);
+    if (message.text) show_box(dialog, message.text, message.icon, message.modality);
+    if (message.fatal) ExitProcess(UINT(-1));
+}
+
+void open_help(HWND dialog) {
+    std::string page = g_welder.program_folder + "Help\\quorin_window.htm";
+    ShellExecuteA(dialog, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);  // failures go unreported
+}
+
+INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            g_welder.state.first_volume_path.clear();
+            g_welder.state.first_loaded = false;
+            g_reload_needed = false;
+            HICON icon = LoadIconA(g_welder.instance, MAKEINTRESOURCEA(IDI_QUORIN));
+            SetClassLongPtrA(dialog, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
+            create_tooltips(dialog);
+            // The first-volume picker opens at once, over the window shown first.
+            ShowWindow(dialog, SW_SHOW);
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_BROWSE_FIRST, BN_CLICKED), 0);
+            return TRUE;
+        }
+        case WM_HELP:  // F1 anywhere in the dialog
+            open_help(dialog);
+            return TRUE;
+        case WM_COMMAND:
+            switch (LOWORD(wparam)) {
+                case IDC_BROWSE_FIRST: browse_first_volume(dialog); return TRUE;
+                case IDC_BROWSE_OUTPUT: browse_output_file(dialog); return TRUE;
+                case IDC_WELD: weld(dialog); return TRUE;
+                case IDC_HELP_BUTTON: open_help(dialog); return TRUE;
+                case IDC_ABOUT: run_about_dialog(dialog); return TRUE;
+                case IDC_EXIT:
+                case IDCANCEL:
+                    EndDialog(dialog, 0);
+                    return TRUE;
+            }
+            break;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+void run_main_dialog() {
+    DialogBoxParamA(g_welder.instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog, 0);
+}
+
+}  // namespace morvanta

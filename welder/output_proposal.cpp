@@ -1,0 +1,31 @@
+#include "welder/output_proposal.h"
+
+#include "package/paths.h"
+#include "platform/path_join.h"
+
+namespace morvanta {
+
+std::string propose_output_path(const std::string &output_path, const std::string &first_volume_path,
+                                const char *source_file_name) {
+    const std::string &base = output_path.empty() ? first_volume_path : output_path;
+    return join_path(split_path(base).folder, source_file_name);
+}
+
+std::string output_filter(const char *source_file_name) {
+    std::string extension = split_path(source_file_name).extension;
+    std::string upper = extension;
+    for (char &c : upper)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    std::string filter = upper + " files (*." + extension + ")";
+    filter += '\0';
+    filter += "*." + extension;
+    filter += '\0';
+    filter += "All files (*.*)";
+    filter += '\0';
+    filter += "*.*";
+    filter += '\0';
+    filter += '\0';
+    return filter;
+}
+
+}  // namespace morvanta

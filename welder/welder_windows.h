@@ -1,0 +1,54 @@
+// Quorin's windows (Windows only): the main dialog and the dialogs it runs.
+// They share the program's one WeldState; a worker touches it only while its
+// modal dialog is open, the window thread only while none is.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "package/host.h"
+#include "welder/weld_engine.h"
+
+namespace morvanta {
+
+struct Welder {
+    HINSTANCE instance = nullptr;
+    std::string program_folder;  // ends with a backslash
+    WeldState state;
+};
+
+extern Welder g_welder;
+
+// The main dialog (template 101), run modally without an owner.
+void run_main_dialog();
+
+// The loading dialog: load_first_volume on a loading thread, with the dialog
+// owning its boxes. Returns the loader's result (0 or 1).
+int run_loading_dialog(HWND owner);
+// The password dialog: 1 with the new password in the state, 0 when cancelled.
+int run_password_dialog(HWND owner);
+// The weld dialog: weld_package on a weld thread. Returns its result code.
+int run_weld_dialog(HWND owner);
+void run_about_dialog(HWND owner);
+
+// The main dialog's eight tooltips, in one tooltip window.
+void create_tooltips(HWND dialog);
+
+// Message boxes with the engine's caption, owned by the window *owner names
+// when they show. The fatal operation shows a system-modal error box and ends
+// the process with exit code -1.
+Host window_host(const HWND *owner);
+// A box owned by owner, with the caption "Quorin".
+void show_box(HWND owner, const char *text, BoxIcon icon, BoxModality modality);
+
+// Starts a worker thread for a work dialog; when none can be created the
+// program shows why and ends with exit code -1.
+void start_worker(LPTHREAD_START_ROUTINE body, HWND dialog);
+// Sent by a worker to its dialog, which then ends with wparam as its result.
+constexpr UINT kWorkerDone = WM_APP + 1;
+
+// The text of a control, whole.
+std::string control_text(HWND dialog, int id);
+
+}  // namespace morvanta
