@@ -12,7 +12,8 @@ namespace {
 INT_PTR CALLBACK about_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
-            return TRUE;
+            SetFocus(GetDlgItem(dialog, IDC_OK_BUTTON));
+            return FALSE;  // the focus is set
         case WM_COMMAND:
             switch (LOWORD(wparam)) {
                 case IDC_HOMEPAGE:
