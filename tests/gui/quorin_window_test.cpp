@@ -75,6 +75,20 @@ bool file_holds(const std::string &path, const Bytes &expected) {
     return read_bytes(path, &bytes) && bytes == expected;
 }
 
+TEST(QuorinWindow, CancelledPickerLeavesAnEmptyWindow) {
+    Quorin quorin;
+    ASSERT_TRUE(quorin.main);
+    HWND picker = gui::wait_window(quorin.program.pid, kPicker);
+    ASSERT_TRUE(picker);
+    gui::click(picker, IDCANCEL);
+    ASSERT_TRUE(gui::wait_window_gone(picker));
+    EXPECT_EQ(gui::control_text(quorin.main, kFirstVolumeField), "");
+    EXPECT_EQ(gui::control_text(quorin.main, kOutputField), "");
+    gui::click(quorin.main, kWeld);
+    EXPECT_EQ(quorin.answer(), "Please specify a first volume of a package to weld!");
+    EXPECT_EQ(quorin.exit(), 0);
+}
+
 TEST(QuorinWindow, PickerProposesTheOutputAndRefusesNonVolumes) {
     TempFolder folder, elsewhere;
     std::string report = write_package(folder, small_package("report.doc"));
