@@ -14,7 +14,6 @@
 
 #include "package/host.h"
 #include "package/volume_format.h"
-#include "package/volume_naming.h"
 #include "platform/path_join.h"
 #include "tests/package/volume_builder.h"
 
