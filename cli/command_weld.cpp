@@ -101,6 +101,7 @@ int run_weld(const std::vector<std::string> &args) {
         return kExitDone;
     case kWeldCancelled:
         if (!terminal.refused_file.empty()) print_error("'" + output + "' already exists; --force overwrites it");
+        else if (terminal.declined) print_error("'" + output + "' was not overwritten");
         else print_error("cancelled");
         return kExitCancelled;
     case kWeldCannotCreateOutput:

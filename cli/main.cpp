@@ -1,6 +1,10 @@
 // morvanta-cli: the splitter's and the welder's engines on the command line.
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -44,4 +48,14 @@ int run(int argc, char **argv) {
 }  // namespace
 }  // namespace morvanta
 
-int main(int argc, char **argv) { return morvanta::run(argc, argv); }
+int main(int argc, char **argv) {
+#ifdef __GLIBC__
+    // The engines take a buffer of a whole volume for every volume and free it
+    // after. Served by mmap, each one would be mapped anew and every page of it
+    // faulted in again, which costs more than the copying itself; kept in the
+    // heap, the next volume reuses the pages of the one before.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+#endif
+    return morvanta::run(argc, argv);
+}

@@ -11,7 +11,7 @@ std::string format_bytes(uint64_t bytes) {
     int unit = 0;
     while (value >= 1024 && unit < 3) value /= 1024, ++unit;
     char text[32];
-    std::snprintf(text, sizeof text, value < 10 ? "%.2f %s" : value < 100 ? "%.1f %s" : "%.0f %s", value,
+    std::snprintf(text, sizeof text, value < 9.995 ? "%.2f %s" : value < 99.95 ? "%.1f %s" : "%.0f %s", value,
                   kUnits[unit]);
     return text;
 }

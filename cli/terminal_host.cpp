@@ -69,9 +69,8 @@ OverwriteChoice ask_overwrite(void *context, const char *file_name, bool skip_of
         return OverwriteChoice::Cancel;
     }
     progress_clear(t);
-    std::string question = "morvanta-cli: '" + path + "' already exists. Overwrite it? " +
-                           (skip_offered ? "[y]es, [n]o: take the next number, [a]ll, [q]uit: "
-                                         : "[y]es, [a]ll, [q]uit: ");
+    std::string question = "morvanta-cli: overwrite '" + path + "'? " +
+                           (skip_offered ? "[y]es, [a]ll, [n]o (next number), [q]uit: " : "[y]es, [a]ll, [q]uit: ");
     for (;;) {
         std::string answer = ask_line(question);
         if (interrupted()) return OverwriteChoice::Cancel;
@@ -99,7 +98,7 @@ bool confirm(void *context, const char *, const char *text) {
         return false;
     }
     progress_clear(t);
-    if (ask_yes_no("morvanta-cli: '" + path + "' already exists. Overwrite it? [y/N] ")) return true;
+    if (ask_yes_no("morvanta-cli: overwrite '" + path + "'? [y/N] ")) return true;
     t->declined = true;
     return false;
 }
@@ -151,7 +150,9 @@ void progress_update(TerminalHost *t, uint64_t done, const std::string &label, b
 
 void progress_clear(TerminalHost *t) {
     if (!t || !t->drawn_width) return;
-    std::fprintf(stderr, "\r%s\r", std::string(t->drawn_width, ' ').c_str());
+    // After Ctrl-C the terminal has echoed "^C" behind the line: keep both, go on below.
+    if (interrupted()) std::fputc('\n', stderr);
+    else std::fprintf(stderr, "\r%s\r", std::string(t->drawn_width, ' ').c_str());
     std::fflush(stderr);
     t->drawn_width = 0;
 }

@@ -1,0 +1,451 @@
+// The native morvanta-cli program itself, run as a user runs it: split, weld,
+// info and verify through their exit codes, messages and the files on disk.
+// The tool is copied into a folder of its own, beside small fake stubs and
+// pictures, so that the tests need none of the Windows build's files.
+#ifdef MORVANTA_CLI_PROGRAM
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "package/volume_format.h"
+#include "splitter/split_engine.h"
+
+extern char **environ;
+
+namespace morvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path &path, const Bytes &bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void write_text(const fs::path &path, const std::string &text) { write_file(path, Bytes(text.begin(), text.end())); }
+
+Bytes pattern(size_t size, uint32_t seed) {
+    Bytes bytes(size);
+    for (auto &b : bytes) seed = seed * 1103515245u + 12345, b = uint8_t(seed >> 16);
+    return bytes;
+}
+
+struct ToolRun {
+    int exit_code = -1;
+    std::string out, err;
+};
+
+// The tool and its data files in a folder of their own; a work folder beside.
+class CliTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = new fs::path(fs::temp_directory_path() / ("morvanta-cli-" + std::to_string(getpid())));
+        fs::remove_all(*root_);
+        fs::create_directories(*root_ / "tool");
+        fs::copy_file(MORVANTA_CLI_PROGRAM, *root_ / "tool" / "morvanta-cli");
+        // Stubs of any bytes but the magic, telling their kind by their first bytes.
+        write_text(*root_ / "tool" / "Headpiece.stu", "MZ fake extractor stub");
+        write_text(*root_ / "tool" / "Tailpiece.stu", "MZ fake tailpiece");
+        write_text(*root_ / "tool" / "default_first_custom_stub.zip", "PK\x03\x04 first");
+        write_text(*root_ / "tool" / "default_next_custom_stub.zip", "PK\x03\x04 next");
+        write_file(*root_ / "tool" / "default_leftside_bitmap.bmp", pattern(5174, 1));
+        write_file(*root_ / "tool" / "default_leftside_mask.bmp", pattern(5174, 2));
+    }
+    static void TearDownTestSuite() {
+        fs::remove_all(*root_);
+        delete root_;
+    }
+    void SetUp() override {
+        work_ = *root_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(work_);
+        fs::create_directories(work_);
+    }
+
+    fs::path tool_folder() const { return *root_ / "tool"; }
+    fs::path at(const std::string &name) const { return work_ / name; }
+
+    // Runs the tool in the work folder with no terminal: standard input from
+    // /dev/null, the outputs into files.
+    ToolRun run(std::vector<std::string> args) const {
+        std::string program = (tool_folder() / "morvanta-cli").string();
+        args.insert(args.begin(), program);
+        std::vector<char *> argv;
+        for (std::string &a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        std::string out_path = (work_ / ".out").string(), err_path = (work_ / ".err").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&actions, work_.string().c_str());
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ToolRun result;
+        if (spawned != 0) return result;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        Bytes out = read_file(out_path), err = read_file(err_path);
+        result.out.assign(out.begin(), out.end());
+        result.err.assign(err.begin(), err.end());
+        fs::remove(out_path);
+        fs::remove(err_path);
+        return result;
+    }
+
+    // The volume files in the work folder, by name.
+    std::vector<std::string> volumes(const std::string &prefix) const {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(work_)) {
+            std::string name = entry.path().filename().string();
+            if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static fs::path *root_;
+    fs::path work_;
+};
+
+fs::path *CliTest::root_ = nullptr;
+
+#define EXPECT_RUN(run, code) EXPECT_EQ((run).exit_code, code) << "stdout: " << (run).out << "\nstderr: " << (run).err
+
+struct Dressing {
+    const char *first, *next;
+    const char *first_suffix, *next_suffix;
+};
+const Dressing kDressings[] = {
+    {"exe", "exe", ".exe", ".exe"},
+    {"custom", "custom", ".zip", ".zip"},
+    {"bare", "bare", ".mrv", ".mrv"},
+    {"exe", "bare", ".exe", ".mrv"},
+    {"bare", "custom", ".mrv", ".zip"},
+};
+
+// Every dress, plain and encrypted: the volumes, the welded file, verify and info.
+TEST_F(CliTest, RoundTripsEveryDressPlainAndEncrypted) {
+    const Bytes source = pattern(70000, 7);
+    write_file(at("data.bin"), source);
+    write_text(at("pw"), "s3cret\n");
+    for (const Dressing &d : kDressings) {
+        for (bool encrypted : {false, true}) {
+            SCOPED_TRACE(std::string(d.first) + "/" + d.next + (encrypted ? " encrypted" : ""));
+            fs::create_directory(at("out"));
+            std::vector<std::string> args = {"split", "data.bin", "-o", "out", "-s", "20K", "--first-dress", d.first,
+                                             "--next-dress", d.next, "--name", "Pkg"};
+            if (encrypted) args.insert(args.end(), {"--password-file", "pw"});
+            ToolRun split = run(args);
+            EXPECT_RUN(split, 0);
+            EXPECT_EQ(split.err, "");  // nothing but errors without a terminal
+            std::string first = std::string("data - 01") + d.first_suffix;
+            ASSERT_TRUE(fs::exists(at("out/" + first)));
+            EXPECT_EQ(fs::file_size(at("out/" + first)), 20480u);
+            size_t count = size_t(std::distance(fs::directory_iterator(at("out")), fs::directory_iterator()));
+            EXPECT_GE(count, 4u);
+            std::string last = "data - 0" + std::to_string(count) + d.next_suffix;
+            EXPECT_TRUE(fs::exists(at("out/" + last)));
+
+            std::vector<std::string> weld = {"weld", "out/" + first, "-o", "back.bin"};
+            std::vector<std::string> verify = {"verify", "out/" + first};
+            if (encrypted) {
+                weld.insert(weld.end(), {"--password-file", "pw"});
+                verify.insert(verify.end(), {"--password-file", "pw"});
+            }
+            EXPECT_RUN(run(weld), 0);
+            EXPECT_EQ(read_file(at("back.bin")), source);
+            ToolRun checked = run(verify);
+            EXPECT_RUN(checked, 0);
+            EXPECT_NE(checked.out.find(std::to_string(count) + " volumes checked, all good"), std::string::npos)
+                << checked.out;
+
+            ToolRun info = run({"info", "out/" + first});
+            EXPECT_RUN(info, 0);
+            const char *dress = d.first[0] == 'e' ? "Dress:          executable" : d.first[0] == 'c' ? "Dress:          custom: a pseudo ZIP"
+                                                                                                     : "Dress:          bare";
+            EXPECT_NE(info.out.find(dress), std::string::npos) << info.out;
+            EXPECT_NE(info.out.find("Volumes:        " + std::to_string(count) + "\n"), std::string::npos) << info.out;
+            EXPECT_NE(info.out.find("Source file:    data.bin\n"), std::string::npos) << info.out;
+            EXPECT_NE(info.out.find(encrypted ? "Encrypted:      yes" : "Encrypted:      no"), std::string::npos);
+            EXPECT_NE(info.out.find("      " + std::to_string(count) + "  " + last), std::string::npos) << info.out;
+            fs::remove_all(at("out"));
+            fs::remove(at("back.bin"));
+        }
+    }
+}
+
+// The tool writes exactly what the split engine writes for the same settings.
+TEST_F(CliTest, VolumesAreTheSplitEnginesByteForByte) {
+    write_file(at("data.zip"), pattern(50000, 3));
+    write_text(at("pw"), "pass\r\n");  // a file written on Windows: the CR is no part of it
+    fs::create_directory(at("cli"));
+    fs::create_directory(at("engine"));
+    ToolRun split = run({"split", "data.zip", "-o", "cli", "-s", "16K", "--first-number", "9", "--first-rule", "*a-*d3",
+                     "--next-rule", "*a-*h2", "--name", "Pkg", "--zip", "--extract-path", "*t\\x", "--caption", "C",
+                     "--description", "D", "--about", "A", "--message", "M", "--password-file", "pw",
+                     "--next-dress", "custom"});
+    EXPECT_RUN(split, 0);
+
+    std::string tool = tool_folder().string() + "/";
+    PackageSettings s;
+    s.sourceFile = at("data.zip").string();
+    s.outputFolder = at("engine").string();
+    s.programFolder = tool;
+    s.leftsideImagePath = tool + "default_leftside_bitmap.bmp";
+    s.leftsideMaskPath = tool + "default_leftside_mask.bmp";
+    s.firstCusStubFilename = tool + "default_first_custom_stub.zip";
+    s.nextCusStubFilename = tool + "default_next_custom_stub.zip";
+    s.headpieceFilename = tool + "Headpiece.stu";
+    s.tailpieceFilename = s.nextCusStubFilename;
+    s.maxVolumeSize = 16384;
+    s.firstVolumeNumber = 9;
+    s.firstVolumeFormat = "*a-*d3";
+    s.nextVolumeFormat = "*a-*h2";
+    s.packageName = "Pkg";
+    s.extractZip = 1;
+    s.defExtractPath = "*t\\x";
+    s.windowCaptionText = "C";
+    s.descriptionText = "D";
+    s.aboutBoxText = "A";
+    s.nextVolumeMessage = "M";
+    s.encrypt = 1;
+    s.password = "pass";
+    Bytes image = read_file(s.leftsideImagePath), mask = read_file(s.leftsideMaskPath);
+    HeaderFields fields;
+    fields.source_file_name = "data.zip";
+    fields.package_name = "Pkg";
+    fields.default_extract_path = "*t\\x";
+    fields.window_caption_text = "C";
+    fields.description_text = "D";
+    fields.about_box_text = "A";
+    fields.leftside_image = image.data();
+    fields.leftside_image_size = uint32_t(image.size());
+    fields.leftside_mask = mask.data();
+    fields.leftside_mask_size = uint32_t(mask.size());
+    fields.auto_extract = 1;
+    fields.encrypted = 1;
+    ByteBlock header = build_package_header(fields, nullptr);
+    SplitInput input;
+    input.settings = &s;
+    input.header = header.data;
+    input.header_size = header.size;
+    SplitOutcome outcome = split_package(input);
+    block_free(&header);
+    ASSERT_EQ(outcome.result, SplitResult::Done);
+
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(at("engine"))) names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), outcome.volumes_written);
+    EXPECT_GE(names.size(), 4u);
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(at("cli/" + name)));
+        EXPECT_EQ(read_file(at("cli/" + name)), read_file(at("engine/" + name)));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(at("cli")), fs::directory_iterator()), long(names.size()));
+}
+
+TEST_F(CliTest, EmptyAndOneVolumeSourcesRoundTrip) {
+    struct Case {
+        const char *name;
+        size_t size;
+    } cases[] = {{"empty.txt", 0}, {"small.txt", 1000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(at(c.name), pattern(c.size, 5));
+        ToolRun split = run({"split", c.name, "--first-dress", "bare"});
+        EXPECT_RUN(split, 0);
+        std::string base = fs::path(c.name).stem().string();
+        EXPECT_EQ(volumes(base + " - ").size(), 1u);
+        fs::rename(at(c.name), at(std::string(c.name) + ".orig"));
+        EXPECT_RUN(run({"weld", base + " - 01.mrv"}), 0);  // the stored name, in the current folder
+        EXPECT_EQ(read_file(at(c.name)), pattern(c.size, 5));
+        ToolRun info = run({"info", base + " - 01.mrv"});
+        EXPECT_NE(info.out.find("Volumes:        1\n"), std::string::npos) << info.out;
+    }
+}
+
+TEST_F(CliTest, ExistingVolumesAreRefusedOverwrittenOrSkipped) {
+    write_file(at("data.bin"), pattern(30000, 1));
+    write_text(at("data - 01.exe"), "precious");
+    ToolRun refused = run({"split", "data.bin", "-s", "20K"});
+    EXPECT_RUN(refused, 3);
+    EXPECT_NE(refused.err.find("morvanta-cli: './data - 01.exe' already exists; --force overwrites it"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(read_file(at("data - 01.exe")), Bytes({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+
+    // Skipped: the first volume takes the next free number, the one found stays.
+    ToolRun skipped = run({"split", "data.bin", "-s", "20K", "--skip-existing"});
+    EXPECT_RUN(skipped, 0);
+    EXPECT_EQ(read_file(at("data - 01.exe")), Bytes({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+    EXPECT_EQ(volumes("data - "), (std::vector<std::string>{"data - 01.exe", "data - 02.exe", "data - 03.exe"}));
+    EXPECT_RUN(run({"weld", "data - 02.exe", "-o", "back.bin"}), 0);
+    EXPECT_EQ(read_file(at("back.bin")), pattern(30000, 1));
+
+    // A next volume cannot be skipped: --skip-existing refuses it.
+    fs::create_directory(at("n"));
+    write_text(at("n/data - 02.exe"), "precious");
+    ToolRun next_exists = run({"split", "data.bin", "-s", "20K", "-o", "n", "--skip-existing"});
+    EXPECT_RUN(next_exists, 3);
+    EXPECT_EQ(next_exists.err, "morvanta-cli: 'n/data - 02.exe' already exists; --force overwrites it\n");
+
+    ToolRun forced = run({"split", "data.bin", "-s", "20K", "-o", "n", "--force"});
+    EXPECT_RUN(forced, 0);
+    EXPECT_EQ(fs::file_size(at("n/data - 02.exe")), fs::file_size(at("data - 03.exe")));
+}
+
+TEST_F(CliTest, WeldRefusesExistingOutputWrongPasswordAndNonVolumes) {
+    write_file(at("data.bin"), pattern(50000, 2));
+    write_text(at("pw"), "right");
+    write_text(at("bad"), "wrong");
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K", "--password-file", "pw"}).exit_code, 0);
+
+    ToolRun exists = run({"weld", "data - 01.exe", "--password-file", "pw"});  // data.bin is here
+    EXPECT_RUN(exists, 3);
+    EXPECT_NE(exists.err.find("'./data.bin' already exists; --force overwrites it"), std::string::npos) << exists.err;
+    EXPECT_EQ(read_file(at("data.bin")), pattern(50000, 2));
+
+    ToolRun wrong = run({"weld", "data - 01.exe", "-o", "out.bin", "--password-file", "bad"});
+    EXPECT_RUN(wrong, 4);
+    EXPECT_NE(wrong.err.find("the password is wrong"), std::string::npos) << wrong.err;
+    EXPECT_FALSE(fs::exists(at("out.bin")));
+
+    ToolRun no_password = run({"weld", "data - 01.exe", "-o", "out.bin"});
+    EXPECT_RUN(no_password, 2);
+    EXPECT_NE(no_password.err.find("--password-file"), std::string::npos);
+
+    ToolRun forced = run({"weld", "data - 01.exe", "--password-file", "pw", "--force"});
+    EXPECT_RUN(forced, 0);
+    EXPECT_EQ(read_file(at("data.bin")), pattern(50000, 2));
+
+    ToolRun not_volume = run({"weld", "pw"});
+    EXPECT_RUN(not_volume, 4);
+    EXPECT_EQ(not_volume.err, "morvanta-cli: 'pw' is not a volume of a Morvanta package\n");
+    ToolRun next_volume = run({"weld", "data - 02.exe"});
+    EXPECT_RUN(next_volume, 4);
+    EXPECT_NE(next_volume.err.find("'data - 02.exe' is not the first volume of a package"), std::string::npos)
+        << next_volume.err;
+    ToolRun missing = run({"weld", "nothing.exe"});
+    EXPECT_RUN(missing, 1);
+    EXPECT_EQ(missing.err, "morvanta-cli: cannot open 'nothing.exe': No such file or directory\n");
+}
+
+TEST_F(CliTest, VerifyNamesMissingDamagedAndForeignVolumes) {
+    write_file(at("data.bin"), pattern(100000, 4));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K", "--first-dress", "bare", "--next-dress", "bare"}).exit_code, 0);
+    ASSERT_EQ(volumes("data - ").size(), 5u);
+
+    // Damaged: one byte of volume 2's chunk changed.
+    Bytes second = read_file(at("data - 02.mrv"));
+    second[100] ^= 0x40;
+    write_file(at("data - 02.mrv"), second);
+    ToolRun damaged = run({"verify", "data - 01.mrv"});
+    EXPECT_RUN(damaged, 4);
+    EXPECT_NE(damaged.err.find("volume 2 'data - 02.mrv' fails its checksum: it is damaged"), std::string::npos)
+        << damaged.err;
+    EXPECT_NE(damaged.out.find("    3  ok        data - 03.mrv"), std::string::npos) << damaged.out;
+    second[100] ^= 0x40;
+    write_file(at("data - 02.mrv"), second);
+
+    // Foreign: a file without the magic under the name of volume 3.
+    fs::rename(at("data - 03.mrv"), at("keep"));
+    write_text(at("data - 03.mrv"), "this is no volume at all");
+    ToolRun foreign = run({"verify", "data - 01.mrv"});
+    EXPECT_RUN(foreign, 4);
+    EXPECT_NE(foreign.err.find("volume 3 'data - 03.mrv' is not a volume of a Morvanta package"), std::string::npos)
+        << foreign.err;
+
+    // Missing: named, and what lies beyond it is not reached.
+    fs::remove(at("data - 03.mrv"));
+    ToolRun missing = run({"verify", "data - 01.mrv"});
+    EXPECT_RUN(missing, 4);
+    EXPECT_NE(missing.err.find("volume 3 'data - 03.mrv' is missing: No such file or directory"), std::string::npos)
+        << missing.err;
+    EXPECT_NE(missing.err.find("volumes 4 to 5 were not reached"), std::string::npos) << missing.err;
+    ToolRun info = run({"info", "data - 01.mrv"});
+    EXPECT_RUN(info, 0);
+    EXPECT_NE(info.out.find("      3  data - 03.mrv  (missing)"), std::string::npos) << info.out;
+
+    fs::rename(at("keep"), at("data - 03.mrv"));
+    ToolRun good = run({"verify", "-q", "data - 01.mrv"});
+    EXPECT_RUN(good, 0);
+    EXPECT_EQ(good.out, "");
+}
+
+TEST_F(CliTest, SplitRefusalsNameTheFileAndTheCause) {
+    write_file(at("data.bin"), pattern(3000, 9));
+    write_file(at("short.bmp"), pattern(5173, 1));
+    struct Case {
+        std::vector<std::string> args;
+        int exit_code;
+        const char *message;
+    } cases[] = {
+        {{"split", "none.bin"}, 1, "morvanta-cli: cannot open 'none.bin': No such file or directory\n"},
+        {{"split", "data.bin", "-o", "nowhere"}, 1, "morvanta-cli: the output folder 'nowhere' does not exist\n"},
+        {{"split", "data.bin", "--image", "short.bmp"}, 1,
+         "morvanta-cli: the picture 'short.bmp' must be a 64x64 256-colour BMP file of 5174 bytes (it has 5173)\n"},
+        {{"split", "data.bin", "--mask", "gone.bmp"}, 1,
+         "morvanta-cli: cannot open 'gone.bmp': No such file or directory (the picture mask of the extractor window)\n"},
+        {{"split", "data.bin", "--first-stub", "gone.zip"}, 1,
+         "morvanta-cli: cannot read the custom stub 'gone.zip': No such file or directory\n"},
+        {{"split", "data.bin", "--zip"}, 2,
+         "morvanta-cli: --zip needs a ZIP file to split: 'data.bin' does not end in .zip\n"
+         "Try 'morvanta-cli split --help'.\n"},
+        {{"split", "data.bin", "--encrypt"}, 2,
+         "morvanta-cli: --encrypt needs a terminal to ask for the password; give --password-file\n"},
+        {{"split", "data.bin", "-s", "1000"}, 2,
+         "morvanta-cli: the volume size 1000 is too small for these settings: give at least "},
+        {{"split", "data.bin", "--first-rule", std::string(250, 'n') + "*n*n"}, 2,
+         "morvanta-cli: the naming rule makes a volume name longer than 260 characters"},
+        {{"frobnicate"}, 2, "morvanta-cli: unknown command 'frobnicate': split, weld, info or verify\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.back());
+        ToolRun r = run(c.args);
+        EXPECT_RUN(r, c.exit_code);
+        EXPECT_EQ(r.err.compare(0, std::string(c.message).size(), c.message), 0) << r.err;
+    }
+    // A bare first volume has no header: the pictures are not needed.
+    EXPECT_RUN(run({"split", "data.bin", "--first-dress", "bare", "--image", "gone.bmp"}), 0);
+    EXPECT_EQ(volumes("data - "), (std::vector<std::string>{"data - 01.mrv"}));
+}
+
+TEST_F(CliTest, HelpForTheToolAndEachCommand) {
+    for (const char *command : {"split", "weld", "info", "verify"}) {
+        ToolRun help = run({command, "--help"});
+        EXPECT_RUN(help, 0);
+        EXPECT_NE(help.out.find(std::string("Usage: morvanta-cli ") + command), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("4  not a package"), std::string::npos);
+    }
+    ToolRun split = run({"help", "split"});
+    EXPECT_NE(split.out.find("floppy-1.44     1457664 bytes"), std::string::npos) << split.out;
+    EXPECT_NE(split.out.find("fat32        4294967295 bytes"), std::string::npos) << split.out;
+    EXPECT_RUN(run({"--help"}), 0);
+}
+
+}  // namespace
+}  // namespace morvanta
+
+#endif  // MORVANTA_CLI_PROGRAM
