@@ -17,7 +17,7 @@ namespace {
 // unscramble takes in[j] = out[j] ^ out[j - 1] ^ p[j]. The work goes in blocks
 // of a multiple of 256 bytes, eight bytes to a word: the running XOR within a
 // word is three shifts, and only the word's last byte carries to the next.
-constexpr uint32_t kBlock = 4096;
+constexpr uint32_t kBlock = 2048;  // with its key stream under a page of stack: no stack probe
 static_assert(kBlock % 256 == 0, "blocks start at position byte 0");
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
