@@ -1,5 +1,7 @@
 #include "package/crc16.h"
 
+#include "package/cpu_features.h"
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define MORVANTA_CRC16_CLMUL 1
 #include <immintrin.h>
@@ -94,19 +96,13 @@ uint16_t crc16_clmul(uint16_t initial, const uint8_t *data, uint32_t count) {
     return crc16_bytewise(crc16_bytewise(0, bytes, 16), data + done, count - done);
 }
 
-bool has_clmul() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
-}
-
 #endif
 
 }  // namespace
 
 uint16_t crc16(uint16_t initial, const uint8_t *data, uint32_t count) {
 #ifdef MORVANTA_CRC16_CLMUL
-    static const bool clmul = has_clmul();
-    if (clmul && count >= 64) return crc16_clmul(initial, data, count);
+    if (count >= 64 && cpu_has_pclmul()) return crc16_clmul(initial, data, count);
 #endif
     return crc16_bytewise(initial, data, count);
 }

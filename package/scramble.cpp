@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "package/constants.h"
+#include "package/cpu_features.h"
 
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-#error "the word-wise scrambler reads bytes as little-endian words"
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define MORVANTA_SCRAMBLE_SSSE3 1
+#include <immintrin.h>
 #endif
 
 namespace morvanta {
@@ -14,23 +16,67 @@ namespace {
 // Both passes of the scrambler fold into one stream: with
 //   p[j] = K[j mod L] ^ K[(j - 1) mod L] ^ S ^ F ^ (j mod 256)   (no K[-1] term at j = 0)
 // scramble makes out[j] = in[j] ^ p[j] ^ out[j - 1], a running XOR, and
-// unscramble takes in[j] = out[j] ^ out[j - 1] ^ p[j]. The work goes in blocks
-// of a multiple of 256 bytes, eight bytes to a word: the running XOR within a
-// word is three shifts, and only the word's last byte carries to the next.
-constexpr uint32_t kBlock = 2048;  // with its key stream under a page of stack: no stack probe
+// unscramble takes in[j] = out[j] ^ out[j - 1] ^ p[j]. The work goes in
+// blocks of a multiple of 256 bytes, so that every block starts at position
+// byte 0; where the processor has SSSE3, sixteen bytes at a time. The code
+// stays small: the stubs link it too.
+constexpr uint32_t kBlock = 1024;  // with its key streams under a page of stack: no stack probe
 static_assert(kBlock % 256 == 0, "blocks start at position byte 0");
+constexpr uint32_t kShortKey = 256;
 
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
-
-inline uint64_t load64(const uint8_t *p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
+// out[i] = K[(first + i) mod L] for i < total: at most two copies from the
+// key, then doubling, since the stream repeats every L bytes.
+void repeat_key(Key key, uint32_t first, uint32_t total, uint8_t *out) {
+    uint32_t filled = key.length - first < total ? key.length - first : total;
+    std::memcpy(out, key.bytes + first, filled);
+    uint32_t more = first < total - filled ? first : total - filled;
+    std::memcpy(out + filled, key.bytes, more);  // now one whole period, or all asked for
+    for (filled += more; filled < total; filled += more) {
+        more = filled < total - filled ? filled : total - filled;
+        std::memcpy(out + filled, out, more);
+    }
 }
 
-inline void store64(uint8_t *p, uint64_t w) { std::memcpy(p, &w, 8); }
+// The key byte of every position of a block and of the one before it:
+// ks[i] = K[(start - 1 + i) mod L] for i = 0 .. n, with 0 for position -1.
+// A key of up to kShortKey bytes is laid out once and each block looks at it
+// from its own offset; a longer one is copied for each block.
+class KeyStream {
+public:
+    explicit KeyStream(Key key) : key_(key) {
+        if (key.length == 0) std::memset(laid_out_, 0, sizeof laid_out_);
+        else if (key.length <= kShortKey) repeat_key(key, 0, sizeof laid_out_, laid_out_);
+    }
 
-// 0, 1, ..., 255: the position byte of every block.
+    const uint8_t *block(uint32_t start, uint32_t n) {
+        const uint32_t first = key_.length == 0 ? 0 : (start + key_.length - 1) % key_.length;
+        if (start != 0 && key_.length <= kShortKey) return laid_out_ + first;
+        if (key_.length <= kShortKey) std::memcpy(own_, laid_out_ + first, n + 1);
+        else repeat_key(key_, first, n + 1, own_);
+        if (start == 0) own_[0] = 0;  // position 0 has no chained key byte
+        return own_;
+    }
+
+private:
+    Key key_;
+    uint8_t laid_out_[kBlock + 1 + kShortKey];  // a short key repeated from byte 0, or zeros
+    uint8_t own_[kBlock + 1];                   // the first block's stream, or a long key's
+};
+
+inline uint8_t pattern_byte(const uint8_t *ks, uint32_t i, uint8_t base) {
+    return static_cast<uint8_t>(ks[i + 1] ^ ks[i] ^ base ^ static_cast<uint8_t>(i));
+}
+
+#ifdef MORVANTA_SCRAMBLE_SSSE3
+
+#ifdef __i386__
+// 32-bit Windows threads may start with a stack aligned to 4 bytes only.
+#define MORVANTA_SSSE3 __attribute__((target("ssse3"), force_align_arg_pointer, noinline))
+#else
+#define MORVANTA_SSSE3 __attribute__((target("ssse3"), noinline))
+#endif
+
+// 0, 1, ..., 255: the position bytes of a block, sixteen at a time.
 struct PositionBytes {
     uint8_t byte[256];
     constexpr PositionBytes() : byte() {
@@ -39,38 +85,63 @@ struct PositionBytes {
 };
 constexpr PositionBytes kPositions;
 
-// ks[i] = K[(start - 1 + i) mod L] for i = 0 .. n: the key byte of every
-// position of the block and of the one before it. Filled with two copies at
-// most, then doubled, since the stream repeats every L bytes.
-void fill_key_stream(Key key, uint32_t start, uint32_t n, uint8_t *ks) {
-    const uint32_t total = n + 1;
-    if (key.length == 0) {
-        std::memset(ks, 0, total);
-        return;
+// Sixteen bytes at a time; returns how many bytes of the block it did (a
+// multiple of 16), and the byte that carries on in *carry: the last output
+// byte (scramble) or the last scrambled input byte (unscramble).
+MORVANTA_SSSE3 uint32_t run_ssse3(bool forward, uint8_t *block, uint32_t n, const uint8_t *ks, uint8_t base,
+                                  uint8_t *carry) {
+    const __m128i base_v = _mm_set1_epi8(static_cast<char>(base));
+    __m128i carried = _mm_set1_epi8(static_cast<char>(*carry));  // the carried byte in every lane
+    uint32_t i = 0;
+    for (; n - i >= 16; i += 16) {
+        __m128i *at = reinterpret_cast<__m128i *>(block + i);
+        __m128i p = _mm_xor_si128(
+            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(ks + i + 1)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(ks + i))),
+            _mm_xor_si128(base_v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kPositions.byte + (i & 0xFF)))));
+        __m128i w = _mm_loadu_si128(at);
+        if (forward) {
+            // The running XOR within the lane, then the byte before it.
+            w = _mm_xor_si128(w, p);
+            w = _mm_xor_si128(w, _mm_slli_si128(w, 1));
+            w = _mm_xor_si128(w, _mm_slli_si128(w, 2));
+            w = _mm_xor_si128(w, _mm_slli_si128(w, 4));
+            w = _mm_xor_si128(w, _mm_slli_si128(w, 8));
+            w = _mm_xor_si128(w, carried);
+            _mm_storeu_si128(at, w);
+        } else {
+            // Each byte XOR the scrambled byte before it: the lane shifted by one, carried byte in front.
+            _mm_storeu_si128(at, _mm_xor_si128(_mm_xor_si128(w, _mm_alignr_epi8(w, carried, 15)), p));
+        }
+        carried = _mm_shuffle_epi8(w, _mm_set1_epi8(15));
     }
-    const uint32_t first = start == 0 ? key.length - 1 : (start - 1) % key.length;
-    uint32_t filled = key.length - first < total ? key.length - first : total;
-    std::memcpy(ks, key.bytes + first, filled);
-    if (filled < total) {
-        uint32_t more = first < total - filled ? first : total - filled;
-        std::memcpy(ks + filled, key.bytes, more);
-        filled += more;
-    }
-    // Now ks holds one whole period (or all of it): copy it onward.
-    while (filled < total) {
-        uint32_t more = filled < total - filled ? filled : total - filled;
-        std::memcpy(ks + filled, ks, more);
-        filled += more;
-    }
+    *carry = static_cast<uint8_t>(_mm_cvtsi128_si32(carried));
+    return i;
 }
 
-// The pattern word p[i .. i+7] of a block starting at `start` (a multiple of 256).
-inline uint64_t pattern_word(const uint8_t *ks, uint32_t i, uint64_t base) {
-    return load64(ks + i + 1) ^ load64(ks + i) ^ base ^ load64(kPositions.byte + (i & 0xFF));
-}
+#endif
 
-inline uint8_t pattern_byte(const uint8_t *ks, uint32_t i, uint8_t base) {
-    return static_cast<uint8_t>(ks[i + 1] ^ ks[i] ^ base ^ static_cast<uint8_t>(i));
+void run(bool forward, Key key, uint8_t *data, uint32_t count) {
+    const uint8_t base = key_sum_byte(key) ^ kScrambleByte;
+#ifdef MORVANTA_SCRAMBLE_SSSE3
+    const bool ssse3 = count >= 16 && cpu_has_ssse3();
+#endif
+    KeyStream stream(key);
+    uint8_t carry = 0;  // scramble: the output byte before; unscramble: the scrambled byte before
+    for (uint32_t start = 0; start < count; start += kBlock) {
+        const uint32_t n = count - start < kBlock ? count - start : kBlock;
+        uint8_t *block = data + start;
+        const uint8_t *ks = stream.block(start, n);
+        uint32_t i = 0;
+#ifdef MORVANTA_SCRAMBLE_SSSE3
+        if (ssse3) i = run_ssse3(forward, block, n, ks, base, &carry);
+#endif
+        for (; i < n; ++i) {
+            uint8_t byte = block[i];
+            block[i] = static_cast<uint8_t>(byte ^ pattern_byte(ks, i, base) ^ carry);
+            carry = forward ? block[i] : byte;
+        }
+    }
 }
 
 }  // namespace
@@ -89,56 +160,8 @@ uint8_t key_sum_byte(Key key) {
     return static_cast<uint8_t>(sum % kKeySumModulus);
 }
 
-void scramble(Key key, uint8_t *data, uint32_t count) {
-    const uint8_t base = key_sum_byte(key) ^ kScrambleByte;
-    const uint64_t base_word = base * kEveryByte;
-    uint8_t ks[kBlock + 1];
-    uint8_t carry = 0;  // the output byte before the block
-    for (uint32_t start = 0; start < count; start += kBlock) {
-        const uint32_t n = count - start < kBlock ? count - start : kBlock;
-        uint8_t *block = data + start;
-        fill_key_stream(key, start, n, ks);
-        if (start == 0) ks[0] = 0;  // position 0 has no chained key byte
-        uint32_t i = 0;
-        for (; n - i >= 8; i += 8) {
-            uint64_t w = load64(block + i) ^ pattern_word(ks, i, base_word);
-            w ^= w << 8;
-            w ^= w << 16;
-            w ^= w << 32;
-            w ^= carry * kEveryByte;
-            store64(block + i, w);
-            carry = static_cast<uint8_t>(w >> 56);
-        }
-        for (; i < n; ++i) {
-            carry = static_cast<uint8_t>(block[i] ^ pattern_byte(ks, i, base) ^ carry);
-            block[i] = carry;
-        }
-    }
-}
+void scramble(Key key, uint8_t *data, uint32_t count) { run(true, key, data, count); }
 
-void unscramble(Key key, uint8_t *data, uint32_t count) {
-    const uint8_t base = key_sum_byte(key) ^ kScrambleByte;
-    const uint64_t base_word = base * kEveryByte;
-    uint8_t ks[kBlock + 1];
-    uint8_t previous = 0;  // the scrambled byte before the current one; none before position 0
-    for (uint32_t start = 0; start < count; start += kBlock) {
-        const uint32_t n = count - start < kBlock ? count - start : kBlock;
-        uint8_t *block = data + start;
-        fill_key_stream(key, start, n, ks);
-        if (start == 0) ks[0] = 0;
-        uint32_t i = 0;
-        for (; n - i >= 8; i += 8) {
-            uint64_t w = load64(block + i);
-            uint64_t chained = w ^ (w << 8 | previous);
-            previous = static_cast<uint8_t>(w >> 56);
-            store64(block + i, chained ^ pattern_word(ks, i, base_word));
-        }
-        for (; i < n; ++i) {
-            uint8_t scrambled = block[i];
-            block[i] = static_cast<uint8_t>(scrambled ^ previous ^ pattern_byte(ks, i, base));
-            previous = scrambled;
-        }
-    }
-}
+void unscramble(Key key, uint8_t *data, uint32_t count) { run(false, key, data, count); }
 
 }  // namespace morvanta

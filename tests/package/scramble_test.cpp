@@ -80,8 +80,10 @@ TEST(Scramble, MatchesTheDefinitionAndComesBack) {
         size_t length;
     } cases[] = {
         {"", 5}, {"k", 2}, {"secret", 600}, {"\xE9t\xE9", 40}, {long_key, 1000}, {long_key, 299}, {std::string(256, 'x') + "y", 700},
-        // Long buffers, past the 2048-byte blocks and the 8-byte words the work is done in.
-        {"", 10000}, {"k", 8193}, {"seven77", 12291}, {std::string(4095, 'q') + "Z", 9000}, {std::string(5000, 'w') + "!", 13007},
+        // Long buffers, past the 1024-byte blocks, the 16- and 8-byte steps the work is done in, and keys
+        // around the 256 bytes up to which a key is laid out once for all blocks.
+        {"", 10000}, {"k", 8193}, {"seven77", 12291}, {std::string(4095, 'q') + "Z", 9000},
+        {std::string(5000, 'w') + "!", 13007}, {std::string(255, 'a') + "b", 3000}, {std::string(254, 'c') + "d", 2071},
     };
     for (const auto &c : cases) {
         Bytes plain = pattern(c.length), b = plain;

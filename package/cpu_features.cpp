@@ -1,0 +1,37 @@
+#include "package/cpu_features.h"
+
+#include <atomic>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <cpuid.h>
+#endif
+
+namespace morvanta {
+namespace {
+
+enum : int { kUnknown = -1, kSsse3 = 1, kPclmul = 2 };
+
+// Set once; threads that ask at the same time all find the same answer.
+std::atomic<int> g_features{kUnknown};
+
+int features() {
+    int known = g_features.load(std::memory_order_relaxed);
+    if (known != kUnknown) return known;
+    int found = 0;
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
+        if (ecx & bit_SSSE3) found |= kSsse3;
+        if ((ecx & bit_SSSE3) && (ecx & bit_PCLMUL)) found |= kPclmul;
+    }
+#endif
+    g_features.store(found, std::memory_order_relaxed);
+    return found;
+}
+
+}  // namespace
+
+bool cpu_has_ssse3() { return (features() & kSsse3) != 0; }
+bool cpu_has_pclmul() { return (features() & kPclmul) != 0; }
+
+}  // namespace morvanta

@@ -1,0 +1,11 @@
+// What the x86 processor offers beyond the baseline, for the faster roads of
+// the checksum and the scrambler. Asked with CPUID once and remembered; needs
+// nothing from the runtime, so that the stubs can link it too.
+#pragma once
+
+namespace morvanta {
+
+bool cpu_has_ssse3();
+bool cpu_has_pclmul();  // carry-less multiplication (with SSSE3)
+
+}  // namespace morvanta
