@@ -119,6 +119,9 @@ SplitResult SplitRun::split() {
         if (r != SplitResult::Done) return r;
     }
 
+    // Both header forms hold the source's name in at most 260 bytes.
+    source_name_ = file_name_part(s_.sourceFile.c_str());
+    if (std::strlen(source_name_) > kMaxPath) return SplitResult::SourceNameTooLong;
     source_.reset(files_.open_read(s_.sourceFile.c_str()));
     if (!source_) return SplitResult::SourceUnopenable;
     uint64_t size = 0;
@@ -129,7 +132,6 @@ SplitResult SplitRun::split() {
     // All sizes in 64 bits: a large header or stub must not wrap around.
     const uint64_t max = s_.maxVolumeSize;
     const uint64_t h = in_.header_size, ls = first_stub_length_, lt = next_stub_length_;
-    source_name_ = file_name_part(s_.sourceFile.c_str());
     const uint64_t n = std::strlen(source_name_);
     const uint64_t m = std::strlen(s_.nextVolumeMessage.c_str());
     const bool first_dressed = first_stub_ != nullptr, next_dressed = next_stub_ != nullptr;
@@ -247,6 +249,12 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
             outcome_.long_name = name;
             return SplitResult::VolumeNameTooLong;
         }
+        // Readers look for every volume beside the first by the bare name its
+        // predecessor records; a name with a folder in it could not be followed.
+        if (!is_bare_file_name(name.c_str())) {
+            outcome_.long_name = name;
+            return SplitResult::VolumeNameNotPlain;
+        }
         path = join_path(s_.outputFolder, name);
         std::string status = std::string("Making \"") + file_name_part(path.c_str()) + "\". Please wait...";
         host_set_status(host_, status.c_str());
@@ -274,6 +282,10 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
                                    volume_number_ + 1, &next_volume_name_)) {
         outcome_.long_name = next_volume_name_;
         return SplitResult::VolumeNameTooLong;
+    }
+    if (!last && !is_bare_file_name(next_volume_name_.c_str())) {
+        outcome_.long_name = next_volume_name_;
+        return SplitResult::VolumeNameNotPlain;
     }
     volume->reset(files_.create_write(path.c_str()));
     if (!*volume) return SplitResult::VolumeWriteFailed;
@@ -327,6 +339,11 @@ std::string split_result_message(const SplitOutcome &outcome) {
         case SplitResult::VolumeNameTooLong:
             return "The naming rule gives a volume name longer than 260 characters!\n"
                    "Please choose a shorter naming rule!";
+        case SplitResult::VolumeNameNotPlain:
+            return "The naming rule gives the volume name \"" + outcome.long_name +
+                   "\",\nwhich is not a plain file name!\nPlease remove folders, drives, \"\\\", \"/\" and \":\" from the naming rule!";
+        case SplitResult::SourceNameTooLong:
+            return "The name of the file to split is longer than 260 characters!\nPlease rename the file!";
     }
     return "";
 }
@@ -348,7 +365,9 @@ BoxIcon split_result_icon(SplitResult result) {
         case SplitResult::Done: return BoxIcon::Information;
         case SplitResult::Cancelled:
         case SplitResult::VolumeSizeTooSmall:
-        case SplitResult::VolumeNameTooLong: return BoxIcon::Warning;
+        case SplitResult::VolumeNameTooLong:
+        case SplitResult::VolumeNameNotPlain:
+        case SplitResult::SourceNameTooLong: return BoxIcon::Warning;
         default: return BoxIcon::Error;
     }
 }

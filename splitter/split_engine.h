@@ -27,6 +27,8 @@ enum class SplitResult {
     Cancelled = 11,
     CountPatchFailed = 12,
     VolumeNameTooLong = 13,  // a naming rule gives a name over 260 characters
+    VolumeNameNotPlain = 14,  // a naming rule gives a name with a folder, a drive, "." or ".."
+    SourceNameTooLong = 15,   // the source's file name is over 260 characters
 };
 
 struct SplitInput {
@@ -46,7 +48,7 @@ struct SplitOutcome {
     uint32_t min_next_volume_size = 0;
     uint32_t volumes_written = 0;
     std::string first_volume_name;  // name the first volume was finally written under
-    std::string long_name;          // the offending name, with VolumeNameTooLong
+    std::string long_name;          // the offending name, with VolumeNameTooLong or VolumeNameNotPlain
 };
 
 SplitOutcome split_package(const SplitInput &input);

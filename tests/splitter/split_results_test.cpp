@@ -175,6 +175,14 @@ TEST_F(SplitResults, SourceProblems) {
     EXPECT_TRUE(split_result_is_fatal(SplitResult::SourceTooLarge));
 }
 
+TEST_F(SplitResults, SourceNameOver260CharactersIsRefused) {
+    f.settings.sourceFile = join_path(f.folder.path(), std::string(261, 'n'));
+    SplitOutcome outcome = f.split();
+    EXPECT_EQ(outcome.result, SplitResult::SourceNameTooLong);
+    EXPECT_TRUE(f.output_files().empty());
+    EXPECT_NE(split_result_message(outcome).find("longer than 260"), std::string::npos);
+}
+
 // A source of 4294967295 bytes does not fit; a sparse file costs no disk.
 TEST_F(SplitResults, SourceOf4GiBMinusOneIsTooLarge) {
     std::filesystem::resize_file(f.settings.sourceFile, 0xFFFFFFFFull);
@@ -263,8 +271,29 @@ TEST_F(SplitResults, VolumeNameTooLong) {
     EXPECT_EQ(f.output_files(), std::vector<std::string>{"report - 08.exe"});
 }
 
+TEST_F(SplitResults, VolumeNamesThatAreNotPlainFileNames) {
+    // Each rule would put a volume where readers never look for it.
+    const struct {
+        const char *first_rule, *next_rule;
+    } cases[] = {
+        {"sub\\*n - *d2", "*n - *d2"},
+        {"sub/*n", "*n - *d2"},
+        {"C:*n", "*n - *d2"},
+        {"*n - *d2", "..\\*n - *d2"},  // the first volume's record would name it
+    };
+    for (const auto &c : cases) {
+        f.settings.firstVolumeFormat = c.first_rule;
+        f.settings.nextVolumeFormat = c.next_rule;
+        SplitOutcome outcome = f.split();
+        EXPECT_EQ(outcome.result, SplitResult::VolumeNameNotPlain) << c.first_rule << " / " << c.next_rule;
+        EXPECT_TRUE(f.output_files().empty()) << c.first_rule;
+        EXPECT_NE(split_result_message(outcome).find(outcome.long_name), std::string::npos);
+        EXPECT_FALSE(split_result_is_fatal(outcome.result));
+    }
+}
+
 TEST(SplitResultTable, FatalResultsAreTheStubSourceSizeAndMemoryFailures) {
-    for (int code = 0; code <= 13; ++code) {
+    for (int code = 0; code <= 15; ++code) {
         SplitResult r = SplitResult(code);
         bool fatal = code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 7;
         EXPECT_EQ(split_result_is_fatal(r), fatal) << code;
