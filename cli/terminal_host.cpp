@@ -22,7 +22,7 @@ double seconds_since(std::chrono::steady_clock::time_point then) {
 }
 
 void draw(TerminalHost *t) {
-    if (!t->show_progress) return;
+    if (!t->show_progress || interrupted()) return;  // the line stays as it was at Ctrl-C
     size_t width = terminal_width();
     if (width > 1) --width;  // the last column would wrap on some terminals
     std::string line = format_progress_line(t->label, t->done, t->total, seconds_since(t->start_time), width);
