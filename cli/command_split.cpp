@@ -144,6 +144,12 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
     case SplitResult::VolumeNameTooLong:
         print_error("the naming rule makes a volume name longer than 260 characters: '" + outcome.long_name + "'");
         return kExitUsage;
+    case SplitResult::VolumeNameNotPlain:
+        print_error("the naming rule makes a volume name that is not a plain file name: '" + outcome.long_name + "'");
+        return kExitUsage;
+    case SplitResult::SourceNameTooLong:
+        print_error("the file name of '" + s.sourceFile + "' is longer than 260 characters");
+        return kExitUsage;
     }
     print_error(join_lines(split_result_message(outcome).c_str()));
     return kExitFailure;

@@ -419,6 +419,8 @@ TEST_F(CliTest, SplitRefusalsNameTheFileAndTheCause) {
          "morvanta-cli: the volume size 1000 is too small for these settings: give at least "},
         {{"split", "data.bin", "--first-rule", std::string(250, 'n') + "*n*n"}, 2,
          "morvanta-cli: the naming rule makes a volume name longer than 260 characters"},
+        {{"split", "data.bin", "--first-rule", "../*n"}, 2,
+         "morvanta-cli: the naming rule makes a volume name that is not a plain file name: '../data.exe'\n"},
         {{"frobnicate"}, 2, "morvanta-cli: unknown command 'frobnicate': split, weld, info or verify\n"},
     };
     for (const Case &c : cases) {
