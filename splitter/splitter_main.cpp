@@ -6,7 +6,7 @@
 #include "splitter/resource_ids.h"
 #include "splitter/settings_model.h"
 #include "splitter/settings_store.h"
-#include "splitter/window_host.h"
+#include "platform/message_box_host_win32.h"
 
 namespace morvanta {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "package/host.h"
+#include "platform/message_box_host_win32.h"
 #include "welder/weld_engine.h"
 
 namespace morvanta {
@@ -35,10 +36,6 @@ void run_about_dialog(HWND owner);
 // The main dialog's eight tooltips, in one tooltip window.
 void create_tooltips(HWND dialog);
 
-// Message boxes with the engine's caption, owned by the window *owner names
-// when they show. The fatal operation shows a system-modal error box and ends
-// the process with exit code -1.
-Host window_host(const HWND *owner);
 // A box owned by owner, with the caption "Quorin".
 void show_box(HWND owner, const char *text, BoxIcon icon, BoxModality modality);
 

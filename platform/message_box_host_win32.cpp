@@ -1,28 +1,17 @@
-#include "splitter/window_host.h"
+#include "platform/message_box_host_win32.h"
 
 namespace morvanta {
 namespace {
 
 HWND owner_of(void *context) { return *static_cast<const HWND *>(context); }
 
-UINT icon_flag(BoxIcon icon) {
-    switch (icon) {
-        case BoxIcon::Error: return MB_ICONERROR;
-        case BoxIcon::Warning: return MB_ICONWARNING;
-        case BoxIcon::Information: return MB_ICONINFORMATION;
-        case BoxIcon::Question: return MB_ICONQUESTION;
-    }
-    return 0;
-}
-
 bool confirm(void *context, const char *caption, const char *text) {
-    return MessageBoxA(owner_of(context), text, caption, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TASKMODAL) ==
-           IDOK;
+    UINT flags = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL;
+    return MessageBoxA(owner_of(context), text, caption, flags) == IDOK;
 }
 
 void show_message(void *context, const char *caption, const char *text, BoxIcon icon, BoxModality modality) {
-    UINT flags = MB_OK | icon_flag(icon) | (modality == BoxModality::System ? MB_SYSTEMMODAL : MB_TASKMODAL);
-    MessageBoxA(owner_of(context), text, caption, flags);
+    MessageBoxA(owner_of(context), text, caption, MB_OK | message_box_flags(icon, modality));
 }
 
 void fatal(void *context, const char *caption, const char *text) {
@@ -31,6 +20,17 @@ void fatal(void *context, const char *caption, const char *text) {
 }
 
 }  // namespace
+
+UINT message_box_flags(BoxIcon icon, BoxModality modality) {
+    UINT flags = modality == BoxModality::System ? MB_SYSTEMMODAL : MB_TASKMODAL;
+    switch (icon) {
+        case BoxIcon::Error: return flags | MB_ICONERROR;
+        case BoxIcon::Warning: return flags | MB_ICONWARNING;
+        case BoxIcon::Information: return flags | MB_ICONINFORMATION;
+        case BoxIcon::Question: return flags | MB_ICONQUESTION;
+    }
+    return flags;
+}
 
 Host window_host(const HWND *owner) {
     Host host;

@@ -1,0 +1,18 @@
+// A Host of a program's window thread (Windows only): message boxes owned by
+// the window that *owner names when they show, an OK/Cancel question with
+// Cancel as the default, and the fatal end (a system-modal error box, then
+// exit code -1).
+#pragma once
+
+#include <windows.h>
+
+#include "package/host.h"
+
+namespace morvanta {
+
+Host window_host(const HWND *owner);
+
+// The MessageBox flags of an icon and a modality.
+UINT message_box_flags(BoxIcon icon, BoxModality modality);
+
+}  // namespace morvanta

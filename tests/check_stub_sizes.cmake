@@ -1,0 +1,15 @@
+# Fails when a stub outgrows its budget. Usage:
+# cmake -DHEADPIECE=path -DTAILPIECE=path -P check_stub_sizes.cmake
+cmake_minimum_required(VERSION 3.20)
+foreach(stub HEADPIECE TAILPIECE)
+  set(budget 81920)
+  if(stub STREQUAL "TAILPIECE")
+    set(budget 12288)
+  endif()
+  file(SIZE "${${stub}}" size)
+  if(size GREATER budget)
+    message(SEND_ERROR "${${stub}} is ${size} bytes, over its budget of ${budget}")
+  else()
+    message(STATUS "${${stub}}: ${size} of ${budget} bytes")
+  endif()
+endforeach()
