@@ -195,7 +195,7 @@ protected:
         f.dress(StubMode::None, StubMode::None);
         f.settings.maxVolumeSize = 4000;  // 10000 bytes give three volumes
     }
-    void existing(const std::string &name) { save_bytes(f.out_file(name), old_bytes); }
+    void existing(const std::string &name) { write_bytes(f.out_file(name), old_bytes); }
     bool untouched(const std::string &name) { return load_bytes(f.out_file(name)) == old_bytes; }
     void expect_package(const SplitOutcome &outcome, const std::string &first) {
         ASSERT_EQ(outcome.result, SplitResult::Done) << split_result_message(outcome);
@@ -271,7 +271,7 @@ TEST_F(SplitExistingFile, SkipOnlyForARuleWithANumber) {
         SplitFixture g;
         g.settings.firstVolumeFormat = c.rule;
         g.dress(StubMode::None, StubMode::None);
-        save_bytes(g.out_file(c.file), old_bytes);
+        write_bytes(g.out_file(c.file), old_bytes);
         g.script.answers = {OverwriteChoice::Skip};
         SplitOutcome outcome = g.split();
         ASSERT_GE(g.script.questions.size(), 1u) << c.rule;

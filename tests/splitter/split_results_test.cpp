@@ -114,11 +114,11 @@ TEST_F(SplitResults, UnreadableStubs) {
     EXPECT_EQ(f.split().result, SplitResult::StubUnreadable);
     // An empty stub would leave the magic at offset 0, where readers see a bare volume.
     f.dress(StubMode::Executable, StubMode::Executable);
-    save_bytes(f.settings.headpieceFilename, Bytes());
+    write_bytes(f.settings.headpieceFilename, Bytes());
     EXPECT_EQ(f.split().result, SplitResult::StubUnreadable);
 
     f.set_source(40000);
-    save_bytes(f.settings.headpieceFilename, noise(3000, 11));
+    write_bytes(f.settings.headpieceFilename, pattern(3000, 11));
     g_faults.read = "Tailpiece.stu";
     EXPECT_EQ(split_with_faults().result, SplitResult::StubUnreadable);
     EXPECT_TRUE(f.output_files().empty());
@@ -148,16 +148,16 @@ TEST_F(SplitResults, OutOfMemoryForAStubOrAChunk) {
 // anywhere stops the run before anything is written.
 TEST_F(SplitResults, StubsHoldingTheMagic) {
     Bytes magic = magic_bytes();
-    Bytes with_magic = noise(500, 3);
+    Bytes with_magic = pattern(500, 3);
     with_magic.insert(with_magic.end(), magic.begin(), magic.end());
-    save_bytes(f.settings.headpieceFilename, with_magic);
+    write_bytes(f.settings.headpieceFilename, with_magic);
     EXPECT_EQ(f.split().result, SplitResult::FirstVolumeStubHasMagic);
-    save_bytes(f.settings.headpieceFilename, noise(3000, 11));
-    save_bytes(f.settings.tailpieceFilename, magic);
+    write_bytes(f.settings.headpieceFilename, pattern(3000, 11));
+    write_bytes(f.settings.tailpieceFilename, magic);
     EXPECT_EQ(f.split().result, SplitResult::NextVolumeStubHasMagic);
     EXPECT_TRUE(f.output_files().empty());
 
-    save_bytes(f.settings.tailpieceFilename, Bytes(magic.begin(), magic.end() - 1));  // 26 bytes
+    write_bytes(f.settings.tailpieceFilename, Bytes(magic.begin(), magic.end() - 1));  // 26 bytes
     EXPECT_EQ(f.split().result, SplitResult::Done);
 }
 

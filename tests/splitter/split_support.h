@@ -4,10 +4,7 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,53 +14,10 @@
 #include "splitter/settings_model.h"
 #include "splitter/split_engine.h"
 #include "tests/package/volume_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace morvanta {
 namespace test {
-
-// An empty folder of its own, removed with everything in it at the end.
-class SplitTempFolder {
-public:
-    SplitTempFolder() {
-        static int serial = 0;
-        auto base = std::filesystem::temp_directory_path();
-        for (;;) {
-            path_ = base / ("morvanta-split-" + std::to_string(std::rand()) + "-" + std::to_string(++serial));
-            if (std::filesystem::create_directory(path_)) break;
-        }
-    }
-    ~SplitTempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string path() const { return path_.string(); }
-    std::string file(const std::string &name) const { return join_path(path(), name); }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline bool save_bytes(const std::string &path, const Bytes &bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
-}
-
-inline Bytes load_bytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Deterministic bytes, every byte value included.
-inline Bytes noise(size_t size, unsigned seed) {
-    Bytes bytes(size);
-    uint32_t state = seed * 2654435761u + 12345;
-    for (auto &b : bytes) {
-        state = state * 1103515245u + 12345;
-        b = uint8_t(state >> 16);
-    }
-    return bytes;
-}
 
 // Answers the existing-file question from a script and records what the
 // engine asked and reported. Cancels from the cancel_at-th cancel test on.
@@ -114,17 +68,17 @@ public:
         settings.tailpieceFilename = folder.file("Tailpiece.stu");
         settings.firstCusStubFilename = folder.file("first.zip");
         settings.nextCusStubFilename = folder.file("next.zip");
-        save_bytes(settings.headpieceFilename, noise(3000, 11));
-        save_bytes(settings.tailpieceFilename, noise(1500, 12));
-        save_bytes(settings.firstCusStubFilename, noise(200, 13));
-        save_bytes(settings.nextCusStubFilename, noise(150, 14));
+        write_bytes(settings.headpieceFilename, pattern(3000, 11));
+        write_bytes(settings.tailpieceFilename, pattern(1500, 12));
+        write_bytes(settings.firstCusStubFilename, pattern(200, 13));
+        write_bytes(settings.nextCusStubFilename, pattern(150, 14));
         set_source(10000);
     }
     ~SplitFixture() { block_free(&header); }
 
     void set_source(size_t size) {
-        source = noise(size, unsigned(size) + 1);
-        save_bytes(settings.sourceFile, source);
+        source = pattern(size, unsigned(size) + 1);
+        write_bytes(settings.sourceFile, source);
     }
 
     // How each volume kind is dressed, as the main window sets the fields.
@@ -183,11 +137,11 @@ public:
     }
     std::string out_file(const std::string &name) const { return join_path(out, name); }
 
-    SplitTempFolder folder;
+    TempFolder folder;
     std::string out;
     PackageSettings settings;
     Bytes source;
-    Bytes picture = noise(5174, 21);
+    Bytes picture = pattern(5174, 21);
     ByteBlock header;
     ScriptedHost script;
     Host host_table;

@@ -6,8 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,57 +14,12 @@
 #include "package/volume_format.h"
 #include "platform/path_join.h"
 #include "tests/package/volume_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace morvanta {
 namespace test {
 
-// An empty folder of its own, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        static int serial = 0;
-        auto base = std::filesystem::temp_directory_path();
-        for (;;) {
-            path_ = base / ("morvanta-weld-" + std::to_string(std::rand()) + "-" + std::to_string(++serial));
-            if (std::filesystem::create_directory(path_)) break;
-        }
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string path() const { return path_.string(); }
-    std::string file(const std::string &name) const { return join_path(path(), name); }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline bool write_bytes(const std::string &path, const Bytes &bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
-}
-
-inline bool read_bytes(const std::string &path, Bytes *bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 inline bool exists(const std::string &path) { return std::filesystem::exists(path); }
-
-// Deterministic bytes, every value of a byte included.
-inline Bytes pattern(size_t size, unsigned seed = 1) {
-    Bytes bytes(size);
-    uint32_t state = seed * 2654435761u + 12345;
-    for (auto &b : bytes) {
-        state = state * 1103515245u + 12345;
-        b = uint8_t(state >> 16);
-    }
-    return bytes;
-}
 
 // Thrown by the recording host's fatal, so that a test sees the end the
 // program would have made.
