@@ -7,7 +7,6 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
-#include "cli/interrupt.h"
 #include "cli/reader_options.h"
 #include "cli/reader_steps.h"
 #include "cli/terminal_host.h"
@@ -67,22 +66,12 @@ int run_verify(const std::vector<std::string> &args) {
         std::fputs(verify_help().c_str(), stdout);
         return kExitDone;
     }
-    install_interrupt_handler();
     TerminalHost terminal;
-    init_terminal_host(&terminal, options.quiet, ExistingFiles::Ask);
-    terminal.describe = describe_weld_fatal;
     WeldState state;
-    state.files = &tracked_file_ops();
-    forward_interrupt_to(&state.cancel);
-
-    state.first_volume_path = options.first_volume;
-    int step = load_first(&state, &terminal);
+    int step = open_first_volume(options, ExistingFiles::Ask, &terminal, &state);
+    if (step == kStepOk) step = get_package_password(options.password_file, &state);
     if (step != kStepOk) return step;
     bool encrypted = state.encrypted == 1;
-    if (encrypted) {
-        step = get_package_password(options.password_file, &state.password);
-        if (step != kStepOk) return step;
-    }
 
     uint32_t count = state.volume_count ? state.volume_count : 1;
     terminal.engine_progress = false;

@@ -6,7 +6,6 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
-#include "cli/interrupt.h"
 #include "cli/reader_options.h"
 #include "cli/reader_steps.h"
 #include "cli/terminal_host.h"
@@ -59,23 +58,14 @@ int run_weld(const std::vector<std::string> &args) {
         std::fputs(weld_help().c_str(), stdout);
         return kExitDone;
     }
-    install_interrupt_handler();
     TerminalHost terminal;
-    init_terminal_host(&terminal, options.quiet, options.force ? ExistingFiles::Overwrite : ExistingFiles::Ask);
-    terminal.describe = describe_weld_fatal;
     WeldState state;
-    state.files = &tracked_file_ops();
-    forward_interrupt_to(&state.cancel);
-
-    state.first_volume_path = options.first_volume;
-    int step = load_first(&state, &terminal);
+    int step = open_first_volume(options, options.force ? ExistingFiles::Overwrite : ExistingFiles::Ask, &terminal, &state);
     if (step != kStepOk) return step;
     if (!choose_output(options, state, &state.output_path)) return kExitFailure;
     terminal.volume_folder = split_path(state.output_path).folder;
-    if (state.encrypted == 1) {
-        step = get_package_password(options.password_file, &state.password);
-        if (step != kStepOk) return step;
-    }
+    step = get_package_password(options.password_file, &state);
+    if (step != kStepOk) return step;
 
     // The whole size is not stored; each volume holds about as much as the first.
     ChunkSpan first{0, 0};

@@ -1,11 +1,13 @@
 #include "cli/reader_steps.h"
 
 #include "cli/exit_codes.h"
+#include "cli/interrupt.h"
 #include "cli/password_input.h"
 #include "cli/tracked_files.h"
 #include "cli/weld_messages.h"
 
 namespace morvanta {
+namespace {
 
 int load_first(WeldState *state, TerminalHost *terminal) {
     if (tracked_file_ops().folder_exists(state->first_volume_path.c_str())) {
@@ -20,7 +22,7 @@ int load_first(WeldState *state, TerminalHost *terminal) {
     return exit_code;
 }
 
-int get_package_password(const std::string &password_file, std::string *password) {
+int ask_package_password(const std::string &password_file, std::string *password) {
     std::string error;
     if (!password_file.empty()) {
         if (read_password_file(password_file, password, &error)) return kStepOk;
@@ -39,6 +41,22 @@ int get_package_password(const std::string &password_file, std::string *password
     }
     print_error("cancelled");
     return kExitCancelled;
+}
+
+}  // namespace
+
+int open_first_volume(const ReaderOptions &options, ExistingFiles existing, TerminalHost *terminal, WeldState *state) {
+    install_interrupt_handler();
+    init_terminal_host(terminal, options.quiet, existing);
+    terminal->describe = describe_weld_fatal;
+    state->files = &tracked_file_ops();
+    forward_interrupt_to(&state->cancel);
+    state->first_volume_path = options.first_volume;
+    return load_first(state, terminal);
+}
+
+int get_package_password(const std::string &password_file, WeldState *state) {
+    return state->encrypted == 1 ? ask_package_password(password_file, &state->password) : kStepOk;
 }
 
 }  // namespace morvanta

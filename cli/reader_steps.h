@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cli/reader_options.h"
 #include "cli/terminal_host.h"
 #include "welder/weld_engine.h"
 
@@ -11,12 +12,13 @@ namespace morvanta {
 
 constexpr int kStepOk = -1;
 
-// Loads state->first_volume_path. kStepOk, or the exit code after the error
-// has been printed.
-int load_first(WeldState *state, TerminalHost *terminal);
+// Sets up Ctrl-C, the terminal host (existing files handled as given) and the
+// weld state, then loads the first volume named in options. kStepOk, or the
+// exit code after the error has been printed.
+int open_first_volume(const ReaderOptions &options, ExistingFiles existing, TerminalHost *terminal, WeldState *state);
 
-// The password from password_file, or asked once on the terminal. kStepOk, or
-// the exit code after the error has been printed.
-int get_package_password(const std::string &password_file, std::string *password);
+// For an encrypted package, the password from password_file or asked once on
+// the terminal. kStepOk, or the exit code after the error has been printed.
+int get_package_password(const std::string &password_file, WeldState *state);
 
 }  // namespace morvanta
