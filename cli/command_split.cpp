@@ -16,6 +16,7 @@
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
 #include "package/volume_format.h"
+#include "splitter/settings_model.h"
 #include "splitter/split_engine.h"
 
 namespace morvanta {
@@ -216,20 +217,7 @@ int run_split(const std::vector<std::string> &args) {
     init_terminal_host(&terminal, options.quiet, options.existing);
     terminal.volume_folder = s.outputFolder;
 
-    HeaderFields fields;
-    fields.source_file_name = file_name_part(s.sourceFile.c_str());
-    fields.package_name = s.packageName.c_str();
-    fields.default_extract_path = s.defExtractPath.c_str();
-    fields.window_caption_text = s.windowCaptionText.c_str();
-    fields.description_text = s.descriptionText.c_str();
-    fields.about_box_text = s.aboutBoxText.c_str();
-    fields.leftside_image = image.data();
-    fields.leftside_image_size = uint32_t(image.size());
-    fields.leftside_mask = mask.data();
-    fields.leftside_mask_size = uint32_t(mask.size());
-    fields.auto_extract = s.extractZip == 1 && has_zip_extension(s.sourceFile) ? 1 : 0;
-    fields.encrypted = s.encrypt;
-    ByteBlock header = build_package_header(fields, &terminal.host);
+    ByteBlock header = build_package_header(header_fields_for(s, image, mask), &terminal.host);
 
     SplitInput input;
     input.settings = &s;

@@ -1,12 +1,11 @@
 #include "cli/split_options.h"
 
-#include <cctype>
-
 #include "cli/argument_parser.h"
 #include "cli/volume_size.h"
 #include "package/constants.h"
 #include "package/paths.h"
 #include "package/volume_format.h"
+#include "splitter/settings_model.h"
 
 namespace morvanta {
 namespace {
@@ -49,14 +48,6 @@ bool check_length(const std::string &text, const char *what, std::string *error)
 }
 
 }  // namespace
-
-bool has_zip_extension(const std::string &path) {
-    std::string extension = split_path(std::string(file_name_part(path.c_str()))).extension;
-    if (extension.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i)
-        if (std::tolower(static_cast<unsigned char>(extension[i])) != "zip"[i]) return false;
-    return true;
-}
 
 bool parse_split_options(const std::vector<std::string> &args, SplitOptions *out, std::string *error) {
     *out = SplitOptions();

@@ -38,7 +38,4 @@ bool parse_split_options(const std::vector<std::string> &args, SplitOptions *out
 // the splitter's window does before a split.
 void complete_split_settings(SplitOptions *options, const std::string &program_folder);
 
-// Whether the extension of path's file name is "zip", letter case aside.
-bool has_zip_extension(const std::string &path);
-
 }  // namespace morvanta

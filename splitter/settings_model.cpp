@@ -1,6 +1,9 @@
 #include "splitter/settings_model.h"
 
+#include <cctype>
 #include <cstring>
+
+#include "package/paths.h"
 
 namespace morvanta {
 
@@ -107,6 +110,32 @@ void reset_main_screen_settings(PackageSettings *s) {
     s->maxVolumeSize = defaults.maxVolumeSize;
     s->firstVolumeNumber = defaults.firstVolumeNumber;
     s->extractZip = defaults.extractZip;
+}
+
+bool has_zip_extension(const std::string &path) {
+    std::string extension = split_path(std::string(file_name_part(path.c_str()))).extension;
+    if (extension.size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i)
+        if (std::tolower(static_cast<unsigned char>(extension[i])) != "zip"[i]) return false;
+    return true;
+}
+
+HeaderFields header_fields_for(const PackageSettings &settings, const std::vector<uint8_t> &image,
+                               const std::vector<uint8_t> &mask) {
+    HeaderFields fields;
+    fields.source_file_name = file_name_part(settings.sourceFile.c_str());
+    fields.package_name = settings.packageName.c_str();
+    fields.default_extract_path = settings.defExtractPath.c_str();
+    fields.window_caption_text = settings.windowCaptionText.c_str();
+    fields.description_text = settings.descriptionText.c_str();
+    fields.about_box_text = settings.aboutBoxText.c_str();
+    fields.leftside_image = image.data();
+    fields.leftside_image_size = uint32_t(image.size());
+    fields.leftside_mask = mask.data();
+    fields.leftside_mask_size = uint32_t(mask.size());
+    fields.auto_extract = settings.extractZip == 1 && has_zip_extension(settings.sourceFile) ? 1 : 0;
+    fields.encrypted = settings.encrypt;
+    return fields;
 }
 
 }  // namespace morvanta

@@ -1,12 +1,14 @@
 // The rules around PackageSettings that need no store: the defaults, which
 // fields are stored and in which order, the program folder, the uninstall
-// request and the main window's reset.
+// request, the main window's reset and the package header's fields.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "package/constants.h"
+#include "package/volume_format.h"
 #include "splitter/package_settings.h"
 
 namespace morvanta {
@@ -55,5 +57,14 @@ bool is_uninstall_request(const char *command_line);
 // naming texts, both stub file names, the default extract path, the volume
 // size, the first volume number and the auto-extract flag.
 void reset_main_screen_settings(PackageSettings *settings);
+
+// Whether the extension of path's file name is "zip", letter case aside.
+bool has_zip_extension(const std::string &path);
+
+// The header fields of a split with these settings: the texts point into
+// settings, the pictures into image and mask (empty for a bare first volume).
+// The auto-extract flag is set only where the source file is a ZIP file.
+HeaderFields header_fields_for(const PackageSettings &settings, const std::vector<uint8_t> &image,
+                               const std::vector<uint8_t> &mask);
 
 }  // namespace morvanta

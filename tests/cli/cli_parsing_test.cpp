@@ -211,14 +211,6 @@ TEST(CliSplitOptions, RefusesContradictionsWithAReason) {
     }
 }
 
-TEST(CliSplitOptions, ZipExtensionIgnoresCase) {
-    EXPECT_TRUE(has_zip_extension("a.zip"));
-    EXPECT_TRUE(has_zip_extension("C:\\x\\A.ZiP"));
-    EXPECT_FALSE(has_zip_extension("a.zipx"));
-    EXPECT_FALSE(has_zip_extension("zip"));
-    EXPECT_FALSE(has_zip_extension("a.tar.gz"));
-}
-
 TEST(CliReaderOptions, EachCommandTakesItsOwnOptions) {
     ReaderOptions o;
     std::string error;

@@ -123,5 +123,38 @@ TEST(SettingsModel, CustomStubComparedWithoutLetterCase) {
     EXPECT_EQ(first_stub_mode(s), StubMode::None);
 }
 
+TEST(SettingsModel, ZipExtensionIgnoresCase) {
+    EXPECT_TRUE(has_zip_extension("a.zip"));
+    EXPECT_TRUE(has_zip_extension("C:\\x\\A.ZiP"));
+    EXPECT_FALSE(has_zip_extension("a.zipx"));
+    EXPECT_FALSE(has_zip_extension("zip"));
+    EXPECT_FALSE(has_zip_extension("a.tar.gz"));
+}
+
+TEST(SettingsModel, HeaderFieldsFlagAutoExtractOnlyForZipSources) {
+    const struct {
+        uint32_t extractZip;
+        const char *source;
+        uint32_t auto_extract;
+    } cases[] = {
+        {1, "C:\\in\\Data.ZIP", 1},
+        {1, "C:\\in\\data.txt", 0},
+        {0, "C:\\in\\data.zip", 0},
+        {7, "C:\\in\\data.zip", 0},  // only 1 asks for auto-extraction
+    };
+    const std::vector<uint8_t> image(5174, 1), mask(5174, 2);
+    for (const auto &c : cases) {
+        PackageSettings s = default_settings("C:\\Tools\\");
+        s.extractZip = c.extractZip;
+        s.sourceFile = c.source;
+        s.encrypt = 1;
+        HeaderFields f = header_fields_for(s, image, mask);
+        EXPECT_EQ(f.auto_extract, c.auto_extract) << c.source << " " << c.extractZip;
+        EXPECT_STREQ(f.source_file_name, file_name_part(c.source));
+        EXPECT_EQ(f.leftside_mask, mask.data());
+        EXPECT_EQ(f.encrypted, 1u);
+    }
+}
+
 }  // namespace
 }  // namespace morvanta

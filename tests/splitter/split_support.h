@@ -93,21 +93,7 @@ public:
     Bytes stub_bytes(const std::string &path) const { return path.empty() ? Bytes() : load_bytes(path); }
 
     // The header fields as the main window fills them from the settings.
-    HeaderFields header_fields() const {
-        HeaderFields f;
-        f.source_file_name = file_name_part(settings.sourceFile.c_str());
-        f.package_name = settings.packageName.c_str();
-        f.default_extract_path = settings.defExtractPath.c_str();
-        f.window_caption_text = settings.windowCaptionText.c_str();
-        f.description_text = settings.descriptionText.c_str();
-        f.about_box_text = settings.aboutBoxText.c_str();
-        f.leftside_image = picture.data();
-        f.leftside_image_size = uint32_t(picture.size());
-        f.leftside_mask = picture.data();
-        f.leftside_mask_size = uint32_t(picture.size());
-        f.encrypted = settings.encrypt;
-        return f;
-    }
+    HeaderFields header_fields() const { return header_fields_for(settings, picture, picture); }
 
     SplitOutcome split(const FileOps *files = nullptr, void *(*allocate)(size_t) = nullptr) {
         block_free(&header);
