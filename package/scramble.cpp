@@ -17,11 +17,9 @@ namespace {
 //   p[j] = K[j mod L] ^ K[(j - 1) mod L] ^ S ^ F ^ (j mod 256)   (no K[-1] term at j = 0)
 // scramble makes out[j] = in[j] ^ p[j] ^ out[j - 1], a running XOR, and
 // unscramble takes in[j] = out[j] ^ out[j - 1] ^ p[j]. The work goes in
-// blocks of a multiple of 256 bytes, so that every block starts at position
-// byte 0; where the processor has SSSE3, sixteen bytes at a time. The code
-// stays small: the stubs link it too.
+// blocks of up to 1024 bytes; where the processor has SSSE3, sixteen bytes at
+// a time. The code stays small: the stubs link it too.
 constexpr uint32_t kBlock = 1024;  // with its key streams under a page of stack: no stack probe
-static_assert(kBlock % 256 == 0, "blocks start at position byte 0");
 constexpr uint32_t kShortKey = 256;
 
 // out[i] = K[(first + i) mod L] for i < total: at most two copies from the
@@ -49,7 +47,7 @@ public:
     }
 
     const uint8_t *block(uint32_t start, uint32_t n) {
-        const uint32_t first = key_.length == 0 ? 0 : (start + key_.length - 1) % key_.length;
+        const uint32_t first = key_.length == 0 ? 0 : uint32_t((uint64_t(start) + key_.length - 1) % key_.length);
         if (start != 0 && key_.length <= kShortKey) return laid_out_ + first;
         if (key_.length <= kShortKey) std::memcpy(own_, laid_out_ + first, n + 1);
         else repeat_key(key_, first, n + 1, own_);
@@ -63,8 +61,9 @@ private:
     uint8_t own_[kBlock + 1];                   // the first block's stream, or a long key's
 };
 
-inline uint8_t pattern_byte(const uint8_t *ks, uint32_t i, uint8_t base) {
-    return static_cast<uint8_t>(ks[i + 1] ^ ks[i] ^ base ^ static_cast<uint8_t>(i));
+// position: the block's first position byte.
+inline uint8_t pattern_byte(const uint8_t *ks, uint32_t i, uint8_t base, uint8_t position) {
+    return static_cast<uint8_t>(ks[i + 1] ^ ks[i] ^ base ^ static_cast<uint8_t>(position + i));
 }
 
 #ifdef MORVANTA_SCRAMBLE_SSSE3
@@ -76,11 +75,12 @@ inline uint8_t pattern_byte(const uint8_t *ks, uint32_t i, uint8_t base) {
 #define MORVANTA_SSSE3 __attribute__((target("ssse3"), noinline))
 #endif
 
-// 0, 1, ..., 255: the position bytes of a block, sixteen at a time.
+// 0, 1, ..., 255 twice: the position bytes of a block, sixteen at a time from
+// any position byte.
 struct PositionBytes {
-    uint8_t byte[256];
+    uint8_t byte[512];
     constexpr PositionBytes() : byte() {
-        for (int i = 0; i < 256; ++i) byte[i] = static_cast<uint8_t>(i);
+        for (int i = 0; i < 512; ++i) byte[i] = static_cast<uint8_t>(i);
     }
 };
 constexpr PositionBytes kPositions;
@@ -89,7 +89,7 @@ constexpr PositionBytes kPositions;
 // multiple of 16), and the byte that carries on in *carry: the last output
 // byte (scramble) or the last scrambled input byte (unscramble).
 MORVANTA_SSSE3 uint32_t run_ssse3(bool forward, uint8_t *block, uint32_t n, const uint8_t *ks, uint8_t base,
-                                  uint8_t *carry) {
+                                  uint8_t position, uint8_t *carry) {
     const __m128i base_v = _mm_set1_epi8(static_cast<char>(base));
     __m128i carried = _mm_set1_epi8(static_cast<char>(*carry));  // the carried byte in every lane
     uint32_t i = 0;
@@ -98,7 +98,7 @@ MORVANTA_SSSE3 uint32_t run_ssse3(bool forward, uint8_t *block, uint32_t n, cons
         __m128i p = _mm_xor_si128(
             _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(ks + i + 1)),
                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(ks + i))),
-            _mm_xor_si128(base_v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kPositions.byte + (i & 0xFF)))));
+            _mm_xor_si128(base_v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kPositions.byte + ((position + i) & 0xFF)))));
         __m128i w = _mm_loadu_si128(at);
         if (forward) {
             // The running XOR within the lane, then the byte before it.
@@ -121,24 +121,27 @@ MORVANTA_SSSE3 uint32_t run_ssse3(bool forward, uint8_t *block, uint32_t n, cons
 
 #endif
 
-void run(bool forward, Key key, uint8_t *data, uint32_t count) {
+void run(bool forward, Key key, uint8_t *data, uint32_t count, uint32_t position, uint8_t previous) {
     const uint8_t base = key_sum_byte(key) ^ kScrambleByte;
 #ifdef MORVANTA_SCRAMBLE_SSSE3
     const bool ssse3 = count >= 16 && cpu_has_ssse3();
 #endif
     KeyStream stream(key);
-    uint8_t carry = 0;  // scramble: the output byte before; unscramble: the scrambled byte before
-    for (uint32_t start = 0; start < count; start += kBlock) {
-        const uint32_t n = count - start < kBlock ? count - start : kBlock;
-        uint8_t *block = data + start;
+    // The scrambled byte before: the output byte (scramble) or the input byte (unscramble).
+    uint8_t carry = position == 0 ? 0 : previous;
+    for (uint32_t done = 0; done < count; done += kBlock) {
+        const uint32_t n = count - done < kBlock ? count - done : kBlock;
+        const uint32_t start = position + done;
+        uint8_t *block = data + done;
         const uint8_t *ks = stream.block(start, n);
+        const uint8_t start_byte = static_cast<uint8_t>(start);
         uint32_t i = 0;
 #ifdef MORVANTA_SCRAMBLE_SSSE3
-        if (ssse3) i = run_ssse3(forward, block, n, ks, base, &carry);
+        if (ssse3) i = run_ssse3(forward, block, n, ks, base, start_byte, &carry);
 #endif
         for (; i < n; ++i) {
             uint8_t byte = block[i];
-            block[i] = static_cast<uint8_t>(byte ^ pattern_byte(ks, i, base) ^ carry);
+            block[i] = static_cast<uint8_t>(byte ^ pattern_byte(ks, i, base, start_byte) ^ carry);
             carry = forward ? block[i] : byte;
         }
     }
@@ -160,8 +163,16 @@ uint8_t key_sum_byte(Key key) {
     return static_cast<uint8_t>(sum % kKeySumModulus);
 }
 
-void scramble(Key key, uint8_t *data, uint32_t count) { run(true, key, data, count); }
+void scramble(Key key, uint8_t *data, uint32_t count) { run(true, key, data, count, 0, 0); }
 
-void unscramble(Key key, uint8_t *data, uint32_t count) { run(false, key, data, count); }
+void unscramble(Key key, uint8_t *data, uint32_t count) { run(false, key, data, count, 0, 0); }
+
+void scramble_part(Key key, uint8_t *data, uint32_t count, uint32_t position, uint8_t previous) {
+    run(true, key, data, count, position, previous);
+}
+
+void unscramble_part(Key key, uint8_t *data, uint32_t count, uint32_t position, uint8_t previous) {
+    run(false, key, data, count, position, previous);
+}
 
 }  // namespace morvanta

@@ -22,4 +22,11 @@ uint8_t key_sum_byte(Key key);
 void scramble(Key key, uint8_t *data, uint32_t count);
 void unscramble(Key key, uint8_t *data, uint32_t count);
 
+// The same, a piece of a longer run at a time, so that each piece can be
+// handled while it is still in the cache: position is the piece's offset in
+// the run, previous the scrambled byte just before it (ignored at position 0).
+// Pieces in order give the bytes of one call over the whole run.
+void scramble_part(Key key, uint8_t *data, uint32_t count, uint32_t position, uint8_t previous);
+void unscramble_part(Key key, uint8_t *data, uint32_t count, uint32_t position, uint8_t previous);
+
 }  // namespace morvanta

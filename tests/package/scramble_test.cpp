@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,58 @@ TEST(Scramble, MatchesTheDefinitionAndComesBack) {
         EXPECT_EQ(b, reference_scramble(c.key, plain)) << c.key.size() << " " << c.length;
         unscramble(key_of(c.key), b.data(), uint32_t(b.size()));
         EXPECT_EQ(b, plain) << c.key.size() << " " << c.length;
+    }
+}
+
+// Scrambles, then unscrambles, a piece at a time at the given cuts, each piece
+// chained to the scrambled byte before it as a caller that works in place has it.
+void scramble_in_pieces(Key key, Bytes *b, const std::vector<size_t> &cuts) {
+    size_t start = 0;
+    for (size_t end : cuts) {
+        scramble_part(key, b->data() + start, uint32_t(end - start), uint32_t(start), start ? (*b)[start - 1] : 0x5A);
+        start = end;
+    }
+}
+
+void unscramble_in_pieces(Key key, Bytes *b, const std::vector<size_t> &cuts) {
+    size_t start = 0;
+    uint8_t previous = 0x5A;  // ignored at position 0
+    for (size_t end : cuts) {
+        const uint8_t last = end > start ? (*b)[end - 1] : previous;
+        unscramble_part(key, b->data() + start, uint32_t(end - start), uint32_t(start), previous);
+        previous = last;
+        start = end;
+    }
+}
+
+TEST(Scramble, PiecesGiveTheBytesOfTheWhole) {
+    std::string long_key;
+    for (int i = 0; i < 300; ++i) long_key += char(i * 7 + 3);
+    const size_t length = 3000;
+    std::vector<std::vector<size_t>> splits;
+    for (size_t cut : {0, 1, 15, 16, 17, 255, 256, 257}) splits.push_back({cut, length});
+    splits.push_back({0, 0, 1, 1, 17, 273, 1297, 1298, 2047, length});
+    uint32_t random = 12345;
+    for (int n = 0; n < 20; ++n) {  // random cuts, some of them equal
+        std::vector<size_t> cuts;
+        for (size_t at = 0; at < length;) {
+            random = random * 1103515245 + 12345;
+            at += std::min<size_t>((random >> 8) % 700, length - at);
+            cuts.push_back(at);
+        }
+        splits.push_back(cuts);
+    }
+    for (const std::string &key : {std::string(), std::string("k"), std::string(33, 'p') + "!", long_key}) {
+        const Bytes plain = pattern(length);
+        Bytes whole = plain;
+        scramble(key_of(key), whole.data(), uint32_t(length));
+        for (const auto &cuts : splits) {
+            Bytes b = plain;
+            scramble_in_pieces(key_of(key), &b, cuts);
+            ASSERT_EQ(b, whole) << key.size() << " " << cuts.size() << " pieces from " << cuts[0];
+            unscramble_in_pieces(key_of(key), &b, cuts);
+            ASSERT_EQ(b, plain) << key.size() << " " << cuts.size() << " pieces from " << cuts[0];
+        }
     }
 }
 
