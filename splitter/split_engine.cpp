@@ -46,6 +46,9 @@ private:
 constexpr uint64_t kRecordAndTrailer = kNameRecordSize + kTrailerSize;  // 263
 // Every volume but the last carries at least this much data.
 constexpr uint64_t kMinimumChunk = 2048;
+// A chunk is checksummed, scrambled and written this much at a time, so that
+// each piece is still in the cache for the next pass.
+constexpr uint32_t kPiece = 256 * 1024;
 
 class SplitRun {
 public:
@@ -66,6 +69,7 @@ private:
     SplitResult split();
     SplitResult load_stub(const std::string &path, Memory *stub, uint32_t *length, SplitResult has_magic);
     SplitResult write_volume(bool first, bool last, uint32_t chunk_size);
+    bool write_chunk(const OpenFile &volume, uint8_t *chunk, uint32_t size, uint16_t *checksum);
     SplitResult name_and_create(bool first, bool last, OpenFile *volume);
     SplitResult patch_count();
 
@@ -217,9 +221,8 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size) {
     }
     if (first && cancelled()) return SplitResult::Cancelled;
 
-    const uint16_t checksum = crc16(0, chunk.get(), chunk_size);
-    if (s_.encrypt == 1) scramble(make_key(s_.password.c_str()), chunk.get(), chunk_size);
-    if (!write(volume, chunk.get(), chunk_size)) return SplitResult::VolumeWriteFailed;
+    uint16_t checksum = 0;
+    if (!write_chunk(volume, chunk.get(), chunk_size, &checksum)) return SplitResult::VolumeWriteFailed;
     if (cancelled()) return SplitResult::Cancelled;
 
     if (!last) {
@@ -238,6 +241,24 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size) {
     ++volumes_written_;
     host_set_progress(host_, bytes_done_);
     return SplitResult::Done;
+}
+
+// The CRC-16 of the plain chunk into *checksum, and the chunk, scrambled when
+// the package is encrypted, into the volume. An empty chunk is one empty write.
+bool SplitRun::write_chunk(const OpenFile &volume, uint8_t *chunk, uint32_t size, uint16_t *checksum) {
+    const Key key = make_key(s_.password.c_str());
+    uint16_t crc = 0;
+    uint32_t done = 0;
+    do {
+        const uint32_t n = size - done < kPiece ? size - done : kPiece;
+        uint8_t *piece = chunk + done;
+        crc = crc16(crc, piece, n);
+        if (s_.encrypt == 1) scramble_part(key, piece, n, done, done ? piece[-1] : 0);
+        if (!write(volume, piece, n)) return false;
+        done += n;
+    } while (done < size);
+    *checksum = crc;
+    return true;
 }
 
 SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {

@@ -1,7 +1,7 @@
 #include "welder/weld_engine.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <utility>
 
 #include "package/crc16.h"
@@ -13,6 +13,26 @@
 namespace morvanta {
 
 const char kWelderCaption[] = "Quorin";
+
+VolumeImage::~VolumeImage() { std::free(data_); }
+
+bool VolumeImage::resize(uint32_t size) {
+    if (size > capacity_) {
+        // The old bytes are not wanted: free before allocating, never two blocks at once.
+        release();
+        data_ = static_cast<uint8_t *>(std::malloc(size));
+        if (!data_) return false;
+        capacity_ = size;
+    }
+    size_ = size;
+    return true;
+}
+
+void VolumeImage::release() {
+    std::free(data_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+}
 
 namespace {
 
@@ -58,11 +78,15 @@ bool cancel_seen(const WeldState *state, const Host *host) {
     return state->cancel.load() != 0 || host_cancel_requested(host);
 }
 
-// Reads a volume file whole into *image (the old image is freed first).
+// The piece a chunk is unscrambled, checked and written in, so that each piece
+// is still in the cache for the next pass.
+constexpr uint32_t kPiece = 256 * 1024;
+
+// Reads a volume file whole into *image (the old image is dropped first).
 // Running out of memory and a failed read are fatal.
 bool read_volume_file(const FileOps &files, const Host *host, const std::string &path,
-                      const char *open_failure, std::vector<uint8_t> *image, Problem *problem) {
-    std::vector<uint8_t>().swap(*image);
+                      const char *open_failure, VolumeImage *image, Problem *problem) {
+    image->resize(0);
     FileHandle file = files.open_read(path.c_str());
     if (!file) {
         set_problem(problem, VolumeStatus::Missing, BoxModality::Task, open_failure);
@@ -74,9 +98,7 @@ bool read_volume_file(const FileOps &files, const Host *host, const std::string 
         set_problem(problem, VolumeStatus::Broken, BoxModality::System, kImproperSize);
         return false;
     }
-    try {
-        image->resize(size_t(size));
-    } catch (const std::exception &) {  // bad_alloc, or length_error past the address space
+    if (!image->resize(uint32_t(size))) {
         files.close(file);
         host_fatal(host, kWelderCaption, kNoMemory);
     }
@@ -195,34 +217,29 @@ bool next_volume_path(const WeldState *state, const std::string &previous_path, 
     return true;
 }
 
-// What a walk along the chain does with each volume. Both return a WeldResult
-// code: 0 to go on.
+// What a walk along the chain does with each volume. All but volume_unusable
+// return a WeldResult code: 0 to go on.
 class ChainVisitor {
 public:
     virtual ~ChainVisitor() = default;
     // A volume that cannot be used; the walk ends with kWeldVolumeLoadFailed.
     virtual void volume_unusable(uint32_t number, const std::string &path, const Problem &problem) = 0;
+    // The next piece of a chunk, plain, before the chunk's check is known. A
+    // code other than 0 ends the chunk's pieces; it is the chunk's code if
+    // the check passes.
+    virtual int piece(const uint8_t *, uint32_t) { return kWeldDone; }
     // A chunk whose CRC-16 does not match; return 0 to go on regardless.
     virtual int crc_mismatch(uint32_t number, const std::string &path) = 0;
-    // A chunk that passed its check, plain.
-    virtual int chunk(uint32_t number, const std::string &path, const uint8_t *bytes, uint32_t length) = 0;
+    // A chunk that passed its check, all its pieces taken.
+    virtual int chunk(uint32_t number, const std::string &path, uint32_t length) = 0;
 };
 
-// Unscrambles the chunk in place when the package is encrypted, then compares
-// its CRC-16 with the volume's trailer.
-bool check_chunk(const WeldState *state, uint8_t *volume, uint32_t size, const ChunkSpan &span) {
-    uint8_t *chunk = volume + span.offset;
-    if (state->encrypted == 1) {
-        Key key{reinterpret_cast<const uint8_t *>(state->password.data()), uint32_t(state->password.size())};
-        unscramble(key, chunk, span.length);
-    }
-    return crc16(0, chunk, span.length) == read_trailer(volume, size);
-}
-
-// One volume's chunk: located, checked and handed to the visitor. The chunk's
-// code, or 0; *crc_failed is set on a mismatch the visitor let pass.
+// One volume's chunk: located, unscrambled in place when the package is
+// encrypted, handed to the visitor a piece at a time and checked against the
+// volume's trailer. The chunk's code, or 0; *crc_failed is set on a mismatch
+// the visitor let pass.
 int visit_chunk(const WeldState *state, ChainVisitor &visitor, uint32_t number, const std::string &path,
-                std::vector<uint8_t> &image, uint32_t data_offset, bool last, bool *crc_failed) {
+                VolumeImage &image, uint32_t data_offset, bool last, bool *crc_failed) {
     uint32_t size = uint32_t(image.size());
     ChunkSpan span;
     if (!locate_chunk(size, data_offset, last, &span)) {
@@ -231,15 +248,33 @@ int visit_chunk(const WeldState *state, ChainVisitor &visitor, uint32_t number, 
         visitor.volume_unusable(number, path, problem);
         return kWeldVolumeLoadFailed;
     }
-    if (!check_chunk(state, image.data(), size, span)) {
+    const Key key{reinterpret_cast<const uint8_t *>(state->password.data()), uint32_t(state->password.size())};
+    uint8_t *chunk = image.data() + span.offset;
+    uint16_t crc = 0;
+    uint8_t previous = 0;  // the scrambled byte before the piece
+    int code = kWeldDone;
+    for (uint32_t done = 0; done < span.length;) {
+        const uint32_t n = span.length - done < kPiece ? span.length - done : kPiece;
+        uint8_t *piece = chunk + done;
+        if (state->encrypted == 1) {
+            const uint8_t scrambled_last = piece[n - 1];
+            unscramble_part(key, piece, n, done, previous);
+            previous = scrambled_last;
+        }
+        crc = crc16(crc, piece, n);
+        if (code == kWeldDone) code = visitor.piece(piece, n);
+        done += n;
+    }
+    if (crc != read_trailer(image.data(), size)) {
         *crc_failed = true;
         return visitor.crc_mismatch(number, path);
     }
-    return visitor.chunk(number, path, image.data() + span.offset, span.length);
+    if (code != kWeldDone) return code;
+    return visitor.chunk(number, path, span.length);
 }
 
 // The name of the volume after this one, from its name record.
-bool take_next_name(const std::vector<uint8_t> &image, const std::string &path, char name[kNameRecordSize],
+bool take_next_name(const VolumeImage &image, const std::string &path, char name[kNameRecordSize],
                     Problem *problem) {
     if (read_name_record(image.data(), uint32_t(image.size()), name)) return true;
     set_broken(problem, path, "The name of the next volume stored in it has no end.");
@@ -261,7 +296,7 @@ int walk_chain(WeldState *state, const Host *host, ChainVisitor &visitor) {
     char name[kNameRecordSize];
     Problem problem;
     for (uint64_t number = 2; !last; ++number) {
-        const std::vector<uint8_t> &previous = number == 2 ? state->first_image : state->next_image;
+        const VolumeImage &previous = number == 2 ? state->first_image : state->next_image;
         std::string previous_path = path;
         if (!take_next_name(previous, previous_path, name, &problem) ||
             !next_volume_path(state, previous_path, name, &path, &problem)) {
@@ -291,9 +326,11 @@ public:
     void volume_unusable(uint32_t, const std::string &, const Problem &problem) override {
         show_problem(host_, problem);
     }
+    int piece(const uint8_t *bytes, uint32_t length) override {
+        return files_.write(output_, bytes, length) ? kWeldDone : kWeldWriteFailed;
+    }
     int crc_mismatch(uint32_t, const std::string &) override { return kWeldCrcFailed; }
-    int chunk(uint32_t, const std::string &, const uint8_t *bytes, uint32_t length) override {
-        if (length != 0 && !files_.write(output_, bytes, length)) return kWeldWriteFailed;
+    int chunk(uint32_t, const std::string &, uint32_t length) override {
         written_ += length;
         host_set_progress(host_, written_);
         return kWeldDone;
@@ -318,7 +355,7 @@ public:
         add(number, path, VolumeStatus::CrcMismatch, weld_result_message(kWeldCrcFailed).text);
         return kWeldDone;
     }
-    int chunk(uint32_t number, const std::string &path, const uint8_t *, uint32_t) override {
+    int chunk(uint32_t number, const std::string &path, uint32_t) override {
         add(number, path, VolumeStatus::Ok, "");
         return kWeldDone;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,17 +15,41 @@
 
 namespace morvanta {
 
+// A volume read whole into memory. Its block is not zero-filled first (the
+// read fills it) and is kept for the next volume that fits in it.
+class VolumeImage {
+public:
+    VolumeImage() = default;
+    ~VolumeImage();
+    VolumeImage(const VolumeImage &) = delete;
+    VolumeImage &operator=(const VolumeImage &) = delete;
+
+    // Room for size bytes, of undefined contents; false (and empty) when the
+    // memory cannot be had.
+    bool resize(uint32_t size);
+    void release();  // frees the block
+
+    uint8_t *data() { return data_; }
+    const uint8_t *data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    uint8_t *data_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 0;
+};
+
 struct WeldState {
     std::string first_volume_path;  // also the folder where the further volumes are looked for
     std::string output_path;
-    std::vector<uint8_t> first_image;  // the whole first volume
+    VolumeImage first_image;  // the whole first volume
     bool first_loaded = false;
     uint32_t data_offset = 0;
     uint32_t volume_count = 0;
     int32_t encrypted = 0;
     char source_file_name[kMaxPath + 1] = {};
     std::string password;
-    std::vector<uint8_t> next_image;
+    VolumeImage next_image;
     uint32_t next_data_offset = 0;
     std::atomic<int> cancel{0};
     const FileOps *files = nullptr;  // null: the operating system's files

@@ -102,6 +102,8 @@ const RoundTrip kRoundTrips[] = {
     {"CustomThenExecutable", StubMode::Custom, StubMode::Executable, false, 40000, 14000, 3},
     {"EncryptedExecutable", StubMode::Executable, StubMode::Executable, true, 40000, 16000, 4},
     {"EncryptedBare", StubMode::None, StubMode::None, true, 10000, 2400, 4},
+    // Chunks of several of the pieces the engine works in, and a part piece.
+    {"EncryptedLongChunks", StubMode::None, StubMode::None, true, 1300000, 600000, 3},
     // Bare, n = 10: the first chunk holds 2091 bytes, a last next volume 2370.
     {"LastVolumeExactlyFull", StubMode::None, StubMode::None, false, 2091 + 2370, 2400, 2},
     {"LastVolumeOneByteOver", StubMode::None, StubMode::None, false, 2091 + 2371, 2400, 3},

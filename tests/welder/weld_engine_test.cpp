@@ -107,6 +107,8 @@ TEST_F(WeldTest, EveryPackageShapeWeldsBackByteForByte) {
         {"encrypted, bare", 10000, {6000, 4000}, false, false, "p\xE9ss w\xF6rd", -1},
         {"encrypted, empty password", 5000, {3000, 2000}, true, false, "", -1},
         {"encrypted, one volume", 700, {}, false, false, "x", -1},
+        // Chunks of several of the pieces the engine works in, and a part piece.
+        {"encrypted, long chunks", 1300000, {600000, 600000, 100000}, true, false, "s3cret", -1},
     };
     for (const RoundTrip &c : cases) {
         SCOPED_TRACE(c.label);
@@ -204,6 +206,26 @@ TEST_F(WeldTest, FailedWriteKeepsWhatWasWritten) {
     FaultyFiles::writes_left = 1;
     EXPECT_EQ(weld(first), kWeldWriteFailed);
     EXPECT_TRUE(output() == Bytes(spec.source.begin(), spec.source.begin() + 3000));
+}
+
+// A chunk goes out in pieces before its check is known: a failed write keeps
+// the pieces written, unless the chunk then fails its check.
+TEST_F(WeldTest, FailedWriteInsideALongChunk) {
+    PackageSpec spec;
+    spec.source = pattern(700000);
+    spec.chunks = {600000, 100000};
+    spec.password = "right";
+    std::string first = write_package(folder, spec);
+
+    FaultyFiles::writes_left = 1;
+    EXPECT_EQ(weld(first, folder.file("out.bin"), "right"), kWeldWriteFailed);
+    Bytes kept = output();
+    ASSERT_LT(kept.size(), 600000u);
+    EXPECT_TRUE(kept == Bytes(spec.source.begin(), spec.source.begin() + kept.size()));
+
+    FaultyFiles::writes_left = 1;
+    EXPECT_EQ(weld(first, folder.file("wrong.bin"), "wrong"), kWeldCrcFailed);
+    EXPECT_FALSE(exists(folder.file("wrong.bin")));
 }
 
 TEST_F(WeldTest, CancelDeletesTheOutput) {
