@@ -3,21 +3,21 @@
 namespace morvanta {
 namespace {
 
-const OptionSpec *find_long(const std::vector<OptionSpec> &specs, const std::string &name) {
-    for (const OptionSpec &s : specs)
+const OptionDef *find_long(const std::vector<OptionDef> &table, const std::string &name) {
+    for (const OptionDef &s : table)
         if (s.long_name && name == s.long_name) return &s;
     return nullptr;
 }
 
-const OptionSpec *find_short(const std::vector<OptionSpec> &specs, char name) {
-    for (const OptionSpec &s : specs)
+const OptionDef *find_short(const std::vector<OptionDef> &table, char name) {
+    for (const OptionDef &s : table)
         if (s.short_name && s.short_name == name) return &s;
     return nullptr;
 }
 
 }  // namespace
 
-bool parse_arguments(const std::vector<std::string> &args, const std::vector<OptionSpec> &specs,
+bool parse_arguments(const std::vector<std::string> &args, const std::vector<OptionDef> &table,
                      ParsedArguments *out, std::string *error) {
     *out = ParsedArguments();
     for (size_t i = 0; i < args.size(); ++i) {
@@ -29,11 +29,11 @@ bool parse_arguments(const std::vector<std::string> &args, const std::vector<Opt
         if (word.size() > 2 && word.compare(0, 2, "--") == 0) {
             size_t equals = word.find('=');
             std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-            const OptionSpec *spec = find_long(specs, name);
+            const OptionDef *def = find_long(table, name);
             std::string spelled = "--" + name;
-            if (!spec) return *error = "unknown option '" + spelled + "'", false;
-            ParsedOption option{spec->id, "", spelled};
-            if (spec->takes_value) {
+            if (!def) return *error = "unknown option '" + spelled + "'", false;
+            ParsedOption option{def->id, "", spelled};
+            if (def->takes_value) {
                 if (equals != std::string::npos) {
                     option.value = word.substr(equals + 1);
                 } else if (i + 1 < args.size()) {
@@ -50,11 +50,11 @@ bool parse_arguments(const std::vector<std::string> &args, const std::vector<Opt
         if (word.size() > 1 && word[0] == '-') {
             // One or more short options; one that takes a value ends the group.
             for (size_t k = 1; k < word.size(); ++k) {
-                const OptionSpec *spec = find_short(specs, word[k]);
+                const OptionDef *def = find_short(table, word[k]);
                 std::string spelled = std::string("-") + word[k];
-                if (!spec) return *error = "unknown option '" + spelled + "'", false;
-                ParsedOption option{spec->id, "", spelled};
-                if (spec->takes_value) {
+                if (!def) return *error = "unknown option '" + spelled + "'", false;
+                ParsedOption option{def->id, "", spelled};
+                if (def->takes_value) {
                     if (k + 1 < word.size()) {
                         option.value = word.substr(k + 1);
                     } else if (i + 1 < args.size()) {

@@ -8,7 +8,7 @@
 
 namespace morvanta {
 
-struct OptionSpec {
+struct OptionDef {
     const char *long_name;  // without the leading "--"
     char short_name;        // 0: none
     bool takes_value;
@@ -26,9 +26,9 @@ struct ParsedArguments {
     std::vector<std::string> operands;
 };
 
-// Parses args (the words after the subcommand) against specs. On a wrong word
+// Parses args (the words after the subcommand) against table. On a wrong word
 // returns false with a one-line reason in *error.
-bool parse_arguments(const std::vector<std::string> &args, const std::vector<OptionSpec> &specs,
+bool parse_arguments(const std::vector<std::string> &args, const std::vector<OptionDef> &table,
                      ParsedArguments *out, std::string *error);
 
 }  // namespace morvanta

@@ -7,16 +7,16 @@ namespace {
 
 enum Id { kOutput, kPasswordFile, kForce, kQuiet, kHelp };
 
-std::vector<OptionSpec> specs_for(ReaderCommand command) {
-    std::vector<OptionSpec> specs = {{"help", 'h', false, kHelp}};
-    if (command == ReaderCommand::Info) return specs;
-    specs.push_back({"password-file", 0, true, kPasswordFile});
-    specs.push_back({"quiet", 'q', false, kQuiet});
+std::vector<OptionDef> specs_for(ReaderCommand command) {
+    std::vector<OptionDef> table = {{"help", 'h', false, kHelp}};
+    if (command == ReaderCommand::Info) return table;
+    table.push_back({"password-file", 0, true, kPasswordFile});
+    table.push_back({"quiet", 'q', false, kQuiet});
     if (command == ReaderCommand::Weld) {
-        specs.push_back({"output", 'o', true, kOutput});
-        specs.push_back({"force", 'f', false, kForce});
+        table.push_back({"output", 'o', true, kOutput});
+        table.push_back({"force", 'f', false, kForce});
     }
-    return specs;
+    return table;
 }
 
 }  // namespace

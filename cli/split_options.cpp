@@ -16,7 +16,7 @@ enum Id {
     kMask, kPasswordFile, kEncrypt, kForce, kSkipExisting, kQuiet, kHelp,
 };
 
-const std::vector<OptionSpec> kSpecs = {
+const std::vector<OptionDef> kSpecs = {
     {"output", 'o', true, kOutput},          {"size", 's', true, kSize},
     {"first-number", 0, true, kFirstNumber}, {"first-rule", 0, true, kFirstRule},
     {"next-rule", 0, true, kNextRule},       {"first-ext", 0, true, kFirstExt},

@@ -58,10 +58,10 @@ TEST(CliVolumeSize, EveryPresetParsesToItsOwnValue) {
 }
 
 TEST(CliArguments, LongShortGroupedAndOperandsInAnyOrder) {
-    std::vector<OptionSpec> specs = {{"output", 'o', true, 1}, {"force", 'f', false, 2}, {"quiet", 'q', false, 3}};
+    std::vector<OptionDef> table = {{"output", 'o', true, 1}, {"force", 'f', false, 2}, {"quiet", 'q', false, 3}};
     ParsedArguments parsed;
     std::string error;
-    ASSERT_TRUE(parse_arguments({"a", "--output=x", "-qf", "-oy", "b", "-o", "z", "--", "-f", "--output"}, specs,
+    ASSERT_TRUE(parse_arguments({"a", "--output=x", "-qf", "-oy", "b", "-o", "z", "--", "-f", "--output"}, table,
                                 &parsed, &error))
         << error;
     ASSERT_EQ(parsed.options.size(), 5u);
@@ -74,7 +74,7 @@ TEST(CliArguments, LongShortGroupedAndOperandsInAnyOrder) {
 }
 
 TEST(CliArguments, RefusesUnknownAndIncompleteOptions) {
-    std::vector<OptionSpec> specs = {{"output", 'o', true, 1}, {"force", 'f', false, 2}};
+    std::vector<OptionDef> table = {{"output", 'o', true, 1}, {"force", 'f', false, 2}};
     struct Case {
         std::vector<std::string> args;
         const char *error;
@@ -89,7 +89,7 @@ TEST(CliArguments, RefusesUnknownAndIncompleteOptions) {
     for (const Case &c : cases) {
         ParsedArguments parsed;
         std::string error;
-        EXPECT_FALSE(parse_arguments(c.args, specs, &parsed, &error));
+        EXPECT_FALSE(parse_arguments(c.args, table, &parsed, &error));
         EXPECT_EQ(error, c.error);
     }
 }

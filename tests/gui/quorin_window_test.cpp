@@ -61,13 +61,13 @@ struct Quorin {
     }
 };
 
-PackageSpec small_package(const char *source_name) {
-    PackageSpec spec;
-    spec.source = pattern(20000, 5);
-    spec.source_name = source_name;
-    spec.chunks = {8000, 8000, 4000};
-    spec.first_stub = pattern(2000, 6);
-    return spec;
+PackagePlan small_package(const char *source_name) {
+    PackagePlan plan;
+    plan.source = pattern(20000, 5);
+    plan.source_name = source_name;
+    plan.chunks = {8000, 8000, 4000};
+    plan.first_stub = pattern(2000, 6);
+    return plan;
 }
 
 bool file_holds(const std::string &path, const Bytes &expected) {
@@ -102,7 +102,7 @@ TEST(QuorinWindow, PickerProposesTheOutputAndRefusesNonVolumes) {
 
     // Another first volume keeps the output folder and takes the new source name.
     TempFolder second;
-    PackageSpec notes = small_package("notes.txt");
+    PackagePlan notes = small_package("notes.txt");
     notes.names = {"notes.exe", "notes - 2.mrv", "notes - 3.mrv"};
     std::string notes_first = write_package(second, notes);
     gui::set_control_text(quorin.main, kOutputField, elsewhere.file("old.bin"));
@@ -127,9 +127,9 @@ TEST(QuorinWindow, PickerProposesTheOutputAndRefusesNonVolumes) {
 
 TEST(QuorinWindow, EveryWeldOfAnEncryptedPackageAsksThePassword) {
     TempFolder folder;
-    PackageSpec spec = small_package("secret.bin");
-    spec.password = "open sesame";
-    std::string first = write_package(folder, spec);
+    PackagePlan plan = small_package("secret.bin");
+    plan.password = "open sesame";
+    std::string first = write_package(folder, plan);
     Quorin quorin;
     ASSERT_TRUE(quorin.main);
     ASSERT_TRUE(quorin.pick_first_volume(first, false));
@@ -139,14 +139,14 @@ TEST(QuorinWindow, EveryWeldOfAnEncryptedPackageAsksThePassword) {
     gui::click(quorin.main, kWeld);
     ASSERT_TRUE(quorin.enter_password("open sesame"));
     EXPECT_EQ(quorin.answer(), "Welding successful!");
-    EXPECT_TRUE(file_holds(output, spec.source));
+    EXPECT_TRUE(file_holds(output, plan.source));
 
     // The second weld reads the first volume again and asks again.
     gui::click(quorin.main, kWeld);
     ASSERT_TRUE(quorin.enter_password("open sesame"));
     EXPECT_EQ(quorin.answer(IDOK, "File already exists"), "The file \"secret.bin\" already exists.\nOverwrite it?");
     EXPECT_EQ(quorin.answer(), "Welding successful!");
-    EXPECT_TRUE(file_holds(output, spec.source));
+    EXPECT_TRUE(file_holds(output, plan.source));
 
     // A wrong password: the CRC message, and no output file.
     gui::click(quorin.main, kWeld);
@@ -160,8 +160,8 @@ TEST(QuorinWindow, EveryWeldOfAnEncryptedPackageAsksThePassword) {
 
 TEST(QuorinWindow, HandTypedOutputPathIsUsedUnchanged) {
     TempFolder folder;
-    PackageSpec spec = small_package("report.doc");
-    std::string first = write_package(folder, spec);
+    PackagePlan plan = small_package("report.doc");
+    std::string first = write_package(folder, plan);
     Quorin quorin;
     ASSERT_TRUE(quorin.main);
     ASSERT_TRUE(quorin.pick_first_volume(first, false));
@@ -171,18 +171,18 @@ TEST(QuorinWindow, HandTypedOutputPathIsUsedUnchanged) {
     gui::set_control_text(quorin.main, kOutputField, typed);
     gui::click(quorin.main, kWeld);
     EXPECT_EQ(quorin.answer(), "Welding successful!");
-    EXPECT_TRUE(file_holds(typed, spec.source));
+    EXPECT_TRUE(file_holds(typed, plan.source));
     EXPECT_EQ(quorin.exit(), 0);
 }
 
 TEST(QuorinWindow, CancelDuringAWeldLeavesNoOutput) {
     // Large enough that the weld is still reading volumes when Cancel is pressed.
     TempFolder folder;
-    PackageSpec spec;
-    spec.source = pattern(size_t(120) << 20, 9);
-    spec.chunks.assign(120, 1u << 20);
-    std::string first = write_package(folder, spec);
-    spec.source.clear();
+    PackagePlan plan;
+    plan.source = pattern(size_t(120) << 20, 9);
+    plan.chunks.assign(120, 1u << 20);
+    std::string first = write_package(folder, plan);
+    plan.source.clear();
     Quorin quorin;
     ASSERT_TRUE(quorin.main);
     ASSERT_TRUE(quorin.pick_first_volume(first, false));

@@ -113,14 +113,14 @@ TEST_F(WeldTest, EveryPackageShapeWeldsBackByteForByte) {
     for (const RoundTrip &c : cases) {
         SCOPED_TRACE(c.label);
         TempFolder here;
-        PackageSpec spec;
-        spec.source = pattern(c.size, 3);
-        spec.chunks = c.chunks;
-        if (c.first_stub) spec.first_stub = stub(1);
-        if (c.next_stub) spec.next_stub = stub(2);
-        spec.password = c.password;
-        spec.stored_count = c.stored_count;
-        std::string first = write_package(here, spec);
+        PackagePlan plan;
+        plan.source = pattern(c.size, 3);
+        plan.chunks = c.chunks;
+        if (c.first_stub) plan.first_stub = stub(1);
+        if (c.next_stub) plan.next_stub = stub(2);
+        plan.password = c.password;
+        plan.stored_count = c.stored_count;
+        std::string first = write_package(here, plan);
 
         WeldState fresh;
         fresh.files = FaultyFiles::ops();
@@ -134,39 +134,39 @@ TEST_F(WeldTest, EveryPackageShapeWeldsBackByteForByte) {
         EXPECT_EQ(weld_package(&fresh, &host), kWeldDone) << recorder.texts();
         Bytes welded;
         ASSERT_TRUE(read_bytes(here.file("welded.doc"), &welded));
-        EXPECT_TRUE(welded == spec.source);
+        EXPECT_TRUE(welded == plan.source);
         EXPECT_EQ(recorder.progress, c.size);
     }
     EXPECT_EQ(recorder.texts(), "");
 }
 
 TEST_F(WeldTest, WrongPasswordFailsTheCrcAndLeavesNoOutput) {
-    PackageSpec spec;
-    spec.source = pattern(9000);
-    spec.chunks = {5000, 4000};
-    spec.password = "right";
-    EXPECT_EQ(weld(write_package(folder, spec), folder.file("out.bin"), "wrong"), kWeldCrcFailed);
+    PackagePlan plan;
+    plan.source = pattern(9000);
+    plan.chunks = {5000, 4000};
+    plan.password = "right";
+    EXPECT_EQ(weld(write_package(folder, plan), folder.file("out.bin"), "wrong"), kWeldCrcFailed);
     EXPECT_FALSE(exists(folder.file("out.bin")));
     EXPECT_EQ(recorder.texts(), "");  // the window shows the CRC message for the code
 }
 
 TEST_F(WeldTest, MissingSecondVolumeKeepsTheFirstChunk) {
-    PackageSpec spec;
-    spec.source = pattern(9000);
-    spec.chunks = {5000, 4000};
-    std::string first = write_package(folder, spec);
-    std::filesystem::remove(folder.file(volume_name(spec, 1)));
+    PackagePlan plan;
+    plan.source = pattern(9000);
+    plan.chunks = {5000, 4000};
+    std::string first = write_package(folder, plan);
+    std::filesystem::remove(folder.file(volume_name(plan, 1)));
     EXPECT_EQ(weld(first), kWeldVolumeLoadFailed);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, kCannotOpenVolume);
     EXPECT_EQ(recorder.messages[0].caption, "Quorin");
-    EXPECT_TRUE(output() == Bytes(spec.source.begin(), spec.source.begin() + 5000));
+    EXPECT_TRUE(output() == Bytes(plan.source.begin(), plan.source.begin() + 5000));
 }
 
 TEST_F(WeldTest, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
-    PackageSpec spec;
-    spec.source = pattern(4000);
-    std::string first = write_package(folder, spec);
+    PackagePlan plan;
+    plan.source = pattern(4000);
+    std::string first = write_package(folder, plan);
     Bytes old = bytes_of("the user's own file");
     ASSERT_TRUE(write_bytes(folder.file("out.bin"), old));
 
@@ -178,13 +178,13 @@ TEST_F(WeldTest, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
 
     recorder.confirm_answer = true;
     EXPECT_EQ(weld(first), kWeldDone);
-    EXPECT_TRUE(output() == spec.source);
+    EXPECT_TRUE(output() == plan.source);
 }
 
 TEST_F(WeldTest, OnlyTheLastMissingFolderIsCreated) {
-    PackageSpec spec;
-    spec.source = pattern(4000);
-    std::string first = write_package(folder, spec);
+    PackagePlan plan;
+    plan.source = pattern(4000);
+    std::string first = write_package(folder, plan);
     std::string one_missing = join_path(folder.file("new"), "out.bin");
     std::string two_missing = join_path(join_path(folder.file("a"), "b"), "out.bin");
 
@@ -195,33 +195,33 @@ TEST_F(WeldTest, OnlyTheLastMissingFolderIsCreated) {
     EXPECT_EQ(weld(first, one_missing), kWeldDone);
     Bytes welded;
     ASSERT_TRUE(read_bytes(one_missing, &welded));
-    EXPECT_TRUE(welded == spec.source);
+    EXPECT_TRUE(welded == plan.source);
 }
 
 TEST_F(WeldTest, FailedWriteKeepsWhatWasWritten) {
-    PackageSpec spec;
-    spec.source = pattern(9000);
-    spec.chunks = {3000, 3000, 3000};
-    std::string first = write_package(folder, spec);
+    PackagePlan plan;
+    plan.source = pattern(9000);
+    plan.chunks = {3000, 3000, 3000};
+    std::string first = write_package(folder, plan);
     FaultyFiles::writes_left = 1;
     EXPECT_EQ(weld(first), kWeldWriteFailed);
-    EXPECT_TRUE(output() == Bytes(spec.source.begin(), spec.source.begin() + 3000));
+    EXPECT_TRUE(output() == Bytes(plan.source.begin(), plan.source.begin() + 3000));
 }
 
 // A chunk goes out in pieces before its check is known: a failed write keeps
 // the pieces written, unless the chunk then fails its check.
 TEST_F(WeldTest, FailedWriteInsideALongChunk) {
-    PackageSpec spec;
-    spec.source = pattern(700000);
-    spec.chunks = {600000, 100000};
-    spec.password = "right";
-    std::string first = write_package(folder, spec);
+    PackagePlan plan;
+    plan.source = pattern(700000);
+    plan.chunks = {600000, 100000};
+    plan.password = "right";
+    std::string first = write_package(folder, plan);
 
     FaultyFiles::writes_left = 1;
     EXPECT_EQ(weld(first, folder.file("out.bin"), "right"), kWeldWriteFailed);
     Bytes kept = output();
     ASSERT_LT(kept.size(), 600000u);
-    EXPECT_TRUE(kept == Bytes(spec.source.begin(), spec.source.begin() + kept.size()));
+    EXPECT_TRUE(kept == Bytes(plan.source.begin(), plan.source.begin() + kept.size()));
 
     FaultyFiles::writes_left = 1;
     EXPECT_EQ(weld(first, folder.file("wrong.bin"), "wrong"), kWeldCrcFailed);
@@ -229,10 +229,10 @@ TEST_F(WeldTest, FailedWriteInsideALongChunk) {
 }
 
 TEST_F(WeldTest, CancelDeletesTheOutput) {
-    PackageSpec spec;
-    spec.source = pattern(9000);
-    spec.chunks = {3000, 3000, 3000};
-    std::string first = write_package(folder, spec);
+    PackagePlan plan;
+    plan.source = pattern(9000);
+    plan.chunks = {3000, 3000, 3000};
+    std::string first = write_package(folder, plan);
 
     state.cancel = 1;  // before anything: nothing is created
     EXPECT_EQ(weld(first), kWeldCancelled);
@@ -246,9 +246,9 @@ TEST_F(WeldTest, CancelDeletesTheOutput) {
 }
 
 TEST_F(WeldTest, UnreadableVolumesAreReported) {
-    PackageSpec spec;
-    spec.source = pattern(4000);
-    std::string first = write_package(folder, spec);
+    PackagePlan plan;
+    plan.source = pattern(4000);
+    std::string first = write_package(folder, plan);
     state.first_volume_path = first;
 
     FaultyFiles::fail_size = true;
@@ -314,7 +314,7 @@ Bytes dressed_first_with_name_length(uint32_t length, size_t tail) {
 }
 
 TEST_F(WeldTest, MalformedFirstVolumesAreRefused) {
-    PackageSpec two;
+    PackagePlan two;
     two.source = pattern(600);
     two.chunks = {300, 300};
     two.next_stub = stub(3);
@@ -359,11 +359,11 @@ struct BadChain {
 };
 
 TEST_F(WeldTest, BrokenChainsEndTheWeldSafely) {
-    PackageSpec spec;
-    spec.source = pattern(6000);
-    spec.chunks = {3000, 3000};
-    spec.names = {"first.mrv", "second.mrv"};
-    std::vector<Bytes> package = compose_package(spec);
+    PackagePlan plan;
+    plan.source = pattern(6000);
+    plan.chunks = {3000, 3000};
+    plan.names = {"first.mrv", "second.mrv"};
+    std::vector<Bytes> package = compose_package(plan);
     Bytes second_tiny = magic_bytes();
     second_tiny.push_back(0);
     Bytes dressed_cut = stub(4);  // a stub, the magic, and a message without its zero byte
@@ -400,17 +400,17 @@ TEST_F(WeldTest, BrokenChainsEndTheWeldSafely) {
         EXPECT_NE(recorder.messages[0].text.find(c.message_part), std::string::npos) << recorder.messages[0].text;
         Bytes welded;
         ASSERT_TRUE(read_bytes(here.file("out.bin"), &welded));
-        EXPECT_TRUE(welded == Bytes(spec.source.begin(), spec.source.begin() + 3000));
+        EXPECT_TRUE(welded == Bytes(plan.source.begin(), plan.source.begin() + 3000));
         for (const std::string &path : FaultyFiles::opened)
             EXPECT_EQ(split_path(path).folder, here.path()) << path;
     }
 }
 
 TEST_F(WeldTest, NameRecordWithoutAnEndIsRefused) {
-    PackageSpec spec;
-    spec.source = pattern(6000);
-    spec.chunks = {3000, 3000};
-    std::vector<Bytes> package = compose_package(spec);
+    PackagePlan plan;
+    plan.source = pattern(6000);
+    plan.chunks = {3000, 3000};
+    std::vector<Bytes> package = compose_package(plan);
     Bytes first = package[0];
     std::fill(first.end() - 2 - kNameRecordSize, first.end() - 2, 'x');
     ASSERT_TRUE(write_bytes(folder.file("first.mrv"), first));
@@ -420,13 +420,13 @@ TEST_F(WeldTest, NameRecordWithoutAnEndIsRefused) {
 }
 
 TEST_F(WeldTest, VerifyNamesEveryBadVolume) {
-    PackageSpec spec;
-    spec.source = pattern(12000);
-    spec.chunks = {3000, 3000, 3000, 3000};
-    std::vector<Bytes> volumes = compose_package(spec);
+    PackagePlan plan;
+    plan.source = pattern(12000);
+    plan.chunks = {3000, 3000, 3000, 3000};
+    std::vector<Bytes> volumes = compose_package(plan);
     volumes[1][100] ^= 0x40;  // damage inside volume 2's chunk
-    for (size_t i = 0; i < volumes.size(); ++i) write_bytes(folder.file(volume_name(spec, i)), volumes[i]);
-    state.first_volume_path = folder.file(volume_name(spec, 0));
+    for (size_t i = 0; i < volumes.size(); ++i) write_bytes(folder.file(volume_name(plan, i)), volumes[i]);
+    state.first_volume_path = folder.file(volume_name(plan, 0));
     std::vector<VolumeReport> reports;
 
     ASSERT_EQ(load_first_volume(&state, &host), 0);
@@ -435,11 +435,11 @@ TEST_F(WeldTest, VerifyNamesEveryBadVolume) {
     const VolumeStatus damaged[] = {VolumeStatus::Ok, VolumeStatus::CrcMismatch, VolumeStatus::Ok, VolumeStatus::Ok};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(reports[i].number, i + 1);
-        EXPECT_EQ(reports[i].path, folder.file(volume_name(spec, i)));
+        EXPECT_EQ(reports[i].path, folder.file(volume_name(plan, i)));
         EXPECT_EQ(reports[i].status, damaged[i]);
     }
 
-    std::filesystem::remove(folder.file(volume_name(spec, 2)));
+    std::filesystem::remove(folder.file(volume_name(plan, 2)));
     ASSERT_EQ(load_first_volume(&state, &host), 0);
     EXPECT_EQ(verify_package(&state, &host, &reports), kWeldVolumeLoadFailed);
     ASSERT_EQ(reports.size(), 3u);

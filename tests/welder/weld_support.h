@@ -70,7 +70,7 @@ struct RecordingHost {
 };
 
 // A package laid out on disk: each volume's chunk length, dress and name.
-struct PackageSpec {
+struct PackagePlan {
     Bytes source;
     std::string source_name = "report.doc";
     std::vector<uint32_t> chunks;  // chunk length of each volume; empty: one volume
@@ -83,53 +83,53 @@ struct PackageSpec {
     Bytes leftside = pattern(5174, 7);
 };
 
-inline std::string volume_name(const PackageSpec &spec, size_t index) {
-    if (index < spec.names.size()) return spec.names[index];
+inline std::string volume_name(const PackagePlan &plan, size_t index) {
+    if (index < plan.names.size()) return plan.names[index];
     char name[32];
     std::snprintf(name, sizeof name, "pack - %02u.mrv", unsigned(index + 1));
     return name;
 }
 
 // The volumes' bytes, in order.
-inline std::vector<Bytes> compose_package(const PackageSpec &spec) {
-    std::vector<uint32_t> chunks = spec.chunks;
-    if (chunks.empty()) chunks.push_back(uint32_t(spec.source.size()));
+inline std::vector<Bytes> compose_package(const PackagePlan &plan) {
+    std::vector<uint32_t> chunks = plan.chunks;
+    if (chunks.empty()) chunks.push_back(uint32_t(plan.source.size()));
     std::vector<Bytes> volumes;
     size_t at = 0;
     for (size_t i = 0; i < chunks.size(); ++i) {
         VolumeParts parts;
-        parts.chunk.assign(spec.source.begin() + long(at), spec.source.begin() + long(at + chunks[i]));
+        parts.chunk.assign(plan.source.begin() + long(at), plan.source.begin() + long(at + chunks[i]));
         at += chunks[i];
-        parts.password = spec.password;
-        if (i + 1 < chunks.size()) parts.next_name = volume_name(spec, i + 1);
+        parts.password = plan.password;
+        if (i + 1 < chunks.size()) parts.next_name = volume_name(plan, i + 1);
         if (i == 0) {
-            parts.stub = spec.first_stub;
+            parts.stub = plan.first_stub;
             HeaderFields fields;
-            fields.source_file_name = spec.source_name.c_str();
+            fields.source_file_name = plan.source_name.c_str();
             fields.package_name = "A package";
             fields.default_extract_path = "*p\\Tools";
             fields.window_caption_text = "Extractor";
             fields.description_text = "Extracting *n";
             fields.about_box_text = "About";
-            fields.leftside_image = spec.leftside.data();
-            fields.leftside_image_size = uint32_t(spec.leftside.size());
-            fields.leftside_mask = spec.leftside.data();
-            fields.leftside_mask_size = uint32_t(spec.leftside.size());
-            uint32_t count = spec.stored_count < 0 ? uint32_t(chunks.size()) : uint32_t(spec.stored_count);
+            fields.leftside_image = plan.leftside.data();
+            fields.leftside_image_size = uint32_t(plan.leftside.size());
+            fields.leftside_mask = plan.leftside.data();
+            fields.leftside_mask_size = uint32_t(plan.leftside.size());
+            uint32_t count = plan.stored_count < 0 ? uint32_t(chunks.size()) : uint32_t(plan.stored_count);
             volumes.push_back(compose_first_volume(parts, fields, count));
         } else {
-            parts.stub = spec.next_stub;
-            volumes.push_back(compose_next_volume(parts, spec.next_message));
+            parts.stub = plan.next_stub;
+            volumes.push_back(compose_next_volume(parts, plan.next_message));
         }
     }
     return volumes;
 }
 
 // Writes the package into folder; returns the first volume's path.
-inline std::string write_package(const TempFolder &folder, const PackageSpec &spec) {
-    std::vector<Bytes> volumes = compose_package(spec);
-    for (size_t i = 0; i < volumes.size(); ++i) write_bytes(folder.file(volume_name(spec, i)), volumes[i]);
-    return folder.file(volume_name(spec, 0));
+inline std::string write_package(const TempFolder &folder, const PackagePlan &plan) {
+    std::vector<Bytes> volumes = compose_package(plan);
+    for (size_t i = 0; i < volumes.size(); ++i) write_bytes(folder.file(volume_name(plan, i)), volumes[i]);
+    return folder.file(volume_name(plan, 0));
 }
 
 }  // namespace test
