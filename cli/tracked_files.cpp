@@ -95,8 +95,15 @@ bool create_folder(const char *path) {
     return ok;
 }
 
+bool create_temp(const char *folder, const char *prefix, char *path) {
+    clear_system_error();
+    bool ok = os().create_temp(folder, prefix, path);
+    if (!ok) note_failure();
+    return ok;
+}
+
 const FileOps kTracked = {open_read, create_write, open_write, size, read, write,
-                          seek, close, remove, folder_exists, create_folder};
+                          seek, close, remove, folder_exists, create_folder, create_temp};
 
 }  // namespace
 

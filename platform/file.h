@@ -21,7 +21,13 @@ struct FileOps {
     bool (*remove)(const char *path);
     bool (*folder_exists)(const char *path);
     bool (*create_folder)(const char *path);  // one level
+    // Creates a new, empty file of a unique name in folder: the first three
+    // characters of prefix, a hexadecimal number and ".TMP" (GetTempFileNameA
+    // on Windows); its path goes to path, which holds kTempPathSize bytes.
+    bool (*create_temp)(const char *folder, const char *prefix, char *path);
 };
+
+constexpr unsigned kTempPathSize = 261;
 
 // The operating system's files.
 const FileOps &native_file_ops();

@@ -66,8 +66,15 @@ bool folder_exists(const char *path) {
 
 bool create_folder(const char *path) { return CreateDirectoryA(path, nullptr) != 0; }
 
+bool create_temp(const char *folder, const char *prefix, char *path) {
+    char made[MAX_PATH + 1] = {};
+    if (GetTempFileNameA(folder, prefix, 0, made) == 0 || lstrlenA(made) >= int(kTempPathSize)) return false;
+    lstrcpyA(path, made);
+    return true;
+}
+
 const FileOps kOps = {open_read, create_write, open_write, size, read_all, write_all,
-                      seek, close_file, remove_file, folder_exists, create_folder};
+                      seek, close_file, remove_file, folder_exists, create_folder, create_temp};
 
 }  // namespace
 

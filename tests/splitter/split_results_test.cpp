@@ -71,6 +71,7 @@ const FileOps &faulty_file_ops() {
         native_file_ops().remove,
         native_file_ops().folder_exists,
         native_file_ops().create_folder,
+        native_file_ops().create_temp,
     };
     return ops;
 }
