@@ -1,13 +1,19 @@
 // Draws Quorin's icon, two interlocked chain links (the volumes it joins)
 // with a spark where they meet, and writes it as a .ico file with 16, 32 and
-// 48 pixel images of 32 bits. Runs on the build machine:
-//   make_icon OUTPUT.ico
+// 48 pixel images of 32 bits. With "extractor" it draws Headpiece's icon
+// instead: the same links in blue, 16 and 32 pixels only (every byte of that
+// stub counts). Runs on the build machine:
+//   make_icon OUTPUT.ico [extractor]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+bool g_extractor = false;  // blue links, for Headpiece
 
 struct Color {
     double r, g, b, a;
@@ -97,6 +103,7 @@ std::vector<uint8_t> render(int size) {
                 return uint8_t(std::lround((v < 0 ? 0 : v > 1 ? 1 : v) * 255));
             };
             p[0] = channel(b), p[1] = channel(g), p[2] = channel(r);
+            if (g_extractor) std::swap(p[0], p[2]);
             p[3] = uint8_t(std::lround(alpha * 255));
         }
     }
@@ -132,11 +139,13 @@ std::vector<uint8_t> icon_image(int size) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icon OUTPUT.ico\n");
+    if (argc != 2 && !(argc == 3 && std::string(argv[2]) == "extractor")) {
+        std::fprintf(stderr, "usage: make_icon OUTPUT.ico [extractor]\n");
         return 2;
     }
-    const int sizes[] = {16, 32, 48};
+    g_extractor = argc == 3;
+    std::vector<int> sizes = {16, 32, 48};
+    if (g_extractor) sizes.pop_back();
     std::vector<std::vector<uint8_t>> images;
     for (int size : sizes) images.push_back(icon_image(size));
 
