@@ -51,6 +51,7 @@ SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts, const
         copy_text(folder, sizeof folder, state->own_folder);
     copy_text(state->extract_folder, sizeof state->extract_folder, folder);
     copy_text(state->output_file_name, sizeof state->output_file_name, header.source_file_name);
+    copy_text(state->temporary_folder, sizeof state->temporary_folder, values.temporary_folder);
     expand(&header.window_caption_text, values, host);
     expand(&header.description_text, values, host);
     expand(&header.about_box_text, values, host);
