@@ -176,6 +176,7 @@ TEST(HeadpieceWindow, MissingVolumeAsksForTheNextFloppyDisk) {
     ASSERT_TRUE(MoveFileA(folder.file("away").c_str(), folder.file(second).c_str()));
     EXPECT_EQ(gui::message_box_text(again), text);  // also waits until the box answers messages
     gui::click(again, IDRETRY);
+    ASSERT_TRUE(gui::wait_window_gone(again));
     EXPECT_EQ(headpiece.answer(), "Extraction successful!");
     EXPECT_EQ(gui::wait_exit(headpiece.program), 0);
     EXPECT_TRUE(load_bytes(folder.file("data.bin")) == source);
