@@ -3,6 +3,8 @@
 // output, the extract folder, and the temporary file of ZIP mode.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "tests/extractor/extract_support.h"
 
 namespace morvanta {
@@ -148,7 +150,9 @@ TEST(ExtractPackage, TemporaryFileTakesThePrefixOfTheSourceName) {
     EXPECT_EQ(x.extract(), kExtractDone);
     std::string name = split_path(made).file_name;
     EXPECT_EQ(name.substr(0, 3), "ab.");
-    EXPECT_EQ(name.substr(name.size() - 4), ".TMP");
+    std::string extension = name.substr(name.size() - 4);
+    for (char &c : extension) c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(extension, ".TMP");  // Windows writes it in capitals, Wine in small letters
     EXPECT_TRUE(x.temporary_empty());
 }
 
