@@ -8,7 +8,7 @@
 #include "package/crc16.h"
 #include "package/scramble.h"
 #include "package/volume_format.h"
-#include "platform/path_join.h"
+#include "platform/local_path.h"
 
 namespace morvanta {
 namespace {
@@ -97,6 +97,7 @@ private:
     uint32_t first_stub_length_ = 0;  // Ls
     uint32_t next_stub_length_ = 0;   // Lt
     OpenFile source_;
+    FileInfo source_info_;  // which file the source is, so that no volume replaces it
     uint32_t source_size_ = 0;
     const char *source_name_ = "";  // the file-name part of sourceFile
     uint32_t volume_number_ = 0;
@@ -124,10 +125,11 @@ SplitResult SplitRun::split() {
     }
 
     // Both header forms hold the source's name in at most 260 bytes.
-    source_name_ = file_name_part(s_.sourceFile.c_str());
+    source_name_ = local_file_name(s_.sourceFile.c_str());
     if (std::strlen(source_name_) > kMaxPath) return SplitResult::SourceNameTooLong;
     source_.reset(files_.open_read(s_.sourceFile.c_str()));
     if (!source_) return SplitResult::SourceUnopenable;
+    if (files_.inspect_open) files_.inspect_open(source_.get(), &source_info_);
     uint64_t size = 0;
     if (!files_.size(source_.get(), &size) || size >= 0xFFFFFFFFu) return SplitResult::SourceTooLarge;
     source_size_ = uint32_t(size);
@@ -184,6 +186,13 @@ SplitResult SplitRun::load_stub(const std::string &path, Memory *stub, uint32_t 
     if (cancelled()) return SplitResult::Cancelled;
     uint32_t offset = 0;
     if (*length >= kMagicLength && find_data_block(stub->get(), *length, &offset)) return has_magic;
+    // Nor may the stub's last bytes and the magic written after them form a
+    // magic that starts inside the stub: readers would take that one.
+    uint8_t joint[2 * kMagicLength - 1];
+    const uint32_t tail = *length < kMagicLength - 1 ? *length : kMagicLength - 1;
+    std::memcpy(joint, stub->get() + *length - tail, tail);
+    form_magic(joint + tail);
+    if (find_data_block(joint, tail + kMagicLength, &offset) && offset < tail) return has_magic;
     return SplitResult::Done;
 }
 
@@ -266,7 +275,7 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
     const char *package_name = s_.packageName.c_str();
     std::string name, path;
     for (;;) {
-        if (!make_volume_name(kind, s_.sourceFile.c_str(), package_name, volume_number_, &name)) {
+        if (!make_volume_name(kind, source_name_, package_name, volume_number_, &name)) {
             outcome_.long_name = name;
             return SplitResult::VolumeNameTooLong;
         }
@@ -277,8 +286,14 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
             return SplitResult::VolumeNameNotPlain;
         }
         path = join_path(s_.outputFolder, name);
-        std::string status = std::string("Making \"") + file_name_part(path.c_str()) + "\". Please wait...";
+        std::string status = std::string("Making \"") + local_file_name(path.c_str()) + "\". Please wait...";
         host_set_status(host_, status.c_str());
+        // Not even with the user's leave may a volume replace the file it is cut from.
+        FileInfo existing;
+        if (files_.inspect && files_.inspect(path.c_str(), true, &existing) && same_file(existing, source_info_)) {
+            outcome_.long_name = path;
+            return SplitResult::VolumeIsSource;
+        }
         if (overwrite_all_ || !file_exists(files_, path.c_str())) break;
 
         const bool skip_offered = first && skip_possible();
@@ -299,7 +314,7 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
     }
     // The name record must hold the next volume's name: refuse before the
     // volume is made rather than write a package that cannot be followed.
-    if (!last && !make_volume_name(next_volume_kind(s_), s_.sourceFile.c_str(), package_name,
+    if (!last && !make_volume_name(next_volume_kind(s_), source_name_, package_name,
                                    volume_number_ + 1, &next_volume_name_)) {
         outcome_.long_name = next_volume_name_;
         return SplitResult::VolumeNameTooLong;
@@ -365,6 +380,9 @@ std::string split_result_message(const SplitOutcome &outcome) {
                    "\",\nwhich is not a plain file name!\nPlease remove folders, drives, \"\\\", \"/\" and \":\" from the naming rule!";
         case SplitResult::SourceNameTooLong:
             return "The name of the file to split is longer than 260 characters!\nPlease rename the file!";
+        case SplitResult::VolumeIsSource:
+            return "The volume \"" + std::string(local_file_name(outcome.long_name.c_str())) +
+                   "\" would replace the file to split!\nPlease choose another naming rule or output folder!";
     }
     return "";
 }
@@ -388,7 +406,8 @@ BoxIcon split_result_icon(SplitResult result) {
         case SplitResult::VolumeSizeTooSmall:
         case SplitResult::VolumeNameTooLong:
         case SplitResult::VolumeNameNotPlain:
-        case SplitResult::SourceNameTooLong: return BoxIcon::Warning;
+        case SplitResult::SourceNameTooLong:
+        case SplitResult::VolumeIsSource: return BoxIcon::Warning;
         default: return BoxIcon::Error;
     }
 }
