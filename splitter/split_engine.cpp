@@ -71,6 +71,7 @@ private:
     SplitResult write_volume(bool first, bool last, uint32_t chunk_size);
     bool write_chunk(const OpenFile &volume, uint8_t *chunk, uint32_t size, uint16_t *checksum);
     SplitResult name_and_create(bool first, bool last, OpenFile *volume);
+    bool some_volume_is_source(uint64_t volumes);
     SplitResult patch_count();
 
     uint8_t *allocate(uint32_t size) {
@@ -156,6 +157,15 @@ SplitResult SplitRun::split() {
     // A bare first volume that would fit with fewer than 4 bytes to spare is
     // split all the same (42 where its overhead is 38).
     const bool first_last = first_dressed ? h + size + ls + 29 <= max : n + size + 42 <= max;
+
+    // How many volumes the split makes, so that every volume path can be held
+    // against the source before anything is opened for writing.
+    uint64_t volumes = 1;
+    for (uint64_t done = first_last ? size : max - first_overhead; done < size; ++volumes) {
+        const uint64_t rest = size - done;
+        done += (next_dressed ? m + rest + lt + 30 <= max : rest + 30 <= max) ? rest : max - next_overhead;
+    }
+    if (some_volume_is_source(volumes)) return SplitResult::VolumeIsSource;
     SplitResult r = write_volume(true, first_last, first_last ? source_size_ : uint32_t(max - first_overhead));
     if (r != SplitResult::Done) return r;
 
@@ -167,6 +177,29 @@ SplitResult SplitRun::split() {
     }
     source_.close();
     return patch_count();
+}
+
+// Whether one of the volumes, named with the numbers they get unless Skip
+// renumbers them (each volume is checked again when it is made), is the
+// source file itself. Only a folder on the source's device can hold it.
+bool SplitRun::some_volume_is_source(uint64_t volumes) {
+    FileInfo folder;
+    if (!files_.inspect || !source_info_.identified || !files_.inspect(s_.outputFolder.c_str(), true, &folder) ||
+        folder.device != source_info_.device)
+        return false;
+    std::string name;
+    for (uint64_t i = 0; i < volumes; ++i) {
+        const VolumeKind kind = i == 0 ? first_volume_kind(s_) : next_volume_kind(s_);
+        if (!make_volume_name(kind, source_name_, s_.packageName.c_str(), uint32_t(s_.firstVolumeNumber + i), &name))
+            continue;  // refused with its own result when it is made
+        std::string path = join_path(s_.outputFolder, name);
+        FileInfo existing;
+        if (files_.inspect(path.c_str(), true, &existing) && same_file(existing, source_info_)) {
+            outcome_.long_name = path;
+            return true;
+        }
+    }
+    return false;
 }
 
 SplitResult SplitRun::load_stub(const std::string &path, Memory *stub, uint32_t *length, SplitResult has_magic) {

@@ -319,7 +319,7 @@ TEST_F(SplitResults, VolumeNamesThatAreNotPlainFileNames) {
 
 // No answer lets a volume replace the file it is cut from: not a rule that
 // gives the source's own name, not another name of the same file (a hard
-// link), not a next volume. The source is never opened for writing.
+// link), not a next volume. It is refused before any volume is written.
 TEST_F(SplitResults, VolumeThatIsTheSourceIsRefused) {
     struct Case {
         const char *label;
@@ -330,7 +330,7 @@ TEST_F(SplitResults, VolumeThatIsTheSourceIsRefused) {
     const Case cases[] = {
         {"the first volume", "report", "*n - *d2", true, 0},
         {"a hard link", "vol", "*n - *d2", false, 0},
-        {"a next volume", "*n - *d2", "report", true, 1},
+        {"a next volume", "*n - *d2", "report", true, 0},
     };
     std::error_code linked;
     std::filesystem::create_hard_link(f.settings.sourceFile, f.out_file("vol.bin"), linked);
