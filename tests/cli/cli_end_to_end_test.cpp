@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -536,6 +538,22 @@ TEST_F(CliTest, PackageTextsLoopsAndOddCounts) {
     EXPECT_NE(verify.err.find("volume 3 'data - 01.mrv' is broken: it is reached a second time"), std::string::npos) << verify.err;
     ToolRun info = run({"info", "data - 01.mrv"});
     EXPECT_NE(info.out.find("      3  data - 01.mrv  (reached a second time"), std::string::npos) << info.out;
+
+    // A volume that is there but cannot be opened (a socket: even root cannot)
+    // is a failure to read, exit 1, not a damaged package.
+    set_next_name(at("data - 02.mrv"), "data - 03.mrv");
+    fs::remove(at("data - 03.mrv"));
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::string socket_path = at("data - 03.mrv").string();
+    if (socket_path.size() < sizeof address.sun_path) {
+        std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        EXPECT_RUN(run({"weld", "data - 01.mrv", "-o", "socket.bin"}), 1);
+        EXPECT_RUN(run({"verify", "data - 01.mrv"}), 1);
+    }
+    close(listener);
 
     // A source name with a control character is no file name the tool makes.
     write_file(at("one.bin"), pattern(100, 9));
