@@ -1,22 +1,15 @@
-// Joins a folder and a file name with the platform's separator: a backslash on
-// Windows, a slash elsewhere; none is added when the folder ends with one.
+// join_path and the platform's separator now live with the other path helpers.
 #pragma once
 
 #include <cstddef>
-#include <string>
+
+#include "platform/local_path.h"
 
 namespace morvanta {
 
-#ifdef _WIN32
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
-
-std::string join_path(const std::string &folder, const std::string &name);
-
-// The same into a buffer of capacity bytes, for code that keeps no strings
-// (the extractor stub); false, with out empty, when the result does not fit.
+// The folder and the name into a buffer of capacity bytes, with the local
+// separator rules of join_path, for code that keeps no strings (the
+// extractor stub); false, with out empty, when the result does not fit.
 bool join_path(char *out, size_t capacity, const char *folder, const char *name);
 
 }  // namespace morvanta
