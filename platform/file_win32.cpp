@@ -115,8 +115,6 @@ const FileOps kOps = {open_read, create_write, open_write, size,          read_a
 
 const FileOps &native_file_ops() { return kOps; }
 
-std::string resolve_symbolic_link(const std::string &path) { return path; }
-
 FileHandle standard_output() { return handle_or_null(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 }  // namespace morvanta
