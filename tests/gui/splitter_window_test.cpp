@@ -349,7 +349,9 @@ TEST_F(SplitterWindow, SplitsIntoAnExecutablePackageThatWeldsBack) {
     ASSERT_TRUE(window);
     gui::set_control_text(window, 1004, extracted);
     gui::click(window, 1002);
-    EXPECT_TRUE(gui::answer_message_box(extractor.pid, "Morvanta Extractor", IDOK, nullptr, 30000));
+    std::string result;
+    EXPECT_TRUE(gui::answer_message_box(extractor.pid, "Morvanta Extractor", IDOK, &result, 30000));
+    EXPECT_EQ(result, "Extraction successful!");
     EXPECT_EQ(gui::wait_exit(extractor, 30000), 0);
     std::string extracted_bytes;
     ASSERT_TRUE(gui::read_file(extracted, &extracted_bytes));
