@@ -51,10 +51,14 @@ void read_back_controls(HWND dialog) {
 }
 
 void update_previews(HWND dialog) {
+    // The preview fields' own change notifications come while this is clear.
+    bool ready = g_splitter.controls_ready;
+    g_splitter.controls_ready = false;
     WindowPreviews p = window_previews(g_splitter.settings);
     put(dialog, IDC_EXTRACT_PATH_PREVIEW, p.extract_path);
     put(dialog, IDC_FIRST_PREVIEW, p.first_volume);
     put(dialog, IDC_SECOND_PREVIEW, p.second_volume);
+    g_splitter.controls_ready = ready;
 }
 
 void refresh_controls(HWND dialog) {

@@ -170,9 +170,17 @@ HWND wait_popup_menu(DWORD pid, int timeout_ms) {
 std::string message_box_text(HWND box) { return control_text(box, 65535); }
 
 bool answer_message_box(DWORD pid, const char *caption, int button, std::string *text, int timeout_ms) {
-    // A message box holds the static control 65535; other windows with the caption do not.
-    HWND box = wait_window_with_control(pid, caption, 65535, timeout_ms);
-    if (!box) return false;
+    // A message box holds the static control 65535 and the button; a dialog
+    // with the same caption may hold labels without an id (65535), never the
+    // box's buttons (IDOK, IDCANCEL, ...).
+    HWND box = nullptr;
+    wait_until(
+        [&] {
+            box = find_window_with_control(pid, caption, button);
+            return box && GetDlgItem(box, 65535);
+        },
+        timeout_ms);
+    if (!box || !GetDlgItem(box, 65535)) return false;
     if (text) *text = message_box_text(box);
     click(box, button);
     return wait_window_gone(box);

@@ -75,13 +75,15 @@ protected:
         ASSERT_TRUE(gui::wait_window_gone(picker));
         settle();
     }
-    // Posted messages of one thread are handled in order: once a text set
-    // after them shows, they are done. The first-number field takes a marker.
+    // Posted messages of one thread are handled in order: once a marker
+    // posted after them shows, they are done. The marker is the password
+    // field's length limit, which nothing else reads.
     void settle() {
-        std::string number = gui::control_text(main, IDC_FIRST_NUMBER);
-        PostMessageA(GetDlgItem(main, IDC_FIRST_NUMBER), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-        ASSERT_TRUE(gui::wait_until([&] { return gui::control_text(main, IDC_FIRST_NUMBER).empty(); }));
-        gui::set_control_text(main, IDC_FIRST_NUMBER, number);
+        static WPARAM marker = 100000;
+        ++marker;
+        PostMessageA(GetDlgItem(main, IDC_PASSWORD), EM_SETLIMITTEXT, marker, 0);
+        ASSERT_TRUE(gui::wait_until(
+            [&] { return SendDlgItemMessageA(main, IDC_PASSWORD, EM_GETLIMITTEXT, 0, 0) == LRESULT(marker); }));
     }
     std::string text(int id) { return gui::control_text(main, id); }
     void type(int id, const std::string &value) {
@@ -270,7 +272,7 @@ TEST_F(SplitterWindow, SplitChecksInTheirOrderAndReset) {
     // Result code 8: bare volumes need the name's length + 2347 bytes at least.
     tick(IDC_FIRST_EXECUTABLE);
     tick(IDC_NEXT_EXECUTABLE);
-    type(IDC_VOLUME_SIZE, "3000");
+    type(IDC_VOLUME_SIZE, "2000");
     press(IDC_SPLIT);
     EXPECT_EQ(answer(), "Maximum volume size must be not lesser than 2357 bytes.\nIt will be automatically increased.");
     settle();
@@ -347,7 +349,9 @@ TEST_F(SplitterWindow, SplitsIntoAnExecutablePackageThatWeldsBack) {
     ASSERT_TRUE(window);
     gui::set_control_text(window, 1004, extracted);
     gui::click(window, 1002);
-    EXPECT_TRUE(gui::answer_message_box(extractor.pid, "Morvanta Extractor", IDOK, nullptr, 30000));
+    std::string result;
+    EXPECT_TRUE(gui::answer_message_box(extractor.pid, "Morvanta Extractor", IDOK, &result, 30000));
+    EXPECT_EQ(result, "Extraction successful!");
     EXPECT_EQ(gui::wait_exit(extractor, 30000), 0);
     std::string extracted_bytes;
     ASSERT_TRUE(gui::read_file(extracted, &extracted_bytes));
