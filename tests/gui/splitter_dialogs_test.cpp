@@ -91,79 +91,45 @@ TEST_F(SplitterDialogs, TooltipsOfTheMainWindowAndTheAdvancedDialogs) {
 
 TEST_F(SplitterDialogs, LeadingZerosAndSizeDialogs) {
     ASSERT_TRUE(main);
-    fprintf(stderr, "TRACE 1\n", 1);
     gui::set_control_text(main, IDC_FIRST_RULE, "v");
-    fprintf(stderr, "TRACE 2\n", 2);
     menu(main, IDC_FIRST_RULE_MENU, "di");  // decimal number, with leading zeros
     HWND zeros = gui::wait_window(program.pid, "Leading Zeros");
-    fprintf(stderr, "TRACE 4\n", 4);
     ASSERT_TRUE(zeros);
-    fprintf(stderr, "TRACE 5\n", 5);
     EXPECT_EQ(gui::control_text(zeros, IDC_NUMBER), "2");
-    fprintf(stderr, "TRACE 6\n", 6);
     HWND field = GetDlgItem(zeros, IDC_NUMBER);
-    fprintf(stderr, "TRACE 7\n", 7);
     gui::press_key(field, VK_DOWN);
-    fprintf(stderr, "TRACE 8\n", 8);
     for (int i = 0; i < 9; ++i) gui::press_key(field, VK_UP);
-    fprintf(stderr, "TRACE 9\n", 9);
     EXPECT_EQ(wait_text(zeros, IDC_NUMBER, "9"), "9");  // the arrows stop at 9
     gui::set_control_text(zeros, IDC_NUMBER, "2");
-    fprintf(stderr, "TRACE 11\n", 11);
     gui::press_key(field, VK_DOWN);
-    fprintf(stderr, "TRACE 12\n", 12);
     gui::press_key(field, VK_UP);
-    fprintf(stderr, "TRACE 13\n", 13);
     EXPECT_EQ(wait_text(zeros, IDC_NUMBER, "3"), "3");  // and at 2: down did nothing
     gui::set_control_text(zeros, IDC_NUMBER, "12");
-    fprintf(stderr, "TRACE 15\n", 15);
     close(zeros, IDC_DIALOG_OK);
-    fprintf(stderr, "TRACE 16\n", 16);
     EXPECT_EQ(wait_text(main, IDC_FIRST_RULE, "v*d12"), "v*d12");
-    fprintf(stderr, "TRACE 17\n", 17);
 
     menu(main, IDC_VOLUME_SIZE_MENU, "k");
-    fprintf(stderr, "TRACE 19\n", 19);
     HWND kilobytes = gui::wait_window(program.pid, "Size in KB's");
-    fprintf(stderr, "TRACE 20\n", 20);
     ASSERT_TRUE(kilobytes);
-    fprintf(stderr, "TRACE 21\n", 21);
     EXPECT_EQ(gui::control_text(kilobytes, IDC_NUMBER), "1");
-    fprintf(stderr, "TRACE 22\n", 22);
     gui::set_control_text(kilobytes, IDC_NUMBER, "1021");
-    fprintf(stderr, "TRACE 23\n", 23);
     for (int i = 0; i < 3; ++i) gui::press_key(GetDlgItem(kilobytes, IDC_NUMBER), VK_UP);
-    fprintf(stderr, "TRACE 24\n", 24);
     EXPECT_EQ(wait_text(kilobytes, IDC_NUMBER, "1023"), "1023");
-    fprintf(stderr, "TRACE 25\n", 25);
     close(kilobytes, IDC_DIALOG_OK);
-    fprintf(stderr, "TRACE 26\n", 26);
     EXPECT_EQ(wait_text(main, IDC_VOLUME_SIZE, "1047552"), "1047552");
-    fprintf(stderr, "TRACE 27\n", 27);
 
     // An emptied field returns 0, as the close box does: the size stays.
     menu(main, IDC_VOLUME_SIZE_MENU, "m");
-    fprintf(stderr, "TRACE 30\n", 30);
     HWND megabytes = gui::wait_window(program.pid, "Size in MB's");
-    fprintf(stderr, "TRACE 31\n", 31);
     ASSERT_TRUE(megabytes);
-    fprintf(stderr, "TRACE 32\n", 32);
     gui::set_control_text(megabytes, IDC_NUMBER, "");
-    fprintf(stderr, "TRACE 33\n", 33);
     close(megabytes, IDC_DIALOG_OK);
-    fprintf(stderr, "TRACE 34\n", 34);
     menu(main, IDC_VOLUME_SIZE_MENU, "m");
-    fprintf(stderr, "TRACE 35\n", 35);
     megabytes = gui::wait_window(program.pid, "Size in MB's");
-    fprintf(stderr, "TRACE 36\n", 36);
     ASSERT_TRUE(megabytes);
-    fprintf(stderr, "TRACE 37\n", 37);
     PostMessageA(megabytes, WM_SYSCOMMAND, SC_CLOSE, 0);
-    fprintf(stderr, "TRACE 38\n", 38);
     ASSERT_TRUE(gui::wait_window_gone(megabytes));
-    fprintf(stderr, "TRACE 39\n", 39);
     EXPECT_EQ(gui::control_text(main, IDC_VOLUME_SIZE), "1047552");
-    fprintf(stderr, "TRACE 40\n", 40);
 }
 
 TEST_F(SplitterDialogs, FirstVolumeDialogTracksTheCaptionAndPreviews) {
