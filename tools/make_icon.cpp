@@ -2,12 +2,14 @@
 // pixel images of 32 bits. Quorin's: two interlocked chain links (the volumes
 // it joins) with a spark where they meet. Morvanta's: a sheet of paper cut
 // into three pieces that drift apart (the volumes it makes). Runs on the
-// build machine:
-//   make_icon OUTPUT.ico [quorin|morvanta]
+// build machine. With "extractor" it draws Headpiece's icon: Quorin's links in
+// blue, 16 and 32 pixels only (every byte of that stub counts).
+//   make_icon OUTPUT.ico [quorin|morvanta|extractor]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,6 +104,8 @@ Color sample_morvanta(double x, double y, double pixel) {
 
 using Sampler = Color (*)(double x, double y, double pixel);
 
+bool g_extractor = false;  // blue links, for Headpiece
+
 // One square image, bottom-up BGRA rows as an icon stores them.
 std::vector<uint8_t> render(int size, Sampler sample) {
     const int grid = 8;  // samples per pixel side, for smooth edges
@@ -124,6 +128,7 @@ std::vector<uint8_t> render(int size, Sampler sample) {
                 return uint8_t(std::lround((v < 0 ? 0 : v > 1 ? 1 : v) * 255));
             };
             p[0] = channel(b), p[1] = channel(g), p[2] = channel(r);
+            if (g_extractor) std::swap(p[0], p[2]);
             p[3] = uint8_t(std::lround(alpha * 255));
         }
     }
@@ -159,12 +164,16 @@ std::vector<uint8_t> icon_image(int size, Sampler sample) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "quorin") != 0 && std::strcmp(argv[2], "morvanta") != 0)) {
-        std::fprintf(stderr, "usage: make_icon OUTPUT.ico [quorin|morvanta]\n");
+    const char *kind = argc == 3 ? argv[2] : "quorin";
+    if (argc < 2 || argc > 3 ||
+        (std::strcmp(kind, "quorin") != 0 && std::strcmp(kind, "morvanta") != 0 && std::strcmp(kind, "extractor") != 0)) {
+        std::fprintf(stderr, "usage: make_icon OUTPUT.ico [quorin|morvanta|extractor]\n");
         return 2;
     }
-    Sampler sample = argc == 3 && std::strcmp(argv[2], "morvanta") == 0 ? sample_morvanta : sample_quorin;
-    const int sizes[] = {16, 32, 48};
+    Sampler sample = std::strcmp(kind, "morvanta") == 0 ? sample_morvanta : sample_quorin;
+    g_extractor = std::strcmp(kind, "extractor") == 0;
+    std::vector<int> sizes = {16, 32, 48};
+    if (g_extractor) sizes.pop_back();
     std::vector<std::vector<uint8_t>> images;
     for (int size : sizes) images.push_back(icon_image(size, sample));
 
