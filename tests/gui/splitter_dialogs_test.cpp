@@ -217,6 +217,47 @@ TEST_F(SplitterDialogs, AboutBoxShowsItsLogo) {
 
 }  // namespace
 
+TEST_F(SplitterDialogs, DesignerTextsAndPictureReachTheExtractorWindow) {
+    ASSERT_TRUE(main);
+    const std::string source = folder + "\\data.bin";
+    ASSERT_TRUE(gui::write_file(source, std::string(50000, 'd')));
+    std::string image, mask;
+    ASSERT_TRUE(gui::read_file(gui::dist_path("default_leftside_bitmap.bmp"), &image));
+    ASSERT_TRUE(gui::read_file(gui::dist_path("default_leftside_mask.bmp"), &mask));
+    ASSERT_TRUE(gui::write_file(folder + "\\image.bmp", image));
+    ASSERT_TRUE(gui::write_file(folder + "\\mask.bmp", mask));
+    gui::click(main, IDC_BROWSE_SOURCE);
+    HWND picker = gui::wait_window(program.pid, "Choose a File to Split");
+    ASSERT_TRUE(picker);
+    gui::choose_file(picker, source);
+    ASSERT_TRUE(gui::wait_window_gone(picker));
+    gui::set_control_text(main, IDC_PACKAGE_NAME, "Tools");
+    gui::set_control_text(main, IDC_EXTRACT_PATH, "*a_out");
+
+    HWND dialog = open(main, IDC_FIRST_ADVANCED, kFirstVolumeCaption);
+    ASSERT_TRUE(dialog);
+    gui::set_control_text(dialog, IDC_IMAGE_PATH, folder + "\\image.bmp");
+    gui::set_control_text(dialog, IDC_MASK_PATH, folder + "\\mask.bmp");
+    gui::set_control_text(dialog, IDC_CAPTION, "*a Setup");
+    gui::set_control_text(dialog, IDC_DESCRIPTION, "Unpacking *n");
+    close(dialog, IDC_DIALOG_OK);
+    gui::click(main, IDC_SPLIT);
+    std::string result;
+    ASSERT_TRUE(gui::answer_message_box(program.pid, "Morvanta", IDOK, &result, 30000));
+    ASSERT_EQ(result, "Done successfully!");
+
+    gui::Program extractor = gui::start_program(folder + "\\data - 01.exe", "", folder);
+    HWND window = gui::wait_window_with_control(extractor.pid, "Tools Setup", 1002, 30000);  // 1002: Extract
+    ASSERT_TRUE(window) << "no extractor window with the designer's caption";
+    EXPECT_EQ(gui::control_text(window, 1007), "Unpacking data");  // the description
+    EXPECT_EQ(gui::control_text(window, 1004), folder + "\\Tools_out\\data.bin");  // beside the volume
+    RECT picture = {};
+    GetClientRect(GetDlgItem(window, 1006), &picture);
+    EXPECT_EQ(picture.right, 64);
+    EXPECT_EQ(picture.bottom, 64);
+    gui::kill_program(extractor);
+}
+
 // Not a test: holds dialogs 115 and 141 and the About box open in turn for
 // scripts/screenshots, which runs it with --gtest_also_run_disabled_tests and
 // creates the file named by MORVANTA_SHOT_MARKER once each picture is taken.
