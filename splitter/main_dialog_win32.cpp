@@ -144,7 +144,7 @@ INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
             return TRUE;
         case WM_COMMAND:
             if (handle_edit_notification(dialog, HIWORD(wparam))) return TRUE;
-            command(dialog, LOWORD(wparam));
+            if (HIWORD(wparam) <= 1) command(dialog, LOWORD(wparam));  // clicks and keys, not other notifications
             return TRUE;
     }
     return FALSE;

@@ -1,15 +1,14 @@
 // Draws a program's icon and writes it as a .ico file with 16, 32 and 48
 // pixel images of 32 bits. Quorin's: two interlocked chain links (the volumes
 // it joins) with a spark where they meet. Morvanta's: a sheet of paper cut
-// into three pieces that drift apart (the volumes it makes). Runs on the
-// build machine. With "extractor" it draws Headpiece's icon: Quorin's links in
-// blue, 16 and 32 pixels only (every byte of that stub counts).
+// into three pieces that drift apart (the volumes it makes). Headpiece's
+// ("extractor"): Quorin's links in blue, 16 and 32 pixels only (every byte of
+// that stub counts). Runs on the build machine:
 //   make_icon OUTPUT.ico [quorin|morvanta|extractor]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -102,9 +101,13 @@ Color sample_morvanta(double x, double y, double pixel) {
     return {0, 0, 0, 0};
 }
 
-using Sampler = Color (*)(double x, double y, double pixel);
+// Headpiece's icon: Quorin's links with red and blue exchanged.
+Color sample_extractor(double x, double y, double pixel) {
+    Color c = sample_quorin(x, y, pixel);
+    return {c.b, c.g, c.r, c.a};
+}
 
-bool g_extractor = false;  // blue links, for Headpiece
+using Sampler = Color (*)(double x, double y, double pixel);
 
 // One square image, bottom-up BGRA rows as an icon stores them.
 std::vector<uint8_t> render(int size, Sampler sample) {
@@ -128,7 +131,6 @@ std::vector<uint8_t> render(int size, Sampler sample) {
                 return uint8_t(std::lround((v < 0 ? 0 : v > 1 ? 1 : v) * 255));
             };
             p[0] = channel(b), p[1] = channel(g), p[2] = channel(r);
-            if (g_extractor) std::swap(p[0], p[2]);
             p[3] = uint8_t(std::lround(alpha * 255));
         }
     }
@@ -165,15 +167,16 @@ std::vector<uint8_t> icon_image(int size, Sampler sample) {
 
 int main(int argc, char **argv) {
     const char *kind = argc == 3 ? argv[2] : "quorin";
-    if (argc < 2 || argc > 3 ||
-        (std::strcmp(kind, "quorin") != 0 && std::strcmp(kind, "morvanta") != 0 && std::strcmp(kind, "extractor") != 0)) {
+    Sampler sample = std::strcmp(kind, "quorin") == 0      ? sample_quorin
+                     : std::strcmp(kind, "morvanta") == 0  ? sample_morvanta
+                     : std::strcmp(kind, "extractor") == 0 ? sample_extractor
+                                                           : nullptr;
+    if (argc < 2 || argc > 3 || !sample) {
         std::fprintf(stderr, "usage: make_icon OUTPUT.ico [quorin|morvanta|extractor]\n");
         return 2;
     }
-    Sampler sample = std::strcmp(kind, "morvanta") == 0 ? sample_morvanta : sample_quorin;
-    g_extractor = std::strcmp(kind, "extractor") == 0;
     std::vector<int> sizes = {16, 32, 48};
-    if (g_extractor) sizes.pop_back();
+    if (sample == sample_extractor) sizes.pop_back();
     std::vector<std::vector<uint8_t>> images;
     for (int size : sizes) images.push_back(icon_image(size, sample));
 
