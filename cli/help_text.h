@@ -10,5 +10,7 @@ std::string split_help();
 std::string weld_help();
 std::string info_help();
 std::string verify_help();
+std::string repair_help();
+std::string recover_create_help();
 
 }  // namespace morvanta
