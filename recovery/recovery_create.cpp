@@ -162,8 +162,9 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
     }
 
     // Bands of the slices' bytes, as many as the memory budget asks for.
+    const uint64_t budget = request.memory_budget ? request.memory_budget : kMemoryBudget;
     uint64_t band = slice_size;
-    if (uint64_t(recovery) * band > kMemoryBudget) band = std::max<uint64_t>(64, kMemoryBudget / recovery / 64 * 64);
+    if (uint64_t(recovery) * band > budget) band = std::max<uint64_t>(64, budget / recovery / 64 * 64);
     std::unique_ptr<Memory> sums(new Memory(size_t(uint64_t(recovery) * std::min(band, slice_size))));
     Memory buffer{size_t(slice_size)};
     if (!sums->data || !buffer.data) return fail(RecoveryError::OutOfMemory, "");

@@ -57,6 +57,7 @@ struct CreateRequest {
     uint32_t recovery_files = 0;       // files to spread them over; 0: each no larger than the largest file
     bool overwrite = false;            // replace recovery files that exist
     std::string creator = "Morvanta";  // the creator packet's text
+    uint64_t memory_budget = 0;        // recovery bytes held at once; 0: 1 GiB (256 MiB in 32-bit builds)
     const FileOps *files = nullptr;    // null: the operating system's files
     RecoveryWatch watch;
 };

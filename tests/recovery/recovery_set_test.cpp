@@ -27,8 +27,9 @@ protected:
         }
     }
 
-    CreateOutcome create(uint32_t percent, uint32_t files = 0) {
+    CreateOutcome create(uint32_t percent, uint32_t files = 0, uint64_t memory_budget = 0) {
         CreateRequest request;
+        request.memory_budget = memory_budget;
         request.folder = folder_.path();
         request.names = names_;
         request.base_name = "pkg";
@@ -80,6 +81,17 @@ TEST_F(RecoverySetTest, WritesIndexAndVolumeFilesNamedAfterTheBase) {
     EXPECT_EQ(again.error, RecoveryError::Exists);
     EXPECT_EQ(again.path, folder_.file("pkg.par2"));
     EXPECT_EQ(snapshot(), before);
+}
+
+// Recovery data larger than the memory budget is made in bands of the slices,
+// reading the files again for each: the same files come out.
+TEST_F(RecoverySetTest, BandsOfTheSlicesMakeTheSameFiles) {
+    ASSERT_EQ(create(50, 3).error, RecoveryError::None);
+    auto whole = snapshot();
+    for (const auto &entry : fs::directory_iterator(folder_.path()))
+        if (entry.path().extension() == ".par2") fs::remove(entry.path());
+    ASSERT_EQ(create(50, 3, 28 * 1000).error, RecoveryError::None);  // bands of 960 bytes: five of them
+    EXPECT_EQ(snapshot(), whole);
 }
 
 TEST_F(RecoverySetTest, RepairsWhatTheRecoveryDataCovers) {
