@@ -8,12 +8,13 @@
 #include "cli/exit_codes.h"
 #include "cli/file_reading.h"
 #include "cli/help_text.h"
+#include "cli/printable_text.h"
 #include "cli/reader_options.h"
 #include "cli/terminal_host.h"
-#include "package/paths.h"
 #include "package/volume_format.h"
 #include "platform/file.h"
-#include "platform/path_join.h"
+#include "platform/local_path.h"
+#include "welder/volume_chain.h"
 
 namespace morvanta {
 namespace {
@@ -21,24 +22,21 @@ namespace {
 const char kIndent[] = "                ";  // the width of the field names below
 
 // A text from the package, safe to print: CR LF line breaks become new lines
-// under the value column, other control characters are shown as \xNN.
-std::string printable(const char *text) {
-    std::string out;
-    for (const char *p = text; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '\r' && p[1] == '\n') continue;
-        if (c == '\n') {
-            out += '\n';
-            out += kIndent;
-        } else if (c < 0x20 || c == 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += char(c);
+// under the value column; every other control character is shown as \xNN.
+std::string printable_field(const char *text) {
+    std::string out, line;
+    for (const char *p = text;; ++p) {
+        if (*p == '\r' && p[1] == '\n') continue;
+        if (*p != '\n' && *p != 0) {
+            line += *p;
+            continue;
         }
+        out += printable(line);
+        line.clear();
+        if (*p == 0) return out;
+        out += '\n';
+        out += kIndent;
     }
-    return out;
 }
 
 void field(const char *name, const std::string &value) {
@@ -53,56 +51,41 @@ std::string describe_dress(const std::vector<uint8_t> &volume, uint32_t magic_of
     return "custom: a stub of its own kind" + size;
 }
 
-// The name record at the end of a further volume, read without loading the
-// volume whole. False when the file is not there; *note says why the chain
-// cannot be followed past it.
-bool read_tail_name(const std::string &path, bool need_name, std::string *name, std::string *note) {
-    const FileOps &files = native_file_ops();
-    FileHandle file = files.open_read(path.c_str());
-    if (!file) return false;
-    uint64_t size = 0;
-    uint8_t tail[kNameRecordSize + kTrailerSize];
-    char record[kNameRecordSize];
-    if (need_name) {
-        if (!files.size(file, &size) || size < sizeof tail || !files.seek(file, size - sizeof tail) ||
-            !files.read(file, tail, sizeof tail)) {
-            *note = "too short to name the next volume";
-        } else if (!read_name_record(tail, sizeof tail, record)) {
-            *note = "its next-volume name has no end";
-        } else {
-            *name = record;
-        }
-    }
-    files.close(file);
-    return true;
-}
-
+// The chain as far as the volumes' tails lead: each volume is opened for its
+// last 263 bytes only. A volume reached a second time ends the list.
 void print_chain(const std::string &first_path, const std::vector<uint8_t> &first, uint32_t count) {
     std::printf("Volumes found:\n");
     uint32_t total = count ? count : 1;
-    std::string folder = split_path(first_path).folder;
-    std::printf("  %5u  %s\n", 1u, split_path(first_path).file_name.c_str());
+    std::printf("  %5u  %s\n", 1u, printable(local_file_name(first_path)).c_str());
     if (total == 1) return;
     char record[kNameRecordSize];
     if (!read_name_record(first.data(), uint32_t(first.size()), record)) {
         std::printf("         (the name of volume 2 cannot be read from the first volume)\n");
         return;
     }
-    std::string name = record;
+    VolumeChainGuard guard;
+    VolumeTail tail;
+    if (read_volume_tail(native_file_ops(), first_path, &tail)) guard.first_visit(tail.info, first_path);
+    std::string name = record, path, reason;
     for (uint32_t number = 2; number <= total; ++number) {
-        if (!is_bare_file_name(name.c_str())) {
-            std::printf("  %5u  %s  (not a plain file name: not followed)\n", unsigned(number), printable(name.c_str()).c_str());
+        const std::string shown = printable(name);
+        if (!volume_path_beside(first_path, name.c_str(), &path, &reason)) {
+            std::printf("  %5u  %s  (not a plain file name: not followed)\n", unsigned(number), shown.c_str());
             return;
         }
-        std::string next, note;
-        if (!read_tail_name(join_path(folder, name), number < total, &next, &note)) {
-            std::printf("  %5u  %s  (missing)\n", unsigned(number), printable(name.c_str()).c_str());
+        if (!read_volume_tail(native_file_ops(), path, &tail)) {
+            std::printf("  %5u  %s  (missing)\n", unsigned(number), shown.c_str());
             return;
         }
-        std::printf("  %5u  %s%s\n", unsigned(number), printable(name.c_str()).c_str(),
-                    note.empty() ? "" : ("  (" + note + ")").c_str());
-        if (!note.empty()) return;
-        name = next;
+        if (!guard.first_visit(tail.info, path)) {
+            std::printf("  %5u  %s  (reached a second time: the chain loops, the package is broken)\n",
+                        unsigned(number), shown.c_str());
+            return;
+        }
+        const char *note = number == total ? "" : !tail.named ? "  (its next-volume name cannot be read)" : "";
+        std::printf("  %5u  %s%s\n", unsigned(number), shown.c_str(), note);
+        if (*note) return;
+        name = tail.next_name;
     }
 }
 
@@ -140,19 +123,19 @@ int run_info(const std::vector<std::string> &args) {
     uint32_t magic = 0;
     find_data_block(volume.data(), uint32_t(volume.size()), &magic);
 
-    field("First volume", path);
+    field("First volume", printable(path));
     field("Dress", describe_dress(volume, magic));
     field("Volumes", header.volume_count ? std::to_string(header.volume_count)
                                          : "0 (the split did not finish; read as one volume)");
-    field("Source file", printable(header.source_file_name));
+    field("Source file", printable_field(header.source_file_name));
     field("Encrypted", header.encrypted ? "yes" : "no");
     if (header.full_form) {
         field("Auto extract", header.auto_extract == 1 ? "yes (the welded ZIP file is unpacked)" : "no");
-        field("Package name", printable(header.package_name ? header.package_name : ""));
-        field("Extract path", printable(header.default_extract_path));
-        field("Caption", printable(header.window_caption_text ? header.window_caption_text : ""));
-        field("Description", printable(header.description_text ? header.description_text : ""));
-        field("About text", printable(header.about_box_text ? header.about_box_text : ""));
+        field("Package name", printable_field(header.package_name ? header.package_name : ""));
+        field("Extract path", printable_field(header.default_extract_path));
+        field("Caption", printable_field(header.window_caption_text ? header.window_caption_text : ""));
+        field("Description", printable_field(header.description_text ? header.description_text : ""));
+        field("About text", printable_field(header.about_box_text ? header.about_box_text : ""));
         field("Picture", std::to_string(header.leftside_image_size) + "-byte image, " +
                              std::to_string(header.leftside_mask_size) + "-byte mask");
     }

@@ -13,6 +13,7 @@
 #include "cli/recovery_steps.h"
 #include "cli/terminal_host.h"
 #include "package/paths.h"
+#include "platform/local_path.h"
 
 namespace morvanta {
 namespace {
@@ -44,14 +45,14 @@ int run_repair(const std::vector<std::string> &args) {
     terminal.engine_progress = false;
 
     // The recovery files name every volume: the first volume itself may be the damaged one.
-    PathParts parts = split_path(options.first_volume);
-    std::string folder = parts.folder.empty() ? "." : parts.folder;
+    const std::string parts_folder = local_folder(options.first_volume), parts_name = local_file_name(options.first_volume);
+    std::string folder = parts_folder.empty() ? "." : parts_folder;
     RecoverySet set;
     std::string path;
-    RecoveryError loaded = load_recovery_set(folder, parts.file_name, nullptr, &set, &path);
+    RecoveryError loaded = load_recovery_set(folder, parts_name, nullptr, &set, &path);
     if (loaded != RecoveryError::None) {
         print_error(loaded == RecoveryError::NoRecoverySet
-                        ? "no recovery files naming '" + parts.file_name + "' were found in '" + folder + "'"
+                        ? "no recovery files naming '" + parts_name + "' were found in '" + folder + "'"
                         : recovery_error_text(loaded, path));
         return loaded == RecoveryError::NoRecoverySet ? kExitDamaged : kExitFailure;
     }

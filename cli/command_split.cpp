@@ -87,6 +87,12 @@ bool get_password(const SplitOptions &options, std::string *password, int *exit_
     return false;
 }
 
+// What a split that failed half-way leaves behind.
+std::string written_so_far(const SplitOutcome &outcome, const std::string &unfinished) {
+    return std::to_string(outcome.volumes_written) + " complete volume" + (outcome.volumes_written == 1 ? "" : "s") +
+           " and '" + unfinished + "', as far as it was written, stay; the first volume counts 0 volumes";
+}
+
 int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const TerminalHost &terminal) {
     const FileActivity &activity = file_activity();
     switch (outcome.result) {
@@ -126,10 +132,12 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
         return kExitUsage;
     }
     case SplitResult::VolumeWriteFailed:
-        print_error("cannot write '" + activity.last_write_path + "': " + activity.last_error);
+        print_error("cannot write '" + activity.last_write_path + "': " + activity.last_error + "; " +
+                    written_so_far(outcome, activity.last_write_path));
         return kExitFailure;
     case SplitResult::SourceReadFailed:
-        print_error("cannot read '" + s.sourceFile + "': " + activity.last_error);
+        print_error("cannot read '" + s.sourceFile + "': " + activity.last_error + "; " +
+                    written_so_far(outcome, activity.last_write_path));
         return kExitFailure;
     case SplitResult::Cancelled:
         if (!terminal.refused_file.empty()) {
@@ -148,6 +156,10 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
         return kExitUsage;
     case SplitResult::VolumeNameNotPlain:
         print_error("the naming rule makes a volume name that is not a plain file name: '" + outcome.long_name + "'");
+        return kExitUsage;
+    case SplitResult::VolumeIsSource:
+        print_error("the volume '" + outcome.long_name + "' would replace the file to split; nothing was written to it:"
+                    " choose another naming rule or output folder");
         return kExitUsage;
     case SplitResult::SourceNameTooLong:
         print_error("the file name of '" + s.sourceFile + "' is longer than 260 characters");
@@ -177,8 +189,10 @@ int run_split(const std::vector<std::string> &args) {
 
     // What can be told before the engine runs is told with the file it concerns.
     const FileOps &files = native_file_ops();
-    if (!files.folder_exists(s.outputFolder.c_str())) {
-        print_error("the output folder '" + s.outputFolder + "' does not exist");
+    // A folder that does not exist yet is made, every missing level of it.
+    clear_system_error();
+    if (!create_folder_levels(files, s.outputFolder)) {
+        print_error("cannot create the output folder '" + s.outputFolder + "': " + last_system_error());
         return kExitFailure;
     }
     if (files.folder_exists(s.sourceFile.c_str())) {

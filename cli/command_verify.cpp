@@ -7,13 +7,15 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
+#include "cli/printable_text.h"
 #include "cli/reader_options.h"
 #include "cli/reader_steps.h"
 #include "cli/recovery_steps.h"
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
 #include "cli/weld_messages.h"
-#include "package/paths.h"
+#include "platform/file.h"
+#include "platform/local_path.h"
 #include "welder/weld_engine.h"
 
 namespace morvanta {
@@ -23,7 +25,7 @@ TerminalHost *g_terminal = nullptr;
 
 void on_transfer(void *) {
     const FileActivity &a = file_activity();
-    progress_update(g_terminal, a.bytes_read, split_path(a.last_data_path).file_name);
+    progress_update(g_terminal, a.bytes_read, local_file_name(a.last_data_path));
 }
 
 const char *status_word(VolumeStatus status) {
@@ -43,13 +45,13 @@ std::string problem_line(const VolumeReport &r, bool encrypted, const std::strin
     std::string name = "volume " + std::to_string(r.number) + " '" + r.path + "'";
     switch (r.status) {
     case VolumeStatus::Ok: return "";
-    case VolumeStatus::Missing: return name + " is missing: " + missing_reason;
+    case VolumeStatus::Missing:
+        return name + (file_exists(native_file_ops(), r.path.c_str()) ? " cannot be opened: " : " is missing: ") +
+               missing_reason;
     case VolumeStatus::NotAVolume: return name + " is not a volume of a Morvanta package";
     case VolumeStatus::NotFirstVolume: return name + " is not the first volume of a package";
-    case VolumeStatus::Broken: {
-        int exit_code;
-        return name + ": " + describe_weld_message(r.message, &exit_code);
-    }
+    case VolumeStatus::Broken:
+        return name + " is broken: " + broken_volume_reason(r.message);
     case VolumeStatus::CrcMismatch:
         return name + (encrypted ? " fails its checksum: it is damaged, or the password is wrong"
                                  : " fails its checksum: it is damaged");
@@ -92,8 +94,10 @@ int run_verify(const std::vector<std::string> &args) {
     }
 
     size_t bad = 0, crc_bad = 0;
+    bool unreadable = false;  // a volume that is there but cannot be opened: a failure, not damage
     for (const VolumeReport &r : reports) {
-        if (!options.quiet) std::printf("%5u  %-8s  %s\n", unsigned(r.number), status_word(r.status), r.path.c_str());
+        if (!options.quiet)
+            std::printf("%5u  %-8s  %s\n", unsigned(r.number), status_word(r.status), printable(r.path).c_str());
         if (r.status == VolumeStatus::CrcMismatch) ++crc_bad;
         if (r.status != VolumeStatus::Ok) ++bad;
     }
@@ -101,6 +105,7 @@ int run_verify(const std::vector<std::string> &args) {
     for (const VolumeReport &r : reports) {
         std::string reason = activity.last_read_path == r.path ? activity.last_error : "it cannot be opened";
         if (r.status != VolumeStatus::Ok) print_error(problem_line(r, encrypted, reason));
+        if (r.status == VolumeStatus::Missing && file_exists(native_file_ops(), r.path.c_str())) unreadable = true;
     }
     uint32_t reached = reports.empty() ? 0 : reports.back().number;
     if (code == kWeldVolumeLoadFailed && reached + 1 == count)
@@ -109,10 +114,9 @@ int run_verify(const std::vector<std::string> &args) {
         print_error("volumes " + std::to_string(reached + 1) + " to " + std::to_string(count) + " were not reached");
     if (encrypted && crc_bad == reports.size() && crc_bad > 0)
         print_error("no volume passed its checksum: the password is most likely wrong");
-    if (state.volume_count == 0)
-        print_error("the first volume counts 0 volumes: the split that made it did not finish");
+    if (state.volume_count == 0) print_error(kCountZeroWarning);
     report_recovery_files(options.first_volume, bad || code != kWeldDone, options.quiet, &terminal);
-    if (bad || code != kWeldDone) return kExitDamaged;
+    if (bad || code != kWeldDone) return unreadable ? kExitFailure : kExitDamaged;
     if (!options.quiet)
         std::printf("%u volume%s checked, all good\n", unsigned(reports.size()), reports.size() == 1 ? "" : "s");
     return kExitDone;

@@ -6,14 +6,16 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
+#include "cli/printable_text.h"
+#include "cli/system_error.h"
 #include "cli/reader_options.h"
 #include "cli/reader_steps.h"
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
 #include "cli/weld_messages.h"
-#include "package/paths.h"
 #include "package/volume_format.h"
-#include "platform/path_join.h"
+#include "platform/file.h"
+#include "platform/local_path.h"
 #include "welder/weld_engine.h"
 
 namespace morvanta {
@@ -24,27 +26,44 @@ TerminalHost *g_terminal = nullptr;
 // The progress line follows the bytes written, labelled with the volume read last.
 void on_transfer(void *) {
     const FileActivity &a = file_activity();
-    progress_update(g_terminal, a.bytes_written, split_path(a.last_data_path).file_name);
+    progress_update(g_terminal, a.bytes_written, local_file_name(a.last_data_path));
 }
 
-// Where the welded file goes: the path given, a folder given (the package's
-// file name inside it), or the package's file name in the current folder. The
-// engine wants a folder part, so a bare name gets "./".
-bool choose_output(const ReaderOptions &options, const WeldState &state, std::string *output) {
-    const char *name = state.source_file_name;
-    bool into_folder = options.output.empty() || native_file_ops().folder_exists(options.output.c_str());
+// Where the welded file goes: the standard output ("-"), the path given, a
+// folder given (it ends in a separator or is one; the package's file name
+// inside it), or the package's file name in the current folder. Missing
+// folder levels are made, as archivers do. The engine wants a folder part,
+// so a bare name gets "./".
+bool choose_output(const ReaderOptions &options, WeldState *state) {
+    const std::string &given = options.output;
+    if (given == "-") {
+        state->output_stream = standard_output();
+        state->output_path = "-";
+        if (state->output_stream) return true;
+        print_error("there is no standard output to weld into");
+        return false;
+    }
+    const FileOps &files = native_file_ops();
+    const char *name = state->source_file_name;
+    bool into_folder = given.empty() || ends_with_separator(given) || files.folder_exists(given.c_str());
+    std::string output = given;
     if (into_folder) {
         // The name comes from the package: it may only name a file in that folder.
-        if (!is_bare_file_name(name)) {
+        if (!is_bare_file_name(name) || has_control_characters(name)) {
             print_error("the file name stored in the package, '" + std::string(name) +
                         "', is not a plain file name; give the output file with -o");
             return false;
         }
-        *output = join_path(options.output.empty() ? "." : options.output, name);
-    } else {
-        *output = options.output;
-        if (split_path(*output).folder.empty()) *output = join_path(".", *output);
+        output = join_path(given.empty() ? "." : given, name);
+    } else if (local_folder(output).empty()) {
+        output = join_path(".", output);
     }
+    std::string folder = local_folder(output);
+    if (!create_folder_levels(files, folder)) {
+        print_error("cannot create the folder '" + folder + "': " + last_system_error());
+        return false;
+    }
+    state->output_path = output;
     return true;
 }
 
@@ -62,8 +81,8 @@ int run_weld(const std::vector<std::string> &args) {
     WeldState state;
     int step = open_first_volume(options, options.force ? ExistingFiles::Overwrite : ExistingFiles::Ask, &terminal, &state);
     if (step != kStepOk) return step;
-    if (!choose_output(options, state, &state.output_path)) return kExitFailure;
-    terminal.volume_folder = split_path(state.output_path).folder;
+    if (!choose_output(options, &state)) return kExitFailure;
+    terminal.volume_folder = local_folder(state.output_path);
     step = get_package_password(options.password_file, &state);
     if (step != kStepOk) return step;
 
@@ -77,45 +96,55 @@ int run_weld(const std::vector<std::string> &args) {
     progress_start(&terminal, uint64_t(first.length) * volumes);
 
     terminal.messages.clear();
+    note_weld_in_progress(&state);
     int code = weld_package(&state, &terminal.host);
+    note_weld_in_progress(nullptr);
     file_activity().on_transfer = nullptr;
     progress_clear(&terminal);
+    if (state.volume_count == 0) print_error(kCountZeroWarning);
 
     const FileActivity &a = file_activity();
-    const std::string &output = state.output_path;
+    const std::string &output = state.output_written;
     switch (code) {
     case kWeldDone:
         if (terminal.show_progress)
-            std::fprintf(stderr, "morvanta-cli: '%s' welded from %u volume%s\n", output.c_str(), unsigned(volumes),
-                         volumes == 1 ? "" : "s");
+            std::fprintf(stderr, "morvanta-cli: '%s' welded from %u volume%s\n", printable(output).c_str(),
+                         unsigned(volumes), volumes == 1 ? "" : "s");
         return kExitDone;
     case kWeldCancelled:
         if (!terminal.refused_file.empty()) print_error("'" + output + "' already exists; --force overwrites it");
         else if (terminal.declined) print_error("'" + output + "' was not overwritten");
-        else print_error("cancelled");
+        else print_error(state.output_stream ? "cancelled; " + partial_output_note(state, true) : "cancelled");
         return kExitCancelled;
     case kWeldCannotCreateOutput:
         print_error("cannot create '" + output + "': " + a.last_error);
         return kExitFailure;
     case kWeldWriteFailed:
-        print_error("cannot write '" + output + "': " + a.last_error + "; it holds what was welded before");
+        print_error("cannot write '" + output + "': " + a.last_error + "; " + partial_output_note(state, true));
         return kExitFailure;
     case kWeldCannotCreateFolder:
-        print_error("cannot create the folder '" + split_path(output).folder + "': " + a.last_error +
+        print_error("cannot create the folder '" + local_folder(output) + "': " + a.last_error +
                     " (only the last folder of the path is created)");
         return kExitFailure;
     case kWeldCrcFailed:
-        print_error(state.encrypted == 1
-                        ? "the checksum of '" + a.last_data_path + "' does not match: the password is wrong or the volume is damaged"
-                        : "the checksum of '" + a.last_data_path + "' does not match: the volume is damaged");
+        print_error((state.encrypted == 1
+                         ? "the checksum of '" + a.last_data_path + "' does not match: the password is wrong or the volume is damaged"
+                         : "the checksum of '" + a.last_data_path + "' does not match: the volume is damaged") +
+                    (state.output_stream ? "; " + partial_output_note(state, true) : std::string()));
         return kExitDamaged;
     case kWeldVolumeLoadFailed: {
         int exit_code = kExitDamaged;
         std::string why = terminal.messages.empty() ? "a volume cannot be loaded"
                                                     : describe_weld_message(terminal.messages.back(), &exit_code);
-        print_error(why + "; '" + output + "' holds the volumes before it");
-        return kExitDamaged;
+        print_error(why + "; " + partial_output_note(state, false));
+        return exit_code;
     }
+    case kWeldOutputIsVolume:
+        print_error("'" + state.output_path + "' is " +
+                    (state.output_volume == state.output_path ? std::string("a volume")
+                                                              : "the volume '" + state.output_volume + "'") +
+                    " of this package; nothing was written: give another output file");
+        return kExitUsage;
     }
     print_error(join_lines(weld_result_message(code).text ? weld_result_message(code).text : "the weld failed"));
     return kExitFailure;

@@ -32,6 +32,10 @@ int run(int argc, char **argv) {
         std::fputs(tool_help().c_str(), stdout);
         return kExitDone;
     }
+    if (command == "--version") {
+        std::printf("morvanta-cli %s\n", MORVANTA_VERSION);
+        return kExitDone;
+    }
     if (command == "help") {
         // "help split" is "split --help".
         if (args.empty()) return std::fputs(tool_help().c_str(), stdout), kExitDone;

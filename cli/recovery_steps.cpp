@@ -6,27 +6,14 @@
 #include "cli/file_reading.h"
 #include "cli/interrupt.h"
 #include "package/paths.h"
+#include "platform/local_path.h"
 #include "package/volume_format.h"
 #include "platform/file.h"
 #include "platform/path_join.h"
+#include "welder/volume_chain.h"
 
 namespace morvanta {
 namespace {
-
-// The name of the volume after the one at path, from its name record.
-bool next_name(const std::string &path, std::string *name) {
-    const FileOps &files = native_file_ops();
-    FileHandle file = files.open_read(path.c_str());
-    if (!file) return false;
-    uint64_t size = 0;
-    uint8_t tail[kNameRecordSize + kTrailerSize];
-    char record[kNameRecordSize];
-    bool ok = files.size(file, &size) && size >= sizeof tail && files.seek(file, size - sizeof tail) &&
-              files.read(file, tail, sizeof tail) && read_name_record(tail, sizeof tail, record);
-    files.close(file);
-    if (ok) *name = record;
-    return ok;
-}
 
 void on_progress(void *context, uint64_t done, uint64_t total) {
     RecoveryProgress *p = static_cast<RecoveryProgress *>(context);
@@ -58,9 +45,9 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
         *error = "'" + first_volume + "' is not the first volume of a package, or its header is damaged";
         return false;
     }
-    PathParts parts = split_path(first_volume);
-    out->folder = parts.folder.empty() ? "." : parts.folder;
-    out->names.assign(1, parts.file_name);
+    const std::string parts_folder = local_folder(first_volume), parts_name = local_file_name(first_volume);
+    out->folder = parts_folder.empty() ? "." : parts_folder;
+    out->names.assign(1, parts_name);
     std::string source = header.source_file_name;
     size_t dot = source.rfind('.');
     out->base_name = dot == std::string::npos || dot == 0 ? source : source.substr(0, dot);
@@ -80,19 +67,31 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
         }
         name = record;
     }
+    // The chain by the volumes' tails, never around a loop: each volume once.
+    VolumeChainGuard guard;
+    const FileOps &files = native_file_ops();
+    VolumeTail tail;
+    if (read_volume_tail(files, first_volume, &tail)) guard.first_visit(tail.info, first_volume);
     for (uint32_t number = 2; number <= count; ++number) {
-        if (!is_bare_file_name(name.c_str())) {
-            *error = "volume " + std::to_string(number) + " has a name that is not a plain file name";
+        std::string path, reason;
+        if (!volume_path_beside(first_volume, name.c_str(), &path, &reason)) {
+            *error = "volume " + std::to_string(number) + ": " + reason;
             return false;
         }
-        out->names.push_back(name);
-        std::string path = join_path(out->folder, name);
-        if (number < count && !next_name(path, &name)) {
-            *error = file_exists(native_file_ops(), path.c_str())
-                         ? "volume " + std::to_string(number) + " '" + path + "' does not name the next volume"
-                         : "volume " + std::to_string(number) + " '" + path + "' is missing";
+        if (!read_volume_tail(files, path, &tail)) {
+            *error = "volume " + std::to_string(number) + " '" + path + "' is missing or cannot be read";
             return false;
         }
+        if (!guard.first_visit(tail.info, path)) {
+            *error = "volume " + std::to_string(number) + " '" + path + "': " + VolumeChainGuard::kLoopReason;
+            return false;
+        }
+        out->names.push_back(local_file_name(path));
+        if (number < count && !tail.named) {
+            *error = "volume " + std::to_string(number) + " '" + path + "' does not name the next volume";
+            return false;
+        }
+        name = tail.next_name;
     }
     return true;
 }
@@ -150,10 +149,10 @@ int make_recovery_files(const PackageVolumes &volumes, uint32_t percent, uint32_
 }
 
 void report_recovery_files(const std::string &first_volume, bool damaged, bool quiet, TerminalHost *terminal) {
-    PathParts parts = split_path(first_volume);
-    std::string folder = parts.folder.empty() ? "." : parts.folder, path;
+    const std::string parts_folder = local_folder(first_volume), parts_name = local_file_name(first_volume);
+    std::string folder = parts_folder.empty() ? "." : parts_folder, path;
     RecoverySet set;
-    if (load_recovery_set(folder, parts.file_name, nullptr, &set, &path) != RecoveryError::None) return;
+    if (load_recovery_set(folder, parts_name, nullptr, &set, &path) != RecoveryError::None) return;
     uint64_t input = 0;
     for (const Par2FileEntry &f : set.files) input += slices_of(f.length, set.slice_size);
     if (!damaged) {

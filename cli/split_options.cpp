@@ -6,6 +6,7 @@
 #include "package/constants.h"
 #include "package/paths.h"
 #include "package/volume_format.h"
+#include "platform/local_path.h"
 #include "splitter/settings_model.h"
 
 namespace morvanta {
@@ -132,7 +133,7 @@ bool parse_split_options(const std::vector<std::string> &args, SplitOptions *out
         !check_length(s.firstVolumeFormatExt, "--first-ext", error) ||
         !check_length(s.nextVolumeFormatExt, "--next-ext", error) ||
         !check_length(s.defExtractPath, "--extract-path", error) ||
-        !check_length(file_name_part(s.sourceFile.c_str()), "the file name of the file to split", error))
+        !check_length(local_file_name(s.sourceFile.c_str()), "the file name of the file to split", error))
         return false;
 
     if (s.extractZip) {

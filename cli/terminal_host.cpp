@@ -7,6 +7,7 @@
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
+#include "cli/printable_text.h"
 #include "cli/progress_format.h"
 #include "platform/path_join.h"
 
@@ -25,7 +26,7 @@ void draw(TerminalHost *t) {
     if (!t->show_progress || interrupted()) return;  // the line stays as it was at Ctrl-C
     size_t width = terminal_width();
     if (width > 1) --width;  // the last column would wrap on some terminals
-    std::string line = format_progress_line(t->label, t->done, t->total, seconds_since(t->start_time), width);
+    std::string line = format_progress_line(printable(t->label), t->done, t->total, seconds_since(t->start_time), width);
     std::string padding = t->drawn_width > line.size() ? std::string(t->drawn_width - line.size(), ' ') : "";
     std::fprintf(stderr, "\r%s%s", line.c_str(), padding.c_str());
     std::fflush(stderr);
@@ -55,8 +56,12 @@ std::string ask_line(const std::string &question) {
     std::fprintf(stderr, "%s", question.c_str());
     std::fflush(stderr);
     std::string answer;
-    if (read_terminal_line(&answer, true) != LineResult::Ok) return "q";
-    return answer;
+    if (read_terminal_line(&answer, true) == LineResult::Ok) return answer;
+    // Ctrl-C or the end of input left the cursor on the question's line:
+    // whatever is said next starts on a line of its own.
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    return "q";
 }
 
 OverwriteChoice ask_overwrite(void *context, const char *file_name, bool skip_offered) {
@@ -69,7 +74,7 @@ OverwriteChoice ask_overwrite(void *context, const char *file_name, bool skip_of
         return OverwriteChoice::Cancel;
     }
     progress_clear(t);
-    std::string question = "morvanta-cli: overwrite '" + path + "'? " +
+    std::string question = "morvanta-cli: overwrite '" + printable(path) + "'? " +
                            (skip_offered ? "[y]es, [a]ll, [n]o (next number), [q]uit: " : "[y]es, [a]ll, [q]uit: ");
     for (;;) {
         std::string answer = ask_line(question);
@@ -98,7 +103,7 @@ bool confirm(void *context, const char *, const char *text) {
         return false;
     }
     progress_clear(t);
-    if (ask_yes_no("morvanta-cli: overwrite '" + path + "'? [y/N] ")) return true;
+    if (ask_yes_no("morvanta-cli: overwrite '" + printable(path) + "'? [y/N] ")) return true;
     t->declined = true;
     return false;
 }
@@ -159,7 +164,7 @@ void progress_clear(TerminalHost *t) {
 
 void print_error(const std::string &text) {
     progress_clear(g_active);
-    std::fprintf(stderr, "morvanta-cli: %s\n", text.c_str());
+    std::fprintf(stderr, "morvanta-cli: %s\n", printable(text).c_str());
     std::fflush(stderr);
 }
 

@@ -95,8 +95,11 @@ bool create_folder(const char *path) {
     return ok;
 }
 
-const FileOps kTracked = {open_read, create_write, open_write, size, read, write,
-                          seek, close, remove, folder_exists, create_folder};
+bool inspect(const char *path, bool follow_link, FileInfo *info) { return os().inspect(path, follow_link, info); }
+bool inspect_open(FileHandle file, FileInfo *info) { return os().inspect_open(file, info); }
+
+const FileOps kTracked = {open_read, create_write,  open_write, size,    read,        write, seek,
+                          close,     remove,        folder_exists, create_folder, inspect, inspect_open};
 
 }  // namespace
 

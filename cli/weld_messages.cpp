@@ -5,6 +5,8 @@
 #include "cli/exit_codes.h"
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
+#include "platform/file.h"
+#include "welder/weld_engine.h"
 
 namespace morvanta {
 namespace {
@@ -23,7 +25,23 @@ std::string second_line(const std::string &text) {
     return line;
 }
 
+const WeldState *g_weld = nullptr;
+
 }  // namespace
+
+const char kCountZeroWarning[] =
+    "warning: the first volume counts 0 volumes (the split that made it did not finish); it is read as a package of one volume";
+
+std::string broken_volume_reason(const std::string &text) { return second_line(text); }
+
+void note_weld_in_progress(const WeldState *state) { g_weld = state; }
+
+std::string partial_output_note(const WeldState &state, bool partial_chunk) {
+    std::string bytes = std::to_string(state.output_verified) + " verified byte" + (state.output_verified == 1 ? "" : "s");
+    std::string tail = partial_chunk ? " and the part of the next chunk written before the failure" : " welded before";
+    if (state.output_stream) return "the standard output has received " + bytes + tail;
+    return "'" + state.output_written + "' stays, holding " + bytes + tail;
+}
 
 std::string describe_weld_message(const std::string &text, int *exit_code) {
     const FileActivity &a = file_activity();
@@ -33,7 +51,11 @@ std::string describe_weld_message(const std::string &text, int *exit_code) {
         *exit_code = kExitFailure;
         return "cannot open '" + path + "': " + a.last_error;
     }
-    if (starts_with(text, "Cannot open a volume!")) return "cannot open the volume '" + path + "': " + a.last_error;
+    if (starts_with(text, "Cannot open a volume!")) {
+        // A volume that is there but cannot be opened is a failure to read, not a broken package.
+        if (file_exists(native_file_ops(), path.c_str())) *exit_code = kExitFailure;
+        return "cannot open the volume '" + path + "': " + a.last_error;
+    }
     if (starts_with(text, "Volume size seems to be inproper!"))
         return "'" + path + "' cannot be a volume: its size cannot be read or is 4 GiB or more";
     if (starts_with(text, "The file doesn't seem to be a Morvanta package volume!"))
@@ -50,9 +72,11 @@ std::string describe_weld_message(const std::string &text, int *exit_code) {
 
 std::string describe_weld_fatal(const char *text) {
     const FileActivity &a = file_activity();
-    if (starts_with(text, "Not enough memory!")) return "not enough memory to read '" + a.last_read_path + "'";
-    if (starts_with(text, "Cannot read the volume!")) return "cannot read '" + a.last_read_path + "': " + a.last_error;
-    return join_lines(text);
+    std::string line;
+    if (starts_with(text, "Not enough memory!")) line = "not enough memory to read '" + a.last_read_path + "'";
+    else if (starts_with(text, "Cannot read the volume!")) line = "cannot read '" + a.last_read_path + "': " + a.last_error;
+    else line = join_lines(text);
+    return g_weld ? line + "; " + partial_output_note(*g_weld, false) : line;
 }
 
 }  // namespace morvanta

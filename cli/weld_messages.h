@@ -10,7 +10,21 @@ namespace morvanta {
 // (file_activity()), and the exit code for it.
 std::string describe_weld_message(const std::string &text, int *exit_code);
 
-// The same for a fatal end (no memory, a volume that cannot be read).
+// The same for a fatal end (no memory, a volume that cannot be read); while
+// a weld runs (note_weld_in_progress) it also names the partial output.
 std::string describe_weld_fatal(const char *text);
+
+// The reason line of a "The volume \"x\" is broken!" text, in lower case.
+std::string broken_volume_reason(const std::string &text);
+
+// Weld and verify say it alike: a count of 0 is read as one volume, as the welder does.
+extern const char kCountZeroWarning[];
+
+struct WeldState;
+// The weld whose partial output a fatal end names; null when none runs.
+void note_weld_in_progress(const WeldState *state);
+// What stays after a weld that ended early: "'out' stays, holding the N
+// verified bytes welded before" (partial_chunk: and part of the next chunk).
+std::string partial_output_note(const WeldState &state, bool partial_chunk);
 
 }  // namespace morvanta

@@ -139,7 +139,8 @@ ParseResult parse_full_header(const uint8_t *bytes, uint32_t count, HeaderDetail
     uint32_t encrypted = 0;
     if (!r.u32(&out->auto_extract) || !r.u32(&encrypted)) return ParseResult::Malformed;
     if (encrypted > 1) return ParseResult::NotFirstVolume;
-    if (length[0] > kMaxPath || length[2] > kMaxPath) return ParseResult::Malformed;
+    // The welder steps over the default extract path unread, whatever its length.
+    if (length[0] > kMaxPath || (detail == HeaderDetail::All && length[2] > kMaxPath)) return ParseResult::Malformed;
 
     out->encrypted = encrypted;
     out->full_form = true;

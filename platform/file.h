@@ -4,10 +4,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace morvanta {
 
 using FileHandle = void *;
+
+// What a path names, and which file it is: the same device (volume) and index
+// (inode, or Windows' file index) is the same file, whatever its path.
+enum class FileKind { Regular, Folder, Link, Other };  // Other: a device, a pipe, a socket
+struct FileInfo {
+    FileKind kind = FileKind::Other;
+    bool identified = false;  // device and index are known
+    uint64_t device = 0;
+    uint64_t index = 0;
+};
+inline bool same_file(const FileInfo &a, const FileInfo &b) {
+    return a.identified && b.identified && a.device == b.device && a.index == b.index;
+}
 
 struct FileOps {
     FileHandle (*open_read)(const char *path);    // existing file, others may read it too
@@ -21,12 +35,32 @@ struct FileOps {
     bool (*remove)(const char *path);
     bool (*folder_exists)(const char *path);
     bool (*create_folder)(const char *path);  // one level
+    // What is at path, if anything: the link itself, or with follow_link what
+    // it leads to. False when nothing is there. May be null (nothing known).
+    bool (*inspect)(const char *path, bool follow_link, FileInfo *info);
+    // The same for an open file. May be null.
+    bool (*inspect_open)(FileHandle file, FileInfo *info);
 };
 
 // The operating system's files.
 const FileOps &native_file_ops();
 
-// Whether a file exists: it can be opened for reading (and is closed at once).
+// Whether something other than a folder is at path, as the file system tells
+// (a file that cannot be read exists all the same; so does a dangling link).
 bool file_exists(const FileOps &ops, const char *path);
+
+// Removes path only when it still names the regular file `written` (what a
+// writer created there): never a device, a pipe, a link or another file.
+bool remove_written_file(const FileOps &ops, const char *path, const FileInfo &written);
+
+// Creates every missing folder level of path; true when it is a folder then.
+bool create_folder_levels(const FileOps &ops, const std::string &path);
+
+// Where a symbolic link at path leads (the file it names, followed up front);
+// path itself when it is no link. Windows: path itself.
+std::string resolve_symbolic_link(const std::string &path);
+
+// The standard output as a file to write to (never closed by its writer).
+FileHandle standard_output();
 
 }  // namespace morvanta

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/file.h"
+#include "platform/local_path.h"
 
 namespace morvanta {
 namespace {
@@ -72,11 +75,54 @@ bool folder_exists(const char *path) {
 
 bool create_folder(const char *path) { return ::mkdir(path, 0777) == 0; }
 
-const FileOps kOps = {open_read, create_write, open_write, size, read_all, write_all,
-                      seek, close_file, remove_file, folder_exists, create_folder};
+void describe(const struct stat &st, FileInfo *info) {
+    info->kind = S_ISREG(st.st_mode)   ? FileKind::Regular
+                 : S_ISDIR(st.st_mode) ? FileKind::Folder
+                 : S_ISLNK(st.st_mode) ? FileKind::Link
+                                       : FileKind::Other;
+    info->identified = true;
+    info->device = uint64_t(st.st_dev);
+    info->index = uint64_t(st.st_ino);
+}
+
+bool inspect(const char *path, bool follow_link, FileInfo *info) {
+    struct stat st;
+    if ((follow_link ? ::stat(path, &st) : ::lstat(path, &st)) != 0) return false;
+    describe(st, info);
+    return true;
+}
+
+bool inspect_open(FileHandle file, FileInfo *info) {
+    struct stat st;
+    if (fstat(to_fd(file), &st) != 0) return false;
+    describe(st, info);
+    return true;
+}
+
+const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
+                      close_file, remove_file, folder_exists, create_folder, inspect, inspect_open};
 
 }  // namespace
 
 const FileOps &native_file_ops() { return kOps; }
+
+std::string resolve_symbolic_link(const std::string &path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (char *real = ::realpath(path.c_str(), nullptr)) {
+        std::string target = real;
+        std::free(real);
+        return target;
+    }
+    // A link to a file not there yet: the file it names, beside the link when relative.
+    std::string target(size_t(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+    ssize_t n = ::readlink(path.c_str(), &target[0], target.size());
+    if (n <= 0) return path;
+    target.resize(size_t(n));
+    if (target[0] == '/') return target;
+    return join_path(local_folder(path), target);
+}
+
+FileHandle standard_output() { return to_handle(1); }
 
 }  // namespace morvanta

@@ -66,11 +66,49 @@ bool folder_exists(const char *path) {
 
 bool create_folder(const char *path) { return CreateDirectoryA(path, nullptr) != 0; }
 
-const FileOps kOps = {open_read, create_write, open_write, size, read_all, write_all,
-                      seek, close_file, remove_file, folder_exists, create_folder};
+bool describe(HANDLE file, FileInfo *info) {
+    BY_HANDLE_FILE_INFORMATION about;
+    if (!GetFileInformationByHandle(file, &about)) return false;
+    DWORD attributes = about.dwFileAttributes;
+    DWORD type = GetFileType(file);
+    info->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY)       ? FileKind::Folder
+                 : (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? FileKind::Link
+                 : type == FILE_TYPE_DISK                      ? FileKind::Regular
+                                                               : FileKind::Other;
+    info->identified = true;
+    info->device = about.dwVolumeSerialNumber;
+    info->index = (uint64_t(about.nFileIndexHigh) << 32) | about.nFileIndexLow;
+    return true;
+}
+
+bool inspect(const char *path, bool follow_link, FileInfo *info) {
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    // Opened for its attributes only, which a file locked by another program allows.
+    DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, flags, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        bool known = describe(file, info);
+        CloseHandle(file);
+        if (known) return true;
+    }
+    *info = FileInfo();  // there, but not to be told apart from another file
+    info->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::Other;
+    return true;
+}
+
+bool inspect_open(FileHandle file, FileInfo *info) { return describe(file, info); }
+
+const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
+                      close_file, remove_file, folder_exists, create_folder, inspect, inspect_open};
 
 }  // namespace
 
 const FileOps &native_file_ops() { return kOps; }
+
+std::string resolve_symbolic_link(const std::string &path) { return path; }
+
+FileHandle standard_output() { return handle_or_null(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 }  // namespace morvanta

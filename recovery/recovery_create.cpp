@@ -177,13 +177,15 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
 
     // The recovery files are written band by band: the first band creates them.
     std::vector<FileHandle> handles(outputs.size(), nullptr);
+    std::vector<FileInfo> created(outputs.size());  // what was written, the only thing ever removed
     auto close_all = [&]() {
         for (FileHandle &h : handles)
             if (h) ops.close(h), h = nullptr;
     };
     auto remove_all = [&]() {
         close_all();
-        for (const OutputFile &o : outputs) ops.remove(o.path.c_str());
+        for (size_t f = 0; f < outputs.size(); ++f)
+            if (created[f].kind == FileKind::Regular) remove_written_file(ops, outputs[f].path.c_str(), created[f]);
     };
     std::vector<std::unique_ptr<Md5>> packet_hashes(recovery);
     Md5Digest set_id{};
@@ -248,6 +250,7 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
             for (size_t f = 0; f < outputs.size(); ++f) {
                 handles[f] = ops.create_write(outputs[f].path.c_str());
                 if (!handles[f]) return remove_all(), fail(RecoveryError::CannotCreate, outputs[f].path);
+                if (!ops.inspect_open || !ops.inspect_open(handles[f], &created[f])) created[f] = FileInfo();
                 if (!write_exactly(ops, handles[f], critical.data(), critical.size()))
                     return remove_all(), fail(RecoveryError::CannotWrite, outputs[f].path);
             }
@@ -284,10 +287,12 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
     // The index file: the packets that describe the set, no recovery data.
     FileHandle index = ops.create_write(index_path.c_str());
     if (!index) return remove_all(), fail(RecoveryError::CannotCreate, index_path);
+    FileInfo index_info;
+    if (!ops.inspect_open || !ops.inspect_open(index, &index_info)) index_info = FileInfo();
     bool ok = write_exactly(ops, index, critical.data(), critical.size());
     ops.close(index);
     if (!ok) {
-        ops.remove(index_path.c_str());
+        if (index_info.kind == FileKind::Regular) remove_written_file(ops, index_path.c_str(), index_info);
         return remove_all(), fail(RecoveryError::CannotWrite, index_path);
     }
     out.written.push_back(index_path);

@@ -244,6 +244,11 @@ RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const 
             if (source) ops.close(source);
             return fail(RecoveryError::CannotCreate, temporary);
         }
+        FileInfo written;
+        if (!ops.inspect_open || !ops.inspect_open(target, &written)) written = FileInfo();
+        auto drop_temporary = [&]() {
+            if (written.kind == FileKind::Regular) remove_written_file(ops, temporary.c_str(), written);
+        };
         Md5 whole;
         bool ok = true;
         size_t k = size_t(std::lower_bound(missing_at.begin(), missing_at.end(), std::make_pair(i, uint64_t(0))) -
@@ -263,13 +268,13 @@ RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const 
         if (source) ops.close(source);
         ops.close(target);
         if (!ok || whole.finish() != entry.hash) {
-            ops.remove(temporary.c_str());
+            drop_temporary();
             return fail(ok ? RecoveryError::RebuiltWrong : RecoveryError::CannotWrite, temporary);
         }
         if (file_exists(ops, path.c_str())) {
             std::string aside = free_name(ops, path, ".damaged");
             if (std::rename(path.c_str(), aside.c_str()) != 0) {
-                ops.remove(temporary.c_str());
+                drop_temporary();
                 return fail(RecoveryError::CannotReplace, path);
             }
             out.kept.push_back(aside);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "package/paths.h"
+#include "platform/local_path.h"
 
 namespace morvanta {
 
@@ -113,7 +114,7 @@ void reset_main_screen_settings(PackageSettings *s) {
 }
 
 bool has_zip_extension(const std::string &path) {
-    std::string extension = split_path(std::string(file_name_part(path.c_str()))).extension;
+    std::string extension = split_path(std::string(local_file_name(path.c_str()))).extension;
     if (extension.size() != 3) return false;
     for (size_t i = 0; i < 3; ++i)
         if (std::tolower(static_cast<unsigned char>(extension[i])) != "zip"[i]) return false;
@@ -123,7 +124,7 @@ bool has_zip_extension(const std::string &path) {
 HeaderFields header_fields_for(const PackageSettings &settings, const std::vector<uint8_t> &image,
                                const std::vector<uint8_t> &mask) {
     HeaderFields fields;
-    fields.source_file_name = file_name_part(settings.sourceFile.c_str());
+    fields.source_file_name = local_file_name(settings.sourceFile.c_str());
     fields.package_name = settings.packageName.c_str();
     fields.default_extract_path = settings.defExtractPath.c_str();
     fields.window_caption_text = settings.windowCaptionText.c_str();

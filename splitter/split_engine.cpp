@@ -8,7 +8,7 @@
 #include "package/crc16.h"
 #include "package/scramble.h"
 #include "package/volume_format.h"
-#include "platform/path_join.h"
+#include "platform/local_path.h"
 
 namespace morvanta {
 namespace {
@@ -71,6 +71,7 @@ private:
     SplitResult write_volume(bool first, bool last, uint32_t chunk_size);
     bool write_chunk(const OpenFile &volume, uint8_t *chunk, uint32_t size, uint16_t *checksum);
     SplitResult name_and_create(bool first, bool last, OpenFile *volume);
+    bool some_volume_is_source(uint64_t volumes);
     SplitResult patch_count();
 
     uint8_t *allocate(uint32_t size) {
@@ -97,6 +98,7 @@ private:
     uint32_t first_stub_length_ = 0;  // Ls
     uint32_t next_stub_length_ = 0;   // Lt
     OpenFile source_;
+    FileInfo source_info_;  // which file the source is, so that no volume replaces it
     uint32_t source_size_ = 0;
     const char *source_name_ = "";  // the file-name part of sourceFile
     uint32_t volume_number_ = 0;
@@ -124,10 +126,11 @@ SplitResult SplitRun::split() {
     }
 
     // Both header forms hold the source's name in at most 260 bytes.
-    source_name_ = file_name_part(s_.sourceFile.c_str());
+    source_name_ = local_file_name(s_.sourceFile.c_str());
     if (std::strlen(source_name_) > kMaxPath) return SplitResult::SourceNameTooLong;
     source_.reset(files_.open_read(s_.sourceFile.c_str()));
     if (!source_) return SplitResult::SourceUnopenable;
+    if (files_.inspect_open) files_.inspect_open(source_.get(), &source_info_);
     uint64_t size = 0;
     if (!files_.size(source_.get(), &size) || size >= 0xFFFFFFFFu) return SplitResult::SourceTooLarge;
     source_size_ = uint32_t(size);
@@ -154,6 +157,15 @@ SplitResult SplitRun::split() {
     // A bare first volume that would fit with fewer than 4 bytes to spare is
     // split all the same (42 where its overhead is 38).
     const bool first_last = first_dressed ? h + size + ls + 29 <= max : n + size + 42 <= max;
+
+    // How many volumes the split makes, so that every volume path can be held
+    // against the source before anything is opened for writing.
+    uint64_t volumes = 1;
+    for (uint64_t done = first_last ? size : max - first_overhead; done < size; ++volumes) {
+        const uint64_t rest = size - done;
+        done += (next_dressed ? m + rest + lt + 30 <= max : rest + 30 <= max) ? rest : max - next_overhead;
+    }
+    if (some_volume_is_source(volumes)) return SplitResult::VolumeIsSource;
     SplitResult r = write_volume(true, first_last, first_last ? source_size_ : uint32_t(max - first_overhead));
     if (r != SplitResult::Done) return r;
 
@@ -165,6 +177,29 @@ SplitResult SplitRun::split() {
     }
     source_.close();
     return patch_count();
+}
+
+// Whether one of the volumes, named with the numbers they get unless Skip
+// renumbers them (each volume is checked again when it is made), is the
+// source file itself. Only a folder on the source's device can hold it.
+bool SplitRun::some_volume_is_source(uint64_t volumes) {
+    FileInfo folder;
+    if (!files_.inspect || !source_info_.identified || !files_.inspect(s_.outputFolder.c_str(), true, &folder) ||
+        folder.device != source_info_.device)
+        return false;
+    std::string name;
+    for (uint64_t i = 0; i < volumes; ++i) {
+        const VolumeKind kind = i == 0 ? first_volume_kind(s_) : next_volume_kind(s_);
+        if (!make_volume_name(kind, source_name_, s_.packageName.c_str(), uint32_t(s_.firstVolumeNumber + i), &name))
+            continue;  // refused with its own result when it is made
+        std::string path = join_path(s_.outputFolder, name);
+        FileInfo existing;
+        if (files_.inspect(path.c_str(), true, &existing) && same_file(existing, source_info_)) {
+            outcome_.long_name = path;
+            return true;
+        }
+    }
+    return false;
 }
 
 SplitResult SplitRun::load_stub(const std::string &path, Memory *stub, uint32_t *length, SplitResult has_magic) {
@@ -184,6 +219,13 @@ SplitResult SplitRun::load_stub(const std::string &path, Memory *stub, uint32_t 
     if (cancelled()) return SplitResult::Cancelled;
     uint32_t offset = 0;
     if (*length >= kMagicLength && find_data_block(stub->get(), *length, &offset)) return has_magic;
+    // Nor may the stub's last bytes and the magic written after them form a
+    // magic that starts inside the stub: readers would take that one.
+    uint8_t joint[2 * kMagicLength - 1];
+    const uint32_t tail = *length < kMagicLength - 1 ? *length : kMagicLength - 1;
+    std::memcpy(joint, stub->get() + *length - tail, tail);
+    form_magic(joint + tail);
+    if (find_data_block(joint, tail + kMagicLength, &offset) && offset < tail) return has_magic;
     return SplitResult::Done;
 }
 
@@ -266,7 +308,7 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
     const char *package_name = s_.packageName.c_str();
     std::string name, path;
     for (;;) {
-        if (!make_volume_name(kind, s_.sourceFile.c_str(), package_name, volume_number_, &name)) {
+        if (!make_volume_name(kind, source_name_, package_name, volume_number_, &name)) {
             outcome_.long_name = name;
             return SplitResult::VolumeNameTooLong;
         }
@@ -277,8 +319,14 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
             return SplitResult::VolumeNameNotPlain;
         }
         path = join_path(s_.outputFolder, name);
-        std::string status = std::string("Making \"") + file_name_part(path.c_str()) + "\". Please wait...";
+        std::string status = std::string("Making \"") + local_file_name(path.c_str()) + "\". Please wait...";
         host_set_status(host_, status.c_str());
+        // Not even with the user's leave may a volume replace the file it is cut from.
+        FileInfo existing;
+        if (files_.inspect && files_.inspect(path.c_str(), true, &existing) && same_file(existing, source_info_)) {
+            outcome_.long_name = path;
+            return SplitResult::VolumeIsSource;
+        }
         if (overwrite_all_ || !file_exists(files_, path.c_str())) break;
 
         const bool skip_offered = first && skip_possible();
@@ -299,7 +347,7 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
     }
     // The name record must hold the next volume's name: refuse before the
     // volume is made rather than write a package that cannot be followed.
-    if (!last && !make_volume_name(next_volume_kind(s_), s_.sourceFile.c_str(), package_name,
+    if (!last && !make_volume_name(next_volume_kind(s_), source_name_, package_name,
                                    volume_number_ + 1, &next_volume_name_)) {
         outcome_.long_name = next_volume_name_;
         return SplitResult::VolumeNameTooLong;
@@ -365,6 +413,9 @@ std::string split_result_message(const SplitOutcome &outcome) {
                    "\",\nwhich is not a plain file name!\nPlease remove folders, drives, \"\\\", \"/\" and \":\" from the naming rule!";
         case SplitResult::SourceNameTooLong:
             return "The name of the file to split is longer than 260 characters!\nPlease rename the file!";
+        case SplitResult::VolumeIsSource:
+            return "The volume \"" + std::string(local_file_name(outcome.long_name.c_str())) +
+                   "\" would replace the file to split!\nPlease choose another naming rule or output folder!";
     }
     return "";
 }
@@ -388,7 +439,8 @@ BoxIcon split_result_icon(SplitResult result) {
         case SplitResult::VolumeSizeTooSmall:
         case SplitResult::VolumeNameTooLong:
         case SplitResult::VolumeNameNotPlain:
-        case SplitResult::SourceNameTooLong: return BoxIcon::Warning;
+        case SplitResult::SourceNameTooLong:
+        case SplitResult::VolumeIsSource: return BoxIcon::Warning;
         default: return BoxIcon::Error;
     }
 }

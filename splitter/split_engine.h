@@ -29,6 +29,7 @@ enum class SplitResult {
     VolumeNameTooLong = 13,  // a naming rule gives a name over 260 characters
     VolumeNameNotPlain = 14,  // a naming rule gives a name with a folder, a drive, "." or ".."
     SourceNameTooLong = 15,   // the source's file name is over 260 characters
+    VolumeIsSource = 16,      // a volume's path names the source file itself
 };
 
 struct SplitInput {
@@ -48,7 +49,7 @@ struct SplitOutcome {
     uint32_t min_next_volume_size = 0;
     uint32_t volumes_written = 0;
     std::string first_volume_name;  // name the first volume was finally written under
-    std::string long_name;          // the offending name, with VolumeNameTooLong or VolumeNameNotPlain
+    std::string long_name;          // the offending name, with VolumeNameTooLong, VolumeNameNotPlain or VolumeIsSource
 };
 
 SplitOutcome split_package(const SplitInput &input);

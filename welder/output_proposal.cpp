@@ -1,14 +1,13 @@
 #include "welder/output_proposal.h"
 
 #include "package/paths.h"
-#include "platform/path_join.h"
 
 namespace morvanta {
 
 std::string propose_output_path(const std::string &output_path, const std::string &first_volume_path,
-                                const char *source_file_name) {
+                                const char *source_file_name, PathStyle style) {
     const std::string &base = output_path.empty() ? first_volume_path : output_path;
-    return join_path(split_path(base).folder, source_file_name);
+    return join_path(local_folder(base, style), source_file_name, style);
 }
 
 std::string output_filter(const char *source_file_name) {

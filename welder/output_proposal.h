@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "platform/local_path.h"
+
 namespace morvanta {
 
 // The folder of the output path the user had (or of the first volume when that
 // was empty), joined with the source file name.
 std::string propose_output_path(const std::string &output_path, const std::string &first_volume_path,
-                                const char *source_file_name);
+                                const char *source_file_name, PathStyle style = kLocalPathStyle);
 
 // The picker's filter pairs, each text ended by a zero byte and the list by
 // another: ("DOC files (*.doc)", "*.doc") for report.doc, then

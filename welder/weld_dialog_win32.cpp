@@ -1,6 +1,6 @@
 // The weld dialog: welds the package on a weld thread. Cancel, Escape and the
 // close box only raise the cancel flag; the weld thread ends the dialog.
-#include "package/paths.h"
+#include "platform/local_path.h"
 #include "welder/resource_ids.h"
 #include "welder/welder_windows.h"
 
@@ -22,7 +22,7 @@ INT_PTR CALLBACK weld_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
         case WM_INITDIALOG: {
             g_weld_dialog = dialog;
             g_welder.state.cancel = 0;
-            std::string name = split_path(g_welder.state.output_path).file_name;
+            std::string name = local_file_name(g_welder.state.output_path);
             SetDlgItemTextA(dialog, IDC_LABEL, ("Extracting \"" + name + "\". Please wait...").c_str());
             start_worker(weld_thread, dialog);
             return TRUE;

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "package/crc16.h"
-#include "package/paths.h"
 #include "package/scramble.h"
 #include "package/volume_format.h"
-#include "platform/path_join.h"
+#include "platform/local_path.h"
+#include "welder/volume_chain.h"
 
 namespace morvanta {
 
@@ -62,7 +62,7 @@ void set_problem(Problem *problem, VolumeStatus status, BoxModality modality, st
 // A volume the format does not allow: named, with the reason on its own line.
 void set_broken(Problem *problem, const std::string &volume_path, const std::string &reason) {
     set_problem(problem, VolumeStatus::Broken, BoxModality::Task,
-                "The volume \"" + split_path(volume_path).file_name + "\" is broken!\n" + reason +
+                "The volume \"" + local_file_name(volume_path) + "\" is broken!\n" + reason +
                     "\nProbably the splitted package is unusable!");
 }
 
@@ -85,13 +85,15 @@ constexpr uint32_t kPiece = 256 * 1024;
 // Reads a volume file whole into *image (the old image is dropped first).
 // Running out of memory and a failed read are fatal.
 bool read_volume_file(const FileOps &files, const Host *host, const std::string &path,
-                      const char *open_failure, VolumeImage *image, Problem *problem) {
+                      const char *open_failure, VolumeImage *image, FileInfo *info, Problem *problem) {
     image->resize(0);
+    *info = FileInfo();
     FileHandle file = files.open_read(path.c_str());
     if (!file) {
         set_problem(problem, VolumeStatus::Missing, BoxModality::Task, open_failure);
         return false;
     }
+    if (files.inspect_open) files.inspect_open(file, info);
     uint64_t size = 0;
     if (!files.size(file, &size) || size > UINT32_MAX) {
         files.close(file);
@@ -108,6 +110,17 @@ bool read_volume_file(const FileOps &files, const Host *host, const std::string 
     }
     files.close(file);
     return true;
+}
+
+// Whether every length of a full header lies within the bytes after the magic.
+bool full_header_fits(const uint8_t *bytes, uint32_t count) {
+    uint64_t pos = 4;  // the volume count
+    for (int field = 0; field < 8; ++field) {
+        if (count - pos < 4 || count < pos) return false;
+        pos += 4 + uint64_t(read_u32(bytes + pos));
+        if (pos > count) return false;
+    }
+    return count - pos >= 8;  // the two flags
 }
 
 // Takes the first volume's header apart: count, encrypted flag, source file
@@ -129,10 +142,10 @@ bool read_first_header(WeldState *state, Problem *problem) {
     if (parsed == ParseResult::Malformed) {
         // A full header whose lengths run past the end is taken for no first
         // volume (a next volume's message reads that way); a source file name
-        // that fits the file but not the limit, and a cut short header, are broken.
-        uint32_t name_length = rest >= 8 ? read_u32(after + 4) : 0;
+        // over the limit in a header that fits the file, and a cut short
+        // header, are broken.
         bool long_name = magic == 0 ? rest > 8 + kMaxPath
-                                    : name_length > kMaxPath && name_length <= rest - 8;
+                                    : full_header_fits(after, rest) && read_u32(after + 4) > kMaxPath;
         if (long_name) {
             set_broken(problem, state->first_volume_path,
                        "The source file name in its header is longer than 260 characters.");
@@ -167,7 +180,7 @@ bool read_first_volume(WeldState *state, const Host *host, Problem *problem) {
     state->data_offset = 0;
     state->source_file_name[0] = 0;
     if (!read_volume_file(files_of(state), host, state->first_volume_path, kCannotOpenFirst,
-                          &state->first_image, problem) ||
+                          &state->first_image, &state->first_volume_info, problem) ||
         !read_first_header(state, problem)) {
         state->volume_count = 0;
         state->encrypted = 0;
@@ -177,9 +190,10 @@ bool read_first_volume(WeldState *state, const Host *host, Problem *problem) {
     return true;
 }
 
-bool read_next_volume(WeldState *state, const Host *host, const std::string &path, Problem *problem) {
+bool read_next_volume(WeldState *state, const Host *host, const std::string &path, FileInfo *info,
+                      Problem *problem) {
     state->next_data_offset = 0;
-    if (!read_volume_file(files_of(state), host, path, kCannotOpenVolume, &state->next_image, problem))
+    if (!read_volume_file(files_of(state), host, path, kCannotOpenVolume, &state->next_image, info, problem))
         return false;
     const uint8_t *image = state->next_image.data();
     uint32_t size = uint32_t(state->next_image.size());
@@ -198,23 +212,13 @@ bool read_next_volume(WeldState *state, const Host *host, const std::string &pat
     return true;
 }
 
-// The path of the volume named `name` by the volume before it: beside the
-// first volume, and only there. The name is outside input, so anything but a
-// bare file name is refused rather than followed.
+// The path of the volume named `name` by the volume before it (see volume_path_beside).
 bool next_volume_path(const WeldState *state, const std::string &previous_path, const char *name,
                       std::string *path, Problem *problem) {
-    if (!is_bare_file_name(name)) {
-        set_broken(problem, previous_path,
-                   std::string("The next volume name \"") + name + "\" stored in it is not a plain file name.");
-        return false;
-    }
-    *path = join_path(split_path(state->first_volume_path).folder, name);
-    if (path->size() > kMaxPath) {
-        set_broken(problem, previous_path,
-                   "The path of its next volume \"" + *path + "\" is longer than 260 characters.");
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (volume_path_beside(state->first_volume_path, name, path, &reason)) return true;
+    set_broken(problem, previous_path, reason);
+    return false;
 }
 
 // What a walk along the chain does with each volume. All but volume_unusable
@@ -288,6 +292,10 @@ int walk_chain(WeldState *state, const Host *host, ChainVisitor &visitor) {
     const uint32_t count = state->volume_count;
     bool crc_failed = false;
     std::string path = state->first_volume_path;
+    // A chain whose names lead back to a volume already welded would run on
+    // until the disk is full: a repeated volume is a broken package.
+    VolumeChainGuard guard;
+    guard.first_visit(state->first_volume_info, path);
     bool last = is_last_volume(1, count);
     int code = visit_chunk(state, visitor, 1, path, state->first_image, state->data_offset, last, &crc_failed);
     if (code != kWeldDone) return code;
@@ -303,7 +311,13 @@ int walk_chain(WeldState *state, const Host *host, ChainVisitor &visitor) {
             visitor.volume_unusable(uint32_t(number - 1), previous_path, problem);
             return kWeldVolumeLoadFailed;
         }
-        if (!read_next_volume(state, host, path, &problem)) {
+        FileInfo info;
+        if (!read_next_volume(state, host, path, &info, &problem)) {
+            visitor.volume_unusable(uint32_t(number), path, problem);
+            return kWeldVolumeLoadFailed;
+        }
+        if (!guard.first_visit(info, path)) {
+            set_broken(&problem, path, VolumeChainGuard::kLoopReason);
             visitor.volume_unusable(uint32_t(number), path, problem);
             return kWeldVolumeLoadFailed;
         }
@@ -320,8 +334,8 @@ int walk_chain(WeldState *state, const Host *host, ChainVisitor &visitor) {
 // Welding: the checked chunks go to the output file; any problem ends the walk.
 class WeldVisitor : public ChainVisitor {
 public:
-    WeldVisitor(const FileOps &files, FileHandle output, const Host *host)
-        : files_(files), output_(output), host_(host) {}
+    WeldVisitor(const FileOps &files, FileHandle output, const Host *host, uint64_t *verified)
+        : files_(files), output_(output), host_(host), verified_(verified) {}
 
     void volume_unusable(uint32_t, const std::string &, const Problem &problem) override {
         show_problem(host_, problem);
@@ -331,8 +345,8 @@ public:
     }
     int crc_mismatch(uint32_t, const std::string &) override { return kWeldCrcFailed; }
     int chunk(uint32_t, const std::string &, uint32_t length) override {
-        written_ += length;
-        host_set_progress(host_, written_);
+        *verified_ += length;
+        host_set_progress(host_, uint32_t(*verified_));
         return kWeldDone;
     }
 
@@ -340,7 +354,7 @@ private:
     const FileOps &files_;
     FileHandle output_;
     const Host *host_;
-    uint32_t written_ = 0;
+    uint64_t *verified_;
 };
 
 // Verifying: every volume reached gets a report; a CRC mismatch does not stop the walk.
@@ -391,33 +405,54 @@ int load_first_volume(WeldState *state, const Host *host) {
 
 int load_next_volume(WeldState *state, const Host *host, const std::string &path) {
     Problem problem;
-    if (read_next_volume(state, host, path, &problem)) return 0;
+    FileInfo info;
+    if (read_next_volume(state, host, path, &info, &problem)) return 0;
     show_problem(host, problem);
     return 1;
 }
 
 int weld_package(WeldState *state, const Host *host) {
+    state->output_verified = 0;
+    state->output_volume.clear();
+    state->output_written = state->output_path;
     if (cancel_seen(state, host)) return kWeldCancelled;
     const FileOps &files = files_of(state);
-    const char *output = state->output_path.c_str();
-    PathParts parts = split_path(state->output_path);
+    if (state->output_stream) {
+        // The standard output: whatever fails, nothing there is removed.
+        WeldVisitor visitor(files, state->output_stream, host, &state->output_verified);
+        return walk_chain(state, host, visitor);
+    }
+
+    // A link is followed once, here: the file it names is the output, and
+    // the only file ever removed again.
+    state->output_written = resolve_symbolic_link(state->output_path);
+    const std::string &output = state->output_written;
+    FileInfo existing;
+    if (files.inspect && files.inspect(output.c_str(), true, &existing) &&
+        output_is_volume(files, state->first_volume_path, state->first_volume_info, state->first_image.data(),
+                         uint32_t(state->first_image.size()), state->volume_count, existing, &state->output_volume))
+        return kWeldOutputIsVolume;
 
     // Nothing is created, and nothing replaced, before the user agrees.
-    if (file_exists(files, output)) {
-        std::string text = "The file \"" + parts.file_name + "\" already exists.\nOverwrite it?";
+    if (file_exists(files, output.c_str())) {
+        std::string text = "The file \"" + std::string(local_file_name(output)) + "\" already exists.\nOverwrite it?";
         if (!host_confirm(host, "File already exists", text.c_str())) return kWeldCancelled;
     }
-    if (!files.folder_exists(parts.folder.c_str()) && !files.create_folder(parts.folder.c_str()))
-        return kWeldCannotCreateFolder;
-    FileHandle file = files.create_write(output);
+    std::string folder = local_folder(output);
+    if (!files.folder_exists(folder.c_str()) && !files.create_folder(folder.c_str())) return kWeldCannotCreateFolder;
+    FileHandle file = files.create_write(output.c_str());
     if (!file) return kWeldCannotCreateOutput;
+    FileInfo written;
+    written.kind = FileKind::Regular;  // what a table that cannot tell has created
+    if (files.inspect_open && !files.inspect_open(file, &written)) written = FileInfo();
 
-    WeldVisitor visitor(files, file, host);
+    WeldVisitor visitor(files, file, host, &state->output_verified);
     int code = walk_chain(state, host, visitor);
     files.close(file);
-    // A cancelled or wrong weld leaves nothing behind; a failed write or a
-    // missing volume keeps what was welded so far.
-    if (code == kWeldCancelled || code == kWeldCrcFailed) files.remove(output);
+    // A cancelled or wrong weld leaves nothing behind, but only the regular
+    // file it wrote is removed: never a device, a pipe or a file that took its
+    // place. A failed write or a missing volume keeps what was welded so far.
+    if (code == kWeldCancelled || code == kWeldCrcFailed) remove_written_file(files, output.c_str(), written);
     return code;
 }
 
@@ -446,6 +481,9 @@ WeldMessage weld_result_message(int code) {
     case kWeldCrcFailed:
         return {"CRC check failed!\nEither the password you have entered is wrong or the package is broken!",
                 BoxIcon::Error, BoxModality::Task, false};
+    case kWeldOutputIsVolume:
+        return {"The output file is a volume of the package!\nPlease choose another output file!", BoxIcon::Error,
+                BoxModality::Task, false};
     default:
         return {nullptr, BoxIcon::Error, BoxModality::Task, false};
     }

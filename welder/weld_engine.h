@@ -42,7 +42,11 @@ private:
 struct WeldState {
     std::string first_volume_path;  // also the folder where the further volumes are looked for
     std::string output_path;
+    // When set, the weld writes here (the standard output) instead of
+    // output_path: no question, nothing created, nothing removed.
+    FileHandle output_stream = nullptr;
     VolumeImage first_image;  // the whole first volume
+    FileInfo first_volume_info;
     bool first_loaded = false;
     uint32_t data_offset = 0;
     uint32_t volume_count = 0;
@@ -53,6 +57,11 @@ struct WeldState {
     uint32_t next_data_offset = 0;
     std::atomic<int> cancel{0};
     const FileOps *files = nullptr;  // null: the operating system's files
+
+    // Set by weld_package, for the messages after it.
+    std::string output_written;   // the file written: output_path, or where its link led
+    uint64_t output_verified = 0;  // bytes of chunks that passed their check, written
+    std::string output_volume;    // with kWeldOutputIsVolume: the volume output_path is
 };
 
 // The caption of every box the welder shows.
@@ -75,9 +84,12 @@ enum WeldResult {
     kWeldVolumeLoadFailed = 4,
     kWeldCannotCreateFolder = 6,
     kWeldCrcFailed = 9,
+    kWeldOutputIsVolume = 10,  // the output path is a volume of the package: nothing written
 };
 
-// Welds the chain into state->output_path and returns a WeldResult. The
+// Welds the chain into state->output_path and returns a WeldResult. A link
+// there is followed once, up front; an output that is one of the package's
+// volumes is refused before anything is opened for writing. The
 // existing-file question goes to host->confirm; the bytes written so far go to
 // host->set_progress after every chunk. The first chunk is unscrambled inside
 // state->first_image, so the first volume must be loaded again before the

@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -403,7 +405,7 @@ TEST_F(CliTest, SplitRefusalsNameTheFileAndTheCause) {
         const char *message;
     } cases[] = {
         {{"split", "none.bin"}, 1, "morvanta-cli: cannot open 'none.bin': No such file or directory\n"},
-        {{"split", "data.bin", "-o", "nowhere"}, 1, "morvanta-cli: the output folder 'nowhere' does not exist\n"},
+        {{"split", "data.bin", "-o", "data.bin/sub"}, 1, "morvanta-cli: cannot create the output folder 'data.bin/sub': "},
         {{"split", "data.bin", "--image", "short.bmp"}, 1,
          "morvanta-cli: the picture 'short.bmp' must be a 64x64 256-colour BMP file of 5174 bytes (it has 5173)\n"},
         {{"split", "data.bin", "--mask", "gone.bmp"}, 1,
@@ -433,6 +435,148 @@ TEST_F(CliTest, SplitRefusalsNameTheFileAndTheCause) {
     // A bare first volume has no header: the pictures are not needed.
     EXPECT_RUN(run({"split", "data.bin", "--first-dress", "bare", "--image", "gone.bmp"}), 0);
     EXPECT_EQ(volumes("data - "), (std::vector<std::string>{"data - 01.mrv"}));
+}
+
+// The name in a volume's next-volume record, replaced.
+void set_next_name(const fs::path &volume, const std::string &name) {
+    Bytes bytes = read_file(volume);
+    auto record = bytes.end() - 263;
+    std::fill(record, record + 261, 0);
+    std::copy(name.begin(), name.end(), record);
+    write_file(volume, bytes);
+}
+
+TEST_F(CliTest, VersionAndOutputFolders) {
+    ToolRun version = run({"--version"});
+    EXPECT_RUN(version, 0);
+    EXPECT_EQ(version.out.rfind("morvanta-cli ", 0), 0u) << version.out;
+
+    // Missing folder levels are made for split and weld outputs; a trailing
+    // separator or an existing folder means "into this folder".
+    write_file(at("data.bin"), pattern(30000, 5));
+    EXPECT_RUN(run({"split", "data.bin", "-o", "new/deep", "-s", "20K", "--first-dress", "bare"}), 0);
+    ASSERT_TRUE(fs::exists(at("new/deep/data - 01.mrv")));
+    for (const char *output : {"w/x/", "new", "y/z/named.bin"}) {
+        SCOPED_TRACE(output);
+        EXPECT_RUN(run({"weld", "new/deep/data - 01.mrv", "-o", output}), 0);
+    }
+    EXPECT_EQ(read_file(at("w/x/data.bin")), pattern(30000, 5));
+    EXPECT_EQ(read_file(at("new/data.bin")), pattern(30000, 5));
+    EXPECT_EQ(read_file(at("y/z/named.bin")), pattern(30000, 5));
+
+    // Natively a backslash belongs to a name: a folder called "a\b" is one folder.
+    fs::create_directory(at("a\\b"));
+    fs::copy(at("new/deep"), at("a\\b"));
+    EXPECT_RUN(run({"verify", "a\\b/data - 01.mrv"}), 0);
+}
+
+// "-o -" writes the welded file to the standard output; after a failure
+// nothing is removed, and the message says what was sent.
+TEST_F(CliTest, WeldToStandardOutput) {
+    write_file(at("data.bin"), pattern(50000, 6));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K"}).exit_code, 0);
+    ToolRun piped = run({"weld", "data - 01.exe", "-o", "-"});
+    EXPECT_RUN(piped, 0);
+    const Bytes source = pattern(50000, 6);
+    EXPECT_TRUE(piped.out == std::string(source.begin(), source.end()));
+
+    Bytes third = read_file(at("data - 03.exe"));
+    third[third.size() - 300] ^= 1;
+    write_file(at("data - 03.exe"), third);
+    ToolRun damaged = run({"weld", "data - 01.exe", "-o", "-"});
+    EXPECT_RUN(damaged, 4);
+
+    // A missing volume: the file that stays is named with what it holds.
+    fs::remove(at("data - 03.exe"));
+    ToolRun missing = run({"weld", "data - 01.exe", "-o", "part.bin"});
+    EXPECT_RUN(missing, 4);
+    const std::string verified = std::to_string(fs::file_size(at("part.bin"))) + " verified bytes";
+    EXPECT_NE(missing.err.find("'./part.bin' stays, holding " + verified + " welded before"), std::string::npos)
+        << missing.err;
+    EXPECT_NE(damaged.err.find("the standard output has received " + verified), std::string::npos) << damaged.err;
+}
+
+// Nothing the tool does writes over a volume of the package or over the file
+// being split, whatever --force says.
+TEST_F(CliTest, VolumesAndSourcesAreNeverOverwritten) {
+    write_file(at("data.bin"), pattern(50000, 7));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K", "--first-dress", "bare", "--next-dress", "bare"}).exit_code, 0);
+    const Bytes second = read_file(at("data - 02.mrv"));
+    for (const char *output : {"data - 01.mrv", "data - 02.mrv"}) {
+        ToolRun r = run({"weld", "data - 01.mrv", "-o", output, "-f"});
+        EXPECT_RUN(r, 2);
+        EXPECT_NE(r.err.find("of this package; nothing was written"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(read_file(at("data - 02.mrv")), second);
+    EXPECT_RUN(run({"verify", "data - 01.mrv"}), 0);
+
+    ToolRun own = run({"split", "data.bin", "--first-rule", "data", "--first-ext", "bin", "--first-dress", "bare", "-f"});
+    EXPECT_RUN(own, 2);
+    EXPECT_NE(own.err.find("would replace the file to split"), std::string::npos) << own.err;
+    EXPECT_EQ(read_file(at("data.bin")), pattern(50000, 7));
+}
+
+// Texts from a package reach the terminal through the printable filter; a
+// chain that loops is named; a count of 0 reads as one volume everywhere.
+TEST_F(CliTest, PackageTextsLoopsAndOddCounts) {
+    write_file(at("data.bin"), pattern(50000, 8));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K", "--first-dress", "bare", "--next-dress", "bare"}).exit_code, 0);
+    set_next_name(at("data - 02.mrv"), "\x1b]0;owned\x07");
+    const std::vector<std::string> commands[] = {
+        {"weld", "data - 01.mrv", "-o", "out.bin"}, {"verify", "data - 01.mrv"}, {"info", "data - 01.mrv"}};
+    for (const auto &command : commands) {
+        ToolRun r = run(command);
+        EXPECT_EQ((r.out + r.err).find('\x1b'), std::string::npos) << command[0];
+        EXPECT_NE((r.out + r.err).find("\\x1B]0;owned\\x07"), std::string::npos) << command[0] << r.out << r.err;
+    }
+
+    set_next_name(at("data - 02.mrv"), "data - 01.mrv");  // back to the first volume
+    ToolRun loop = run({"weld", "data - 01.mrv", "-o", "loop.bin"});
+    EXPECT_RUN(loop, 4);
+    EXPECT_NE(loop.err.find("the volume 'data - 01.mrv' is broken: it is reached a second time"), std::string::npos) << loop.err;
+    ToolRun verify = run({"verify", "data - 01.mrv"});
+    EXPECT_RUN(verify, 4);
+    EXPECT_NE(verify.err.find("volume 3 'data - 01.mrv' is broken: it is reached a second time"), std::string::npos) << verify.err;
+    ToolRun info = run({"info", "data - 01.mrv"});
+    EXPECT_NE(info.out.find("      3  data - 01.mrv  (reached a second time"), std::string::npos) << info.out;
+
+    // A volume that is there but cannot be opened (a socket: even root cannot)
+    // is a failure to read, exit 1, not a damaged package.
+    set_next_name(at("data - 02.mrv"), "data - 03.mrv");
+    fs::remove(at("data - 03.mrv"));
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::string socket_path = at("data - 03.mrv").string();
+    if (socket_path.size() < sizeof address.sun_path) {
+        std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        EXPECT_RUN(run({"weld", "data - 01.mrv", "-o", "socket.bin"}), 1);
+        EXPECT_RUN(run({"verify", "data - 01.mrv"}), 1);
+    }
+    close(listener);
+
+    // A source name with a control character is no file name the tool makes.
+    write_file(at("one.bin"), pattern(100, 9));
+    ASSERT_EQ(run({"split", "one.bin", "--first-dress", "bare", "--first-rule", "one"}).exit_code, 0);
+    Bytes one = read_file(at("one.mrv"));
+    one[35] = '\x1b';  // the first character of the stored source name
+    write_file(at("one.mrv"), one);
+    ToolRun control = run({"weld", "one.mrv"});
+    EXPECT_RUN(control, 1);
+    EXPECT_NE(control.err.find("'\\x1Bne.bin', is not a plain file name"), std::string::npos) << control.err;
+
+    // A count of 0 (a split that did not finish): weld and verify read one volume and say so.
+    one[35] = 'o';
+    one[27] = 0;
+    write_file(at("one.mrv"), one);
+    const std::vector<std::string> readers[] = {{"weld", "one.mrv", "-o", "back.bin"}, {"verify", "-q", "one.mrv"}};
+    for (const auto &command : readers) {
+        ToolRun r = run(command);
+        EXPECT_RUN(r, 0);
+        EXPECT_NE(r.err.find("warning: the first volume counts 0 volumes"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(read_file(at("back.bin")), pattern(100, 9));
 }
 
 TEST_F(CliTest, HelpForTheToolAndEachCommand) {

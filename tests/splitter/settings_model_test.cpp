@@ -5,6 +5,7 @@
 #include <set>
 
 #include "splitter/settings_model.h"
+#include "platform/local_path.h"
 
 namespace morvanta {
 namespace {
@@ -150,7 +151,7 @@ TEST(SettingsModel, HeaderFieldsFlagAutoExtractOnlyForZipSources) {
         s.encrypt = 1;
         HeaderFields f = header_fields_for(s, image, mask);
         EXPECT_EQ(f.auto_extract, c.auto_extract) << c.source << " " << c.extractZip;
-        EXPECT_STREQ(f.source_file_name, file_name_part(c.source));
+        EXPECT_STREQ(f.source_file_name, local_file_name(c.source));
         EXPECT_EQ(f.leftside_mask, mask.data());
         EXPECT_EQ(f.encrypted, 1u);
     }

@@ -71,6 +71,8 @@ const FileOps &faulty_file_ops() {
         native_file_ops().remove,
         native_file_ops().folder_exists,
         native_file_ops().create_folder,
+        native_file_ops().inspect,
+        [](FileHandle file, FileInfo *info) { return native_file_ops().inspect_open(unwrap(file)->inner, info); },
     };
     return ops;
 }
@@ -157,8 +159,31 @@ TEST_F(SplitResults, StubsHoldingTheMagic) {
     EXPECT_EQ(f.split().result, SplitResult::NextVolumeStubHasMagic);
     EXPECT_TRUE(f.output_files().empty());
 
-    write_bytes(f.settings.tailpieceFilename, Bytes(magic.begin(), magic.end() - 1));  // 26 bytes
+    write_bytes(f.settings.tailpieceFilename, pattern(26, 4));
     EXPECT_EQ(f.split().result, SplitResult::Done);
+}
+
+// A stub whose last bytes and the magic written after it form a magic that
+// starts inside the stub would make readers misread every volume: refused
+// before anything is written, like a stub that holds the magic.
+TEST_F(SplitResults, StubsEndingInTheMagicsBeginning) {
+    Bytes magic = magic_bytes();
+    for (size_t cut : {size_t(1), size_t(13)}) {  // all of the magic but its last 1 or 13 bytes
+        SCOPED_TRACE(cut);
+        Bytes ending = pattern(300, 5);
+        ending.insert(ending.end(), magic.begin(), magic.end() - long(cut));
+        f.clear_output();
+        write_bytes(f.settings.headpieceFilename, ending);
+        write_bytes(f.settings.tailpieceFilename, pattern(3000, 11));
+        EXPECT_EQ(f.split().result, cut == 1 ? SplitResult::FirstVolumeStubHasMagic : SplitResult::Done);
+        f.clear_output();
+        write_bytes(f.settings.headpieceFilename, pattern(3000, 12));
+        write_bytes(f.settings.tailpieceFilename, Bytes(ending.end() - 26, ending.end()));  // a stub of 26 bytes
+        EXPECT_EQ(f.split().result, cut == 1 ? SplitResult::NextVolumeStubHasMagic : SplitResult::Done);
+        if (cut == 1) {
+            EXPECT_TRUE(f.output_files().empty());
+        }
+    }
 }
 
 TEST_F(SplitResults, SourceProblems) {
@@ -292,8 +317,47 @@ TEST_F(SplitResults, VolumeNamesThatAreNotPlainFileNames) {
     }
 }
 
+// No answer lets a volume replace the file it is cut from: not a rule that
+// gives the source's own name, not another name of the same file (a hard
+// link), not a next volume. It is refused before any volume is written.
+TEST_F(SplitResults, VolumeThatIsTheSourceIsRefused) {
+    struct Case {
+        const char *label;
+        const char *first_rule, *next_rule;
+        bool into_source_folder;  // otherwise into the output folder, where "vol.bin" links to the source
+        uint32_t written;
+    };
+    const Case cases[] = {
+        {"the first volume", "report", "*n - *d2", true, 0},
+        {"a hard link", "vol", "*n - *d2", false, 0},
+        {"a next volume", "*n - *d2", "report", true, 0},
+    };
+    std::error_code linked;
+    std::filesystem::create_hard_link(f.settings.sourceFile, f.out_file("vol.bin"), linked);
+    f.dress(StubMode::None, StubMode::None);
+    f.settings.firstVolumeFormatExt = f.settings.nextVolumeFormatExt = "bin";
+    f.settings.maxVolumeSize = 6000;
+    for (const Case &c : cases) {
+        if (!c.into_source_folder && linked) continue;
+        SCOPED_TRACE(c.label);
+        f.settings.nextVolumeFormatExt = c.next_rule == std::string("report") ? "txt" : "bin";
+        f.settings.firstVolumeFormatExt = c.first_rule == std::string("report") ? "txt" : "bin";
+        f.settings.firstVolumeFormat = c.first_rule;
+        f.settings.nextVolumeFormat = c.next_rule;
+        f.settings.outputFolder = c.into_source_folder ? f.folder.path() : f.out;
+        f.script.answers.assign(4, OverwriteChoice::YesToAll);
+        f.script.questions.clear();
+        SplitOutcome outcome = f.split();
+        EXPECT_EQ(outcome.result, SplitResult::VolumeIsSource);
+        EXPECT_EQ(outcome.volumes_written, c.written);
+        EXPECT_EQ(load_bytes(f.settings.sourceFile), f.source);
+        EXPECT_TRUE(f.script.questions.empty());
+        EXPECT_FALSE(split_result_is_fatal(outcome.result));
+    }
+}
+
 TEST(SplitResultTable, FatalResultsAreTheStubSourceSizeAndMemoryFailures) {
-    for (int code = 0; code <= 15; ++code) {
+    for (int code = 0; code <= 16; ++code) {
         SplitResult r = SplitResult(code);
         bool fatal = code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 7;
         EXPECT_EQ(split_result_is_fatal(r), fatal) << code;

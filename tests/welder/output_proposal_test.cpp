@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/path_join.h"
+#include "platform/local_path.h"
 
 namespace morvanta {
 namespace {
@@ -18,7 +18,15 @@ TEST(OutputProposal, FolderComesFromTheOutputFieldUnlessItIsEmpty) {
     std::string old_output = join_path("elsewhere", "old.bin");
     EXPECT_EQ(propose_output_path("", volumes, "report.doc"), join_path("volumes", "report.doc"));
     EXPECT_EQ(propose_output_path(old_output, volumes, "report.doc"), join_path("elsewhere", "report.doc"));
-    EXPECT_EQ(propose_output_path("", "C:\\pack.exe", "report.doc"), "C:\\report.doc");
+}
+
+// Both separators part folders on Windows; on POSIX a backslash belongs to the name.
+TEST(OutputProposal, FolderFollowsThePlatformsSeparators) {
+    const PathStyle windows = PathStyle::Windows, posix = PathStyle::Posix;
+    EXPECT_EQ(propose_output_path("", "C:\\pack.exe", "report.doc", windows), "C:\\report.doc");
+    EXPECT_EQ(propose_output_path("", "Z:\\dir\\x/pack.exe", "report.doc", windows), "Z:\\dir\\x\\report.doc");
+    EXPECT_EQ(propose_output_path("", "/v/a\\b/pack.exe", "report.doc", posix), "/v/a\\b/report.doc");
+    EXPECT_EQ(propose_output_path("", "/pack.exe", "report.doc", posix), "/report.doc");
 }
 
 }  // namespace

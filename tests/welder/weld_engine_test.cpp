@@ -320,6 +320,9 @@ TEST_F(WeldTest, MalformedFirstVolumesAreRefused) {
     two.next_stub = stub(3);
     std::vector<Bytes> package = compose_package(two);
     std::string broken = "The volume \"first.mrv\" is broken!\n";
+    PackagePlan long_name = two;
+    long_name.first_stub = stub(4);
+    long_name.source_name = std::string(300, 'n');
 
     const BadFirstVolume cases[] = {
         {"no magic", pattern(5000), kNotAVolume},
@@ -327,7 +330,8 @@ TEST_F(WeldTest, MalformedFirstVolumesAreRefused) {
         {"encrypted flag 2", bare_first_with_name(std::string("a.txt", 6), 10, 1, 2), kNotFirst},
         {"a dressed next volume", package[1], kNotFirst},
         {"source name length past the end", dressed_first_with_name_length(5000, 100), kNotFirst},
-        {"source name over 260, dressed", dressed_first_with_name_length(300, 400), broken.c_str()},
+        {"source name over 260, then a length past the end", dressed_first_with_name_length(300, 400), kNotFirst},
+        {"source name over 260, dressed", compose_package(long_name)[0], broken.c_str()},
         {"source name over 260, bare", bare_first_with_name(std::string(300, 'n'), 10), broken.c_str()},
         {"bare name without its zero byte", bare_first_with_name("abc", 0), broken.c_str()},
         {"header cut short", magic_bytes(), broken.c_str()},
@@ -376,7 +380,8 @@ TEST_F(WeldTest, BrokenChainsEndTheWeldSafely) {
         {"a drive", "C:second.mrv", {}, "is not a plain file name"},
         {"dot dot", "..", {}, "is not a plain file name"},
         {"empty", "", {}, "is not a plain file name"},
-        {"path over 260", std::string(255, 'v'), {}, "is longer than 260 characters"},
+        // Windows' paths end at 260 characters; a POSIX path goes on (the volume is just not there).
+        {"path over 260", std::string(255, 'v'), {}, kLocalPathsLimitedTo260 ? "is longer than 260 characters" : "Cannot open a volume!"},
         {"no volume", "second.mrv", pattern(2000), kNotAVolume},
         {"too short for its chunk", "second.mrv", second_tiny, "too short"},
         {"message without an end", "second.mrv", dressed_cut, "too short"},

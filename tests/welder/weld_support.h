@@ -80,6 +80,7 @@ struct PackagePlan {
     const char *password = nullptr;
     int64_t stored_count = -1;        // the header's volume count; -1: the number of volumes
     std::vector<std::string> names;   // empty: "pack - 01.mrv", "pack - 02.mrv", ...
+    std::string extract_path = "*p\\Tools";
     Bytes leftside = pattern(5174, 7);
 };
 
@@ -107,7 +108,7 @@ inline std::vector<Bytes> compose_package(const PackagePlan &plan) {
             HeaderFields fields;
             fields.source_file_name = plan.source_name.c_str();
             fields.package_name = "A package";
-            fields.default_extract_path = "*p\\Tools";
+            fields.default_extract_path = plan.extract_path.c_str();
             fields.window_caption_text = "Extractor";
             fields.description_text = "Extracting *n";
             fields.about_box_text = "About";

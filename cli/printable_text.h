@@ -1,0 +1,17 @@
+// Texts that come from a package (names, the stored source name, the
+// designer's texts) are outside input: before they reach a terminal every
+// control character is shown as \xNN, so no escape sequence is ever sent.
+#pragma once
+
+#include <string>
+
+namespace morvanta {
+
+// The text on one line: control characters (line breaks too) as \xNN.
+std::string printable(const std::string &text);
+
+// Whether the text holds a control character; such a name is no plain file
+// name, and the tool never creates a file from it.
+bool has_control_characters(const std::string &text);
+
+}  // namespace morvanta

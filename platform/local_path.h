@@ -1,0 +1,49 @@
+// Paths of files on this machine, taken apart and put together by the
+// platform's rules: on Windows the backslash and the forward slash both
+// separate folders and "C:" names a drive; on POSIX only the forward slash
+// separates, and a backslash is an ordinary character of a name. Every engine
+// and the tool ask these helpers, never a separator of their own.
+//
+// split_path (package/paths.h) stays the format's text operation on stored
+// Windows-style names; these are for paths handed to the file system.
+#pragma once
+
+#include <string>
+
+namespace morvanta {
+
+enum class PathStyle { Windows, Posix };
+
+#ifdef _WIN32
+constexpr PathStyle kLocalPathStyle = PathStyle::Windows;
+constexpr char kPathSeparator = '\\';
+#else
+constexpr PathStyle kLocalPathStyle = PathStyle::Posix;
+constexpr char kPathSeparator = '/';
+#endif
+
+// Windows' ANSI file functions take paths of at most 260 characters; POSIX
+// paths have no such limit.
+constexpr bool kLocalPathsLimitedTo260 = kLocalPathStyle == PathStyle::Windows;
+
+bool is_path_separator(char c, PathStyle style = kLocalPathStyle);
+
+// What follows the last separator (on Windows also a leading "C:"); the whole
+// path when there is none. Points into path.
+const char *local_file_name(const char *path, PathStyle style = kLocalPathStyle);
+inline std::string local_file_name(const std::string &path, PathStyle style = kLocalPathStyle) {
+    return local_file_name(path.c_str(), style);
+}
+
+// What comes before the file name, without the separator that ends it unless
+// that separator is a root's ("/", "\", "C:\"); empty when the path has no folder.
+std::string local_folder(const std::string &path, PathStyle style = kLocalPathStyle);
+
+// Whether the path ends in a separator (it then names a folder).
+bool ends_with_separator(const std::string &path, PathStyle style = kLocalPathStyle);
+
+// The folder and the name with one separator between them; none is added when
+// the folder is empty or already ends with one.
+std::string join_path(const std::string &folder, const std::string &name, PathStyle style = kLocalPathStyle);
+
+}  // namespace morvanta

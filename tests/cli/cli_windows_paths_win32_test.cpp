@@ -1,0 +1,68 @@
+// The Windows build of morvanta-cli under the Windows rules for paths: a
+// backslash and a forward slash both separate folders, wherever they mix.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/temp_folder.h"
+
+namespace morvanta {
+namespace test {
+namespace {
+
+// Runs the tool with the given arguments (each quoted) and returns its exit code.
+DWORD run_tool(const std::string &arguments) {
+    std::string program = MORVANTA_CLI_WINDOWS;
+    std::string line = "\"" + program + "\" " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process))
+        return DWORD(-1);
+    WaitForSingleObject(process.hProcess, 120000);
+    DWORD code = DWORD(-1);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+std::string quoted(const std::string &text) { return "\"" + text + "\""; }
+
+// A package in x\ beside a decoy package of the same names one folder up: the
+// weld given "folder\x/first" follows the volumes in x, and the split given a
+// source path with both separators takes its file name after the last one.
+TEST(CliWindowsPaths, MixedSeparatorsAreBothSeparators) {
+    TempFolder folder;
+    const std::string top = folder.path();
+    CreateDirectoryA((top + "\\x").c_str(), nullptr);
+    CreateDirectoryA((top + "\\decoy").c_str(), nullptr);
+    const Bytes source = pattern(30000, 1), decoy = pattern(30000, 2);
+    ASSERT_TRUE(write_bytes(top + "\\x\\src.bin", source));
+    ASSERT_TRUE(write_bytes(top + "\\decoy\\src.bin", decoy));
+    const std::string bare = " -s 20K --first-dress bare --next-dress bare";
+
+    // "top\decoy\..\x/src.bin": the file name is src.bin, not "x/src.bin".
+    EXPECT_EQ(run_tool("split " + quoted(top + "\\decoy\\..\\x/src.bin") + " -o " + quoted(top + "\\x") + bare), 0u);
+    EXPECT_EQ(run_tool("split " + quoted(top + "\\decoy\\src.bin") + " -o " + quoted(top) + bare), 0u);
+    ASSERT_FALSE(load_bytes(top + "\\x\\src - 02.mrv").empty());
+    ASSERT_FALSE(load_bytes(top + "\\src - 02.mrv").empty());
+
+    EXPECT_EQ(run_tool("weld " + quoted(top + "\\x/src - 01.mrv") + " -o " + quoted(top + "\\out.bin")), 0u);
+    EXPECT_EQ(load_bytes(top + "\\out.bin"), source);
+    EXPECT_EQ(run_tool("verify -q " + quoted(top + "/x\\src - 01.mrv")), 0u);
+
+    // An output ending in either separator is a folder, made when missing.
+    EXPECT_EQ(run_tool("weld " + quoted(top + "\\x/src - 01.mrv") + " -o " + quoted(top + "\\made/deeper/")), 0u);
+    EXPECT_EQ(load_bytes(top + "\\made\\deeper\\src.bin"), source);
+    // The output named with the other separator is still a volume of the package.
+    EXPECT_EQ(run_tool("weld " + quoted(top + "\\x\\src - 01.mrv") + " -f -o " + quoted(top + "/x/src - 02.mrv")), 2u);
+    EXPECT_EQ(run_tool("verify -q " + quoted(top + "\\x\\src - 01.mrv")), 0u);
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace morvanta
