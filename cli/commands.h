@@ -8,6 +8,7 @@ namespace morvanta {
 
 int run_split(const std::vector<std::string> &args);
 int run_weld(const std::vector<std::string> &args);
+int run_extract(const std::vector<std::string> &args);
 int run_info(const std::vector<std::string> &args);
 int run_verify(const std::vector<std::string> &args);
 int run_repair(const std::vector<std::string> &args);

@@ -36,6 +36,8 @@ std::string tool_help() {
                "Commands:\n"
                "  split SOURCE          cut SOURCE into volumes\n"
                "  weld FIRST-VOLUME     rebuild the file from its volumes\n"
+               "  extract FIRST-VOLUME  do what running the first volume does: rebuild the file,\n"
+               "                        or unpack it when the package was made with --zip\n"
                "  info FIRST-VOLUME     show what the first volume says about its package\n"
                "  verify FIRST-VOLUME   check every volume of the package without writing anything\n"
                "  repair FIRST-VOLUME   rebuild missing or damaged volumes from the recovery files\n"
@@ -143,6 +145,35 @@ std::string weld_help() {
                "\n"
                "Example:\n"
                "  morvanta-cli weld \"backup - 01.exe\" -o restored.tar\n"
+               "\n") +
+           kExitCodes;
+}
+
+std::string extract_help() {
+    return std::string(
+               "Usage: morvanta-cli extract FIRST-VOLUME [-C FOLDER] [--password-file FILE]\n"
+               "                            [--force | --skip-existing]\n"
+               "Does what running the first volume does, without a window. The file is\n"
+               "rebuilt into FOLDER under the name stored in the package; a package made with\n"
+               "--zip is rebuilt into a temporary file and unpacked into FOLDER instead (the\n"
+               "temporary file is removed in every case). Archive entries that would lead\n"
+               "outside FOLDER (\"..\", absolute names, drive letters) stop the unpacking.\n"
+               "The further volumes are looked for beside FIRST-VOLUME. The first volume must\n"
+               "carry the extractor (exe or custom dress); bare ones are for 'weld'.\n"
+               "\n"
+               "  -C, --directory=FOLDER  folder to extract into (default: the current folder);\n"
+               "                          one missing level is created\n"
+               "      --password-file=FILE  password of an encrypted package, the first line of\n"
+               "                          FILE (- reads stdin); otherwise it is asked for\n"
+               "  -f, --force             overwrite existing files\n"
+               "      --skip-existing     keep existing files of an archive and go on\n"
+               "  -q, --quiet             no closing message\n"
+               "  -h, --help              this text\n"
+               "Without --force or --skip-existing a terminal is asked about each existing\n"
+               "file (yes, no, all, quit); otherwise existing files stop the extraction.\n"
+               "\n"
+               "Example:\n"
+               "  morvanta-cli extract \"photos - 01.exe\" -C restored\n"
                "\n") +
            kExitCodes;
 }

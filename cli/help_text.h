@@ -8,6 +8,7 @@ namespace morvanta {
 std::string tool_help();
 std::string split_help();
 std::string weld_help();
+std::string extract_help();
 std::string info_help();
 std::string verify_help();
 std::string repair_help();

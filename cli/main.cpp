@@ -1,4 +1,4 @@
-// morvanta-cli: the splitter's and the welder's engines on the command line.
+// morvanta-cli: the splitter's, the welder's and the extractor's engines on the command line.
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +25,7 @@ namespace {
 
 int run(int argc, char **argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (args.empty()) return usage_error("", "no command given: split, weld, info, verify, repair or recover-create");
+    if (args.empty()) return usage_error("", "no command given: split, weld, extract, info, verify, repair or recover-create");
     std::string command = args[0];
     args.erase(args.begin());
     if (command == "-h" || command == "--help") {
@@ -44,11 +44,12 @@ int run(int argc, char **argv) {
     }
     if (command == "split") return run_split(args);
     if (command == "weld") return run_weld(args);
+    if (command == "extract") return run_extract(args);
     if (command == "info") return run_info(args);
     if (command == "verify") return run_verify(args);
     if (command == "repair") return run_repair(args);
     if (command == "recover-create") return run_recover_create(args);
-    return usage_error("", "unknown command '" + command + "': split, weld, info, verify, repair or recover-create");
+    return usage_error("", "unknown command '" + command + "': split, weld, extract, info, verify, repair or recover-create");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace morvanta {
 namespace {
 
-enum Id { kOutput, kPasswordFile, kForce, kQuiet, kHelp };
+enum Id { kOutput, kPasswordFile, kForce, kSkipExisting, kFolder, kQuiet, kHelp };
 
 std::vector<OptionDef> specs_for(ReaderCommand command) {
     std::vector<OptionDef> table = {{"help", 'h', false, kHelp}};
@@ -15,6 +15,11 @@ std::vector<OptionDef> specs_for(ReaderCommand command) {
     if (command == ReaderCommand::Weld) {
         table.push_back({"output", 'o', true, kOutput});
         table.push_back({"force", 'f', false, kForce});
+    }
+    if (command == ReaderCommand::Extract) {
+        table.push_back({"directory", 'C', true, kFolder});
+        table.push_back({"force", 'f', false, kForce});
+        table.push_back({"skip-existing", 0, false, kSkipExisting});
     }
     return table;
 }
@@ -34,11 +39,17 @@ bool parse_reader_options(ReaderCommand command, const std::vector<std::string> 
             break;
         case kPasswordFile: out->password_file = o.value; break;
         case kForce: out->force = true; break;
+        case kSkipExisting: out->skip_existing = true; break;
+        case kFolder:
+            if (o.value.empty()) return *error = "the folder given to " + o.spelled + " is empty", false;
+            out->folder = o.value;
+            break;
         case kQuiet: out->quiet = true; break;
         case kHelp: out->help = true; break;
         }
     }
     if (out->help) return true;
+    if (out->force && out->skip_existing) return *error = "--force and --skip-existing exclude each other", false;
     if (parsed.operands.empty()) return *error = "no first volume given", false;
     if (parsed.operands.size() > 1)
         return *error = "one first volume at a time ('" + parsed.operands[1] + "' is one too many)", false;

@@ -1,4 +1,4 @@
-// The command lines of the subcommands that read a package: weld, info and verify.
+// The command lines of the subcommands that read a package: weld, extract, info and verify.
 #pragma once
 
 #include <string>
@@ -9,13 +9,15 @@ namespace morvanta {
 struct ReaderOptions {
     bool help = false;
     bool quiet = false;
-    bool force = false;         // weld: overwrite an existing output file
+    bool force = false;          // weld, extract: overwrite existing files
+    bool skip_existing = false;  // extract: keep existing files of a ZIP archive
     std::string first_volume;
     std::string output;         // weld: empty, the source file name in the current folder
-    std::string password_file;  // weld, verify: empty, ask on the terminal when encrypted
+    std::string password_file;  // weld, extract, verify: empty, ask on the terminal when encrypted
+    std::string folder;         // extract: the folder to extract into; empty, the current folder
 };
 
-enum class ReaderCommand { Weld, Info, Verify };
+enum class ReaderCommand { Weld, Extract, Info, Verify };
 
 // Reads the words after the subcommand. False with a one-line reason on a usage error.
 bool parse_reader_options(ReaderCommand command, const std::vector<std::string> &args, ReaderOptions *out,

@@ -22,6 +22,18 @@ int load_first(WeldState *state, TerminalHost *terminal) {
     return exit_code;
 }
 
+}  // namespace
+
+int open_first_volume(const ReaderOptions &options, ExistingFiles existing, TerminalHost *terminal, WeldState *state) {
+    install_interrupt_handler();
+    init_terminal_host(terminal, options.quiet, existing);
+    terminal->describe = describe_weld_fatal;
+    state->files = &tracked_file_ops();
+    forward_interrupt_to(&state->cancel);
+    state->first_volume_path = options.first_volume;
+    return load_first(state, terminal);
+}
+
 int ask_package_password(const std::string &password_file, std::string *password) {
     std::string error;
     if (!password_file.empty()) {
@@ -41,18 +53,6 @@ int ask_package_password(const std::string &password_file, std::string *password
     }
     print_error("cancelled");
     return kExitCancelled;
-}
-
-}  // namespace
-
-int open_first_volume(const ReaderOptions &options, ExistingFiles existing, TerminalHost *terminal, WeldState *state) {
-    install_interrupt_handler();
-    init_terminal_host(terminal, options.quiet, existing);
-    terminal->describe = describe_weld_fatal;
-    state->files = &tracked_file_ops();
-    forward_interrupt_to(&state->cancel);
-    state->first_volume_path = options.first_volume;
-    return load_first(state, terminal);
 }
 
 int get_package_password(const std::string &password_file, WeldState *state) {

@@ -20,5 +20,7 @@ int open_first_volume(const ReaderOptions &options, ExistingFiles existing, Term
 // For an encrypted package, the password from password_file or asked once on
 // the terminal. kStepOk, or the exit code after the error has been printed.
 int get_package_password(const std::string &password_file, WeldState *state);
+// The same for any package: the password from password_file or asked once.
+int ask_package_password(const std::string &password_file, std::string *password);
 
 }  // namespace morvanta

@@ -114,7 +114,7 @@ void show_message(void *context, const char *, const char *text, BoxIcon, BoxMod
 
 void fatal(void *context, const char *, const char *text) {
     TerminalHost *t = static_cast<TerminalHost *>(context);
-    print_error(t->describe ? t->describe(text) : join_lines(text));
+    if (text) print_error(t->describe ? t->describe(text) : join_lines(text));
     std::exit(kExitFailure);
 }
 

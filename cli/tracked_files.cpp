@@ -95,11 +95,19 @@ bool create_folder(const char *path) {
     return ok;
 }
 
+bool create_temp(const char *folder, const char *prefix, char *path) {
+    clear_system_error();
+    bool ok = os().create_temp(folder, prefix, path);
+    if (!ok) note_failure();
+    return ok;
+}
+
 bool inspect(const char *path, bool follow_link, FileInfo *info) { return os().inspect(path, follow_link, info); }
 bool inspect_open(FileHandle file, FileInfo *info) { return os().inspect_open(file, info); }
 
 const FileOps kTracked = {open_read, create_write,  open_write, size,    read,        write, seek,
-                          close,     remove,        folder_exists, create_folder, inspect, inspect_open};
+                          close,     remove,        folder_exists, create_folder, inspect, inspect_open,
+                          create_temp};
 
 }  // namespace
 

@@ -1,13 +1,25 @@
-// Headpiece: the extractor written ahead of a package's first volume.
+// Headpiece: the extractor written ahead of a package's first volume. It finds
+// its own file (the first volume) and runs the extractor window; it takes no
+// arguments.
 #include <windows.h>
+#include <commctrl.h>
 
-#include "package/volume_format.h"
+#include "extractor/extractor_windows.h"
+#include "package/paths.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    char path[MAX_PATH + 1];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const char *text = "This program extracts a Morvanta package.";
-    if (n == 0 || n >= MAX_PATH) text = "Cannot find the package!";
-    MessageBoxA(nullptr, text, "Morvanta Extractor", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    using namespace morvanta;
+    g_extractor.instance = instance;
+    char own_file[kMaxPath + 1] = {};
+    DWORD n = GetModuleFileNameA(nullptr, own_file, kMaxPath);
+    if (n == 0 || n >= kMaxPath) fail(nullptr, "Cannot find the program's own file!\nTry to run it from a shorter path!");
+    ExtractorState &state = g_extractor.state;
+    split_path(own_file, state.own_folder, state.own_file_name, nullptr, nullptr);
+    size_t length = lstrlenA(state.own_folder);
+    if (length == 0 || state.own_folder[length - 1] != '\\') lstrcatA(state.own_folder, "\\");
+
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    run_main_window();
     return 0;
 }

@@ -32,6 +32,11 @@ bool host_confirm(const Host *host, const char *caption, const char *text) {
     return false;
 }
 
+bool host_retry(const Host *host, const char *caption, const char *text) {
+    if (host && host->retry) return host->retry(host->context, caption, text);
+    return false;
+}
+
 void host_show_message(const Host *host, const char *caption, const char *text, BoxIcon icon,
                        BoxModality modality) {
     if (host && host->show_message) host->show_message(host->context, caption, text, icon, modality);

@@ -1,7 +1,6 @@
 #include "package/paths.h"
 
 #include <cstring>
-#include <vector>
 
 namespace morvanta {
 
@@ -29,13 +28,6 @@ void split_path(const char *path, char *folder, char *file_name, char *base_name
         const char *ext = dot ? dot + 1 : name + name_length;
         std::memcpy(extension, ext, std::strlen(ext) + 1);
     }
-}
-
-PathParts split_path(const std::string &path) {
-    std::vector<char> folder(path.size() + 2), name(path.size() + 2), base(path.size() + 2),
-        ext(path.size() + 2);
-    split_path(path.c_str(), folder.data(), name.data(), base.data(), ext.data());
-    return PathParts{folder.data(), name.data(), base.data(), ext.data()};
 }
 
 void convert_separators(char *path) {

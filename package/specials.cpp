@@ -5,6 +5,7 @@
 
 #include "package/host.h"
 #include "package/paths.h"
+#include "package/volume_format.h"
 
 namespace morvanta {
 namespace {
@@ -51,11 +52,13 @@ uint64_t peak_length(const char *text, uint32_t length, const SpecialValues &val
 }  // namespace
 
 void set_source_values(SpecialValues *values, const char *source_file) {
-    PathParts parts = split_path(std::string(source_file ? source_file : ""));
-    std::strncpy(values->source_name, parts.base_name.c_str(), kMaxPath);
-    values->source_name[kMaxPath] = 0;
-    std::strncpy(values->source_extension, parts.extension.c_str(), kMaxPath);
-    values->source_extension[kMaxPath] = 0;
+    // Only the file name counts, and split_path of a bare name gives the same
+    // base name and extension as of the whole path.
+    const char *name = file_name_part(source_file ? source_file : "");
+    char file[kMaxPath + 1];
+    std::strncpy(file, name, kMaxPath);
+    file[kMaxPath] = 0;
+    split_path(file, nullptr, nullptr, values->source_name, values->source_extension);
 }
 
 void set_preview_folders(SpecialValues *values) {

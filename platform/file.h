@@ -40,7 +40,13 @@ struct FileOps {
     bool (*inspect)(const char *path, bool follow_link, FileInfo *info);
     // The same for an open file. May be null.
     bool (*inspect_open)(FileHandle file, FileInfo *info);
+    // Creates a new, empty file of a unique name in folder: the first three
+    // characters of prefix, a hexadecimal number and ".TMP" (GetTempFileNameA
+    // on Windows); its path goes to path, which holds kTempPathSize bytes.
+    bool (*create_temp)(const char *folder, const char *prefix, char *path);
 };
+
+constexpr unsigned kTempPathSize = 261;
 
 // The operating system's files.
 const FileOps &native_file_ops();

@@ -24,11 +24,4 @@ bool remove_written_file(const FileOps &ops, const char *path, const FileInfo &w
     return ops.remove(path);
 }
 
-bool create_folder_levels(const FileOps &ops, const std::string &path) {
-    if (path.empty() || ops.folder_exists(path.c_str())) return !path.empty();
-    std::string parent = local_folder(path);
-    if (!parent.empty() && parent != path && !create_folder_levels(ops, parent)) return false;
-    return ops.create_folder(path.c_str()) || ops.folder_exists(path.c_str());
-}
-
 }  // namespace morvanta

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <cstdlib>
 
 #include "platform/file.h"
@@ -75,6 +78,26 @@ bool folder_exists(const char *path) {
 
 bool create_folder(const char *path) { return ::mkdir(path, 0777) == 0; }
 
+// As GetTempFileNameA makes them: up to three characters of the prefix, four
+// hexadecimal digits, ".TMP"; the first number whose file does not exist yet.
+bool create_temp(const char *folder, const char *prefix, char *path) {
+    char start[4] = {};
+    for (int i = 0; i < 3 && prefix[i]; ++i) start[i] = prefix[i];
+    unsigned first = unsigned(getpid()) ^ unsigned(time(nullptr));
+    for (unsigned n = 0; n < 0x10000; ++n) {
+        unsigned number = (first + n) & 0xFFFF;
+        if (number == 0) continue;
+        size_t length = std::strlen(folder);
+        const char *separator = length && folder[length - 1] == '/' ? "" : "/";
+        int made = std::snprintf(path, kTempPathSize, "%s%s%s%X.TMP", folder, separator, start, number);
+        if (made < 0 || unsigned(made) >= kTempPathSize) return false;
+        int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) return ::close(fd), true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
 void describe(const struct stat &st, FileInfo *info) {
     info->kind = S_ISREG(st.st_mode)   ? FileKind::Regular
                  : S_ISDIR(st.st_mode) ? FileKind::Folder
@@ -100,7 +123,8 @@ bool inspect_open(FileHandle file, FileInfo *info) {
 }
 
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
-                      close_file, remove_file, folder_exists, create_folder, inspect, inspect_open};
+                      close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
+                      create_temp};
 
 }  // namespace
 

@@ -66,6 +66,13 @@ bool folder_exists(const char *path) {
 
 bool create_folder(const char *path) { return CreateDirectoryA(path, nullptr) != 0; }
 
+bool create_temp(const char *folder, const char *prefix, char *path) {
+    char made[MAX_PATH + 1] = {};
+    if (GetTempFileNameA(folder, prefix, 0, made) == 0 || lstrlenA(made) >= int(kTempPathSize)) return false;
+    lstrcpyA(path, made);
+    return true;
+}
+
 bool describe(HANDLE file, FileInfo *info) {
     BY_HANDLE_FILE_INFORMATION about;
     if (!GetFileInformationByHandle(file, &about)) return false;
@@ -101,13 +108,12 @@ bool inspect(const char *path, bool follow_link, FileInfo *info) {
 bool inspect_open(FileHandle file, FileInfo *info) { return describe(file, info); }
 
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
-                      close_file, remove_file, folder_exists, create_folder, inspect, inspect_open};
+                      close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
+                      create_temp};
 
 }  // namespace
 
 const FileOps &native_file_ops() { return kOps; }
-
-std::string resolve_symbolic_link(const std::string &path) { return path; }
 
 FileHandle standard_output() { return handle_or_null(GetStdHandle(STD_OUTPUT_HANDLE)); }
 

@@ -12,10 +12,6 @@ bool has_drive(const char *path, PathStyle style) {
 
 }  // namespace
 
-bool is_path_separator(char c, PathStyle style) {
-    return c == '/' || (style == PathStyle::Windows && c == '\\');
-}
-
 const char *local_file_name(const char *path, PathStyle style) {
     const char *name = has_drive(path, style) ? path + 2 : path;
     for (const char *p = name; *p; ++p)

@@ -26,7 +26,9 @@ constexpr char kPathSeparator = '/';
 // paths have no such limit.
 constexpr bool kLocalPathsLimitedTo260 = kLocalPathStyle == PathStyle::Windows;
 
-bool is_path_separator(char c, PathStyle style = kLocalPathStyle);
+inline bool is_path_separator(char c, PathStyle style = kLocalPathStyle) {
+    return c == '/' || (style == PathStyle::Windows && c == '\\');
+}
 
 // What follows the last separator (on Windows also a leading "C:"); the whole
 // path when there is none. Points into path.

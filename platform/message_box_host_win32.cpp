@@ -14,8 +14,13 @@ void show_message(void *context, const char *caption, const char *text, BoxIcon 
     MessageBoxA(owner_of(context), text, caption, MB_OK | message_box_flags(icon, modality));
 }
 
+bool retry(void *context, const char *caption, const char *text) {
+    UINT flags = MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL;
+    return MessageBoxA(owner_of(context), text, caption, flags) == IDRETRY;
+}
+
 void fatal(void *context, const char *caption, const char *text) {
-    MessageBoxA(owner_of(context), text, caption, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+    if (text) MessageBoxA(owner_of(context), text, caption, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
     ExitProcess(UINT(-1));
 }
 
@@ -36,6 +41,7 @@ Host window_host(const HWND *owner) {
     Host host;
     host.context = const_cast<HWND *>(owner);
     host.confirm = confirm;
+    host.retry = retry;
     host.show_message = show_message;
     host.fatal = fatal;
     return host;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "package/crc16.h"
+#include "package/chunk_pass.h"
 #include "package/scramble.h"
 #include "package/volume_format.h"
 #include "platform/local_path.h"
@@ -77,10 +77,6 @@ const FileOps &files_of(const WeldState *state) { return state->files ? *state->
 bool cancel_seen(const WeldState *state, const Host *host) {
     return state->cancel.load() != 0 || host_cancel_requested(host);
 }
-
-// The piece a chunk is unscrambled, checked and written in, so that each piece
-// is still in the cache for the next pass.
-constexpr uint32_t kPiece = 256 * 1024;
 
 // Reads a volume file whole into *image (the old image is dropped first).
 // Running out of memory and a failed read are fatal.
@@ -253,22 +249,12 @@ int visit_chunk(const WeldState *state, ChainVisitor &visitor, uint32_t number, 
         return kWeldVolumeLoadFailed;
     }
     const Key key{reinterpret_cast<const uint8_t *>(state->password.data()), uint32_t(state->password.size())};
-    uint8_t *chunk = image.data() + span.offset;
-    uint16_t crc = 0;
-    uint8_t previous = 0;  // the scrambled byte before the piece
+    auto sink = [](void *context, const uint8_t *piece, uint32_t n) {
+        return static_cast<ChainVisitor *>(context)->piece(piece, n);
+    };
     int code = kWeldDone;
-    for (uint32_t done = 0; done < span.length;) {
-        const uint32_t n = span.length - done < kPiece ? span.length - done : kPiece;
-        uint8_t *piece = chunk + done;
-        if (state->encrypted == 1) {
-            const uint8_t scrambled_last = piece[n - 1];
-            unscramble_part(key, piece, n, done, previous);
-            previous = scrambled_last;
-        }
-        crc = crc16(crc, piece, n);
-        if (code == kWeldDone) code = visitor.piece(piece, n);
-        done += n;
-    }
+    uint16_t crc = pass_chunk(image.data() + span.offset, span.length, state->encrypted == 1 ? &key : nullptr, sink,
+                              &visitor, &code);
     if (crc != read_trailer(image.data(), size)) {
         *crc_failed = true;
         return visitor.crc_mismatch(number, path);

@@ -1,5 +1,5 @@
 // The native morvanta-cli program itself, run as a user runs it: split, weld,
-// info and verify through their exit codes, messages and the files on disk.
+// extract, info and verify through their exit codes, messages and the files on disk.
 // The tool is copied into a folder of its own, beside small fake stubs and
 // pictures, so that the tests need none of the Windows build's files.
 #ifdef MORVANTA_CLI_PROGRAM
@@ -23,6 +23,7 @@
 
 #include "package/volume_format.h"
 #include "splitter/split_engine.h"
+#include "tests/support/zip_builder.h"
 
 extern char **environ;
 
@@ -424,7 +425,7 @@ TEST_F(CliTest, SplitRefusalsNameTheFileAndTheCause) {
         {{"split", "data.bin", "--first-rule", "../*n"}, 2,
          "morvanta-cli: the naming rule makes a volume name that is not a plain file name: '../data.exe'\n"},
         {{"frobnicate"}, 2,
-         "morvanta-cli: unknown command 'frobnicate': split, weld, info, verify, repair or recover-create\n"},
+         "morvanta-cli: unknown command 'frobnicate': split, weld, extract, info, verify, repair or recover-create\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -435,6 +436,66 @@ TEST_F(CliTest, SplitRefusalsNameTheFileAndTheCause) {
     // A bare first volume has no header: the pictures are not needed.
     EXPECT_RUN(run({"split", "data.bin", "--first-dress", "bare", "--image", "gone.bmp"}), 0);
     EXPECT_EQ(volumes("data - "), (std::vector<std::string>{"data - 01.mrv"}));
+}
+
+TEST_F(CliTest, ExtractWeldsPlainPackagesIntoTheFolder) {
+    write_file(at("data.bin"), pattern(50000, 3));
+    write_text(at("pw"), "right");
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K", "--password-file", "pw"}).exit_code, 0);
+    fs::remove(at("data.bin"));
+
+    ToolRun done = run({"extract", "data - 01.exe", "-C", "got", "--password-file", "pw"});
+    EXPECT_RUN(done, 0);
+    EXPECT_EQ(read_file(at("got/data.bin")), pattern(50000, 3));
+
+    // An existing file: refused without a terminal, kept, or replaced with --force.
+    write_text(at("got/data.bin"), "mine");
+    ToolRun refused = run({"extract", "data - 01.exe", "-C", "got", "--password-file", "pw"});
+    EXPECT_RUN(refused, 3);
+    EXPECT_NE(refused.err.find("already exists"), std::string::npos) << refused.err;
+    EXPECT_EQ(read_file(at("got/data.bin")), Bytes({'m', 'i', 'n', 'e'}));
+    EXPECT_RUN(run({"extract", "data - 01.exe", "-C", "got", "--password-file", "pw", "--force"}), 0);
+    EXPECT_EQ(read_file(at("got/data.bin")), pattern(50000, 3));
+
+    write_text(at("bad"), "wrong");
+    ToolRun wrong = run({"extract", "data - 01.exe", "-C", "other", "--password-file", "bad"});
+    EXPECT_RUN(wrong, 4);
+    EXPECT_FALSE(fs::exists(at("other/data.bin")));
+
+    ToolRun two_levels = run({"extract", "data - 01.exe", "-C", "a/b", "--password-file", "pw"});
+    EXPECT_RUN(two_levels, 1);
+    EXPECT_FALSE(fs::exists(at("a")));
+
+    write_file(at("bare.bin"), pattern(100, 4));
+    ASSERT_EQ(run({"split", "bare.bin", "--first-dress", "bare"}).exit_code, 0);
+    ToolRun bare = run({"extract", "bare - 01.mrv"});
+    EXPECT_RUN(bare, 4);
+    EXPECT_NE(bare.err.find("use 'morvanta-cli weld'"), std::string::npos) << bare.err;
+}
+
+TEST_F(CliTest, ExtractUnpacksZipPackagesAndRefusesHostileEntries) {
+    Bytes a = pattern(30000, 5), b = pattern(20000, 6);
+    write_file(at("archive.zip"), test::make_zip({{"docs/", {}}, {"docs/a.txt", a}, {"b.bin", b}}));
+    ASSERT_EQ(run({"split", "archive.zip", "-s", "20K", "--zip"}).exit_code, 0);
+    EXPECT_RUN(run({"extract", "archive - 01.exe", "-C", "out"}), 0);
+    EXPECT_EQ(read_file(at("out/docs/a.txt")), a);
+    EXPECT_EQ(read_file(at("out/b.bin")), b);
+
+    // Existing files: refused without a terminal, kept with --skip-existing, replaced with --force.
+    write_text(at("out/b.bin"), "mine");
+    EXPECT_RUN(run({"extract", "archive - 01.exe", "-C", "out"}), 3);
+    EXPECT_RUN(run({"extract", "archive - 01.exe", "-C", "out", "--skip-existing"}), 0);
+    EXPECT_EQ(read_file(at("out/b.bin")), Bytes({'m', 'i', 'n', 'e'}));
+    EXPECT_RUN(run({"extract", "archive - 01.exe", "-C", "out", "--force"}), 0);
+    EXPECT_EQ(read_file(at("out/b.bin")), b);
+
+    write_file(at("evil.zip"), test::make_zip({{"ok.txt", a}, {"../escape.txt", b}}));
+    ASSERT_EQ(run({"split", "evil.zip", "--zip"}).exit_code, 0);
+    ToolRun evil = run({"extract", "evil - 01.exe", "-C", "safe"});
+    EXPECT_RUN(evil, 4);
+    EXPECT_NE(evil.err.find("outside the folder"), std::string::npos) << evil.err;
+    EXPECT_FALSE(fs::exists(at("escape.txt")));
+    EXPECT_EQ(read_file(at("safe/ok.txt")), a);  // what came before the refused entry stays
 }
 
 // The name in a volume's next-volume record, replaced.
@@ -580,7 +641,7 @@ TEST_F(CliTest, PackageTextsLoopsAndOddCounts) {
 }
 
 TEST_F(CliTest, HelpForTheToolAndEachCommand) {
-    for (const char *command : {"split", "weld", "info", "verify", "repair", "recover-create"}) {
+    for (const char *command : {"split", "weld", "extract", "info", "verify", "repair", "recover-create"}) {
         ToolRun help = run({command, "--help"});
         EXPECT_RUN(help, 0);
         EXPECT_NE(help.out.find(std::string("Usage: morvanta-cli ") + command), std::string::npos) << help.out;

@@ -73,6 +73,7 @@ const FileOps &faulty_file_ops() {
         native_file_ops().create_folder,
         native_file_ops().inspect,
         [](FileHandle file, FileInfo *info) { return native_file_ops().inspect_open(unwrap(file)->inner, info); },
+        native_file_ops().create_temp,
     };
     return ops;
 }

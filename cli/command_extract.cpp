@@ -1,0 +1,215 @@
+// morvanta-cli extract: what running a first volume does, without a window.
+// A plain package is welded into the folder; a package made to be unpacked as
+// a ZIP archive is welded to a temporary file and unpacked into it, with the
+// extractor's entry rules and refusals.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "cli/exit_codes.h"
+#include "cli/help_text.h"
+#include "cli/interrupt.h"
+#include "cli/reader_options.h"
+#include "cli/reader_steps.h"
+#include "cli/terminal_host.h"
+#include "cli/tracked_files.h"
+#include "extractor/extract_engine.h"
+#include "extractor/extractor_setup.h"
+#include "package/paths.h"
+#include "package/system_folders.h"
+#include "package/volume_format.h"
+#include "platform/path_join.h"
+
+namespace morvanta {
+namespace {
+
+TerminalHost *g_terminal = nullptr;
+
+bool copy_into(char *out, size_t capacity, const std::string &text) {
+    if (text.size() >= capacity) return false;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+// A further volume that is missing: asked on a terminal, else the end.
+bool retry_volume(void *, const char *, const char *text) {
+    const char *open = std::strchr(text, '"');
+    const char *close = open ? std::strchr(open + 1, '"') : nullptr;
+    std::string name = close ? std::string(open + 1, close) : std::string(text);
+    if (!g_terminal->interactive) {
+        print_error("cannot open the volume '" + name + "' beside the first volume");
+        return false;
+    }
+    progress_clear(g_terminal);
+    if (ask_yes_no("morvanta-cli: cannot open '" + name + "'. Put it beside the first volume; retry? [y/N] "))
+        return true;
+    print_error("cancelled");
+    return false;
+}
+
+// An existing file of an archive entry: yes, no (skip it), all, quit.
+OverwriteChoice ask_entry(void *, const char *file_name, bool) {
+    TerminalHost *t = g_terminal;
+    if (t->existing == ExistingFiles::Overwrite) return OverwriteChoice::YesToAll;
+    if (t->existing == ExistingFiles::Skip) return OverwriteChoice::Skip;
+    if (!t->interactive) {
+        t->refused_file = file_name;
+        return OverwriteChoice::Cancel;
+    }
+    progress_clear(t);
+    for (;;) {
+        std::fprintf(stderr, "morvanta-cli: '%s' exists; overwrite? [y]es, [n]o (skip it), [a]ll, [q]uit: ", file_name);
+        std::fflush(stderr);
+        std::string answer;
+        if (read_terminal_line(&answer, true) != LineResult::Ok || interrupted()) answer = "q";
+        if (answer == "y" || answer == "yes") return OverwriteChoice::Yes;
+        if (answer == "n" || answer == "no") return OverwriteChoice::Skip;
+        if (answer == "a" || answer == "all") return OverwriteChoice::YesToAll;
+        if (answer == "q" || answer == "quit") {
+            t->declined = true;
+            return OverwriteChoice::Cancel;
+        }
+    }
+}
+
+// Reads the first volume and its header into the state; kStepOk or an exit code.
+int load_package(const ReaderOptions &options, TerminalHost *terminal, ExtractorState *state, ExtractorTexts *texts) {
+    const std::string &path = options.first_volume;
+    if (tracked_file_ops().folder_exists(path.c_str())) {
+        print_error("cannot open '" + path + "': it is a folder");
+        return kExitFailure;
+    }
+    FileHandle probe = tracked_file_ops().open_read(path.c_str());
+    if (!probe) {
+        print_error("cannot open '" + path + "'");
+        return kExitFailure;
+    }
+    tracked_file_ops().close(probe);
+    PathParts parts = split_path(path);
+    std::string folder = parts.folder.empty() ? std::string(".") : parts.folder;
+    folder = join_path(folder, "");
+    if (folder.back() != kPathSeparator && folder.back() != '/') folder += kPathSeparator;
+    if (!copy_into(state->own_folder, sizeof state->own_folder, folder) ||
+        !copy_into(state->own_file_name, sizeof state->own_file_name, parts.file_name)) {
+        print_error("the path '" + path + "' is longer than 260 characters");
+        return kExitFailure;
+    }
+    load_volume(state, &terminal->host, state->own_file_name, &state->image, &state->image_size);
+    uint32_t magic = 0;
+    if (find_data_block(state->image, state->image_size, &magic) && magic == 0) {
+        print_error("'" + path + "' is a bare first volume: it has no extractor; use 'morvanta-cli weld'");
+        return kExitDamaged;
+    }
+    fill_system_folders(&texts->values, nullptr, nullptr, nullptr, nullptr);
+    SetupResult result = read_own_package(state, texts, &terminal->host);
+    if (result != SetupResult::Ok) {
+        print_error("'" + path + "': " + join_lines(setup_failure_text(result)));
+        return kExitDamaged;
+    }
+    return kStepOk;
+}
+
+// Where the files go, and the temporary folder of ZIP mode.
+int set_places(const ReaderOptions &options, ExtractorState *state) {
+    std::string folder = options.folder.empty() ? std::string(".") : options.folder;
+    if (!copy_into(state->extract_folder, sizeof state->extract_folder, folder)) {
+        print_error("the folder '" + folder + "' is longer than 260 characters");
+        return kExitUsage;
+    }
+    // The name comes from the package: it may only name a file in that folder.
+    if (!is_bare_file_name(state->output_file_name)) {
+        print_error("the file name stored in the package, '" + std::string(state->output_file_name) +
+                    "', is not a plain file name");
+        return kExitDamaged;
+    }
+    std::error_code error;
+    std::string temporary = std::filesystem::temp_directory_path(error).string();
+    while (temporary.size() > 1 && (temporary.back() == '/' || temporary.back() == '\\')) temporary.pop_back();
+    if (error || !copy_into(state->temporary_folder, sizeof state->temporary_folder, temporary)) {
+        copy_into(state->temporary_folder, sizeof state->temporary_folder, ".");
+    }
+    return kStepOk;
+}
+
+int report(int code, const ExtractorState &state, const TerminalHost &terminal, bool quiet) {
+    std::string target = state.auto_extract ? std::string(state.extract_folder)
+                                            : join_path(state.extract_folder, state.output_file_name);
+    switch (code) {
+    case kExtractDone:
+        if (!quiet)
+            std::fprintf(stderr, "morvanta-cli: %s '%s'\n", state.auto_extract ? "unpacked into" : "extracted",
+                         target.c_str());
+        return kExitDone;
+    case kExtractCancelled:
+        if (!terminal.refused_file.empty())
+            print_error("'" + terminal.refused_file + "' already exists; --force overwrites, --skip-existing keeps it");
+        else if (terminal.declined) print_error("'" + target + "' was not overwritten");
+        else print_error("cancelled");
+        return kExitCancelled;
+    case kExtractCannotCreateFolder:
+        print_error("cannot create the folder '" + std::string(state.extract_folder) +
+                    "' or a folder of the archive (only one missing level is created)");
+        return kExitFailure;
+    case kExtractCannotUnpack:
+        print_error("the welded file cannot be unpacked as a ZIP archive, or it holds an entry that would "
+                    "lead outside the folder; nothing more was written");
+        return kExitDamaged;
+    case kExtractCrcFailed:
+        print_error(state.encrypted == 1 ? "a checksum does not match: the password is wrong or a volume is damaged"
+                                         : "a checksum does not match: a volume is damaged");
+        return kExitDamaged;
+    case kExtractBrokenVolume:
+        print_error(terminal.messages.empty() ? "a volume is broken" : join_lines(terminal.messages.back().c_str()));
+        return kExitDamaged;
+    }
+    ExtractMessage message = extract_result_message(code);
+    print_error(message.text ? join_lines(message.text) : "the extraction failed");
+    return kExitFailure;
+}
+
+}  // namespace
+
+int run_extract(const std::vector<std::string> &args) {
+    ReaderOptions options;
+    std::string error;
+    if (!parse_reader_options(ReaderCommand::Extract, args, &options, &error)) return usage_error("extract", error);
+    if (options.help) {
+        std::fputs(extract_help().c_str(), stdout);
+        return kExitDone;
+    }
+    install_interrupt_handler();
+    TerminalHost terminal;
+    ExistingFiles existing =
+        options.force ? ExistingFiles::Overwrite : options.skip_existing ? ExistingFiles::Skip : ExistingFiles::Ask;
+    init_terminal_host(&terminal, true, existing);
+    terminal.host.retry = retry_volume;
+    terminal.host.ask_overwrite = ask_entry;
+    g_terminal = &terminal;
+
+    ExtractorState state;
+    ExtractorTexts texts;
+    state.files = &tracked_file_ops();
+    forward_interrupt_to(&state.cancel);
+    int step = load_package(options, &terminal, &state, &texts);
+    if (step == kStepOk) step = set_places(options, &state);
+    if (step == kStepOk && state.encrypted == 1) {
+        std::string password;
+        step = ask_package_password(options.password_file, &password);
+        if (step == kStepOk) set_password(&state, password.c_str());
+    }
+    if (step == kStepOk) {
+        terminal.volume_folder = state.extract_folder;
+        step = report(extract_package(&state, &terminal.host), state, terminal, options.quiet);
+    }
+    forward_interrupt_to(nullptr);
+    free_extractor_texts(&texts);
+    free_extractor_state(&state);
+    return step;
+}
+
+}  // namespace morvanta

@@ -1,0 +1,293 @@
+#include "extractor/extract_engine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "extractor/text_buffer.h"
+#include "extractor/zip_unpack.h"
+#include "package/chunk_pass.h"
+#include "package/scramble.h"
+#include "package/volume_format.h"
+#include "platform/path_join.h"
+
+namespace morvanta {
+
+const char kExtractorCaption[] = "Morvanta Extractor";
+
+void release_image(ExtractorState *state) {
+    std::free(state->image);
+    state->image = nullptr;
+    state->image_size = 0;
+}
+
+bool set_password(ExtractorState *state, const char *text) {
+    size_t n = std::strlen(text);
+    char *copy = static_cast<char *>(std::malloc(n + 1));
+    if (!copy) return false;
+    std::memcpy(copy, text, n + 1);
+    std::free(state->password);
+    state->password = copy;
+    return true;
+}
+
+void free_extractor_state(ExtractorState *state) {
+    release_image(state);
+    std::free(state->password);
+    state->password = nullptr;
+}
+
+const FileOps &files_of(const ExtractorState *state) { return state->files ? *state->files : native_file_ops(); }
+
+bool cancel_seen(const ExtractorState *state, const Host *host) {
+    return state->cancel.load() != 0 || host_cancel_requested(host);
+}
+
+void end_extractor(ExtractorState *state, const Host *host, const char *caption, const char *text) {
+    // The temporary file is of no use to anybody once the process ends.
+    const FileOps &files = files_of(state);
+    if (state->temporary_file) files.close(state->temporary_file);
+    state->temporary_file = nullptr;
+    if (state->temporary_path[0]) files.remove(state->temporary_path);
+    state->temporary_path[0] = 0;
+    host_fatal(host, caption, text);
+}
+
+bool load_volume(ExtractorState *state, const Host *host, const char *name, uint8_t **image, uint32_t *size) {
+    *image = nullptr;
+    *size = 0;
+    char path[kMaxPath + 1];
+    if (!join_path(path, sizeof path, state->own_folder, name)) return false;
+    const FileOps &files = files_of(state);
+    FileHandle file;
+    while (!(file = files.open_read(path))) {
+        TextBuffer<kMaxPath + 100> text;
+        text.add("Cannot open \"").add(name).add("\"!\nProbably you need to insert the next floppy disk.");
+        if (!host_retry(host, kExtractorCaption, text.c_str())) end_extractor(state, host, kExtractorCaption, nullptr);
+    }
+    uint64_t length = 0;
+    if (!files.size(file, &length) || length > UINT32_MAX) {
+        files.close(file);
+        end_extractor(state, host, kExtractorCaption,
+                      "The volume size seems to be inproper!\nProbably the splitted package is unusable!");
+    }
+    uint8_t *bytes = static_cast<uint8_t *>(std::malloc(length ? size_t(length) : 1));
+    if (!bytes) {
+        files.close(file);
+        end_extractor(state, host, kExtractorCaption, "Not enough memory!\nTry to restart your computer!");
+    }
+    if (length && !files.read(file, bytes, uint32_t(length))) {
+        files.close(file);
+        std::free(bytes);
+        end_extractor(state, host, kExtractorCaption, "Cannot read the volume!\nPlease check your disk for errors!");
+    }
+    files.close(file);
+    *image = bytes;
+    *size = uint32_t(length);
+    return true;
+}
+
+namespace {
+
+// How a walk along the chain ends.
+enum class ChainEnd { Done, CrcFailed, WriteFailed, Cancelled, Broken };
+
+// A volume image that is freed when it goes out of scope.
+struct OwnedImage {
+    uint8_t *bytes = nullptr;
+    uint32_t size = 0;
+    ~OwnedImage() { std::free(bytes); }
+};
+
+// Tells which volume the format does not allow, and why.
+void show_broken(const Host *host, const char *volume_name, const char *reason, const char *detail = nullptr) {
+    TextBuffer<3 * kMaxPath + 200> text;
+    text.add("The volume \"").add(volume_name).add("\" is broken!\n").add(reason);
+    if (detail) text.add(detail).add("\" stored in it is not a plain file name.");
+    text.add("\nProbably the splitted package is unusable!");
+    host_show_message(host, kExtractorCaption, text.c_str(), BoxIcon::Error, BoxModality::Task);
+}
+
+const char kTooShort[] = "It is too short to hold its data, the next volume's name and its checksum.";
+
+struct Output {
+    const FileOps *files;
+    FileHandle file;
+};
+
+int write_piece(void *context, const uint8_t *piece, uint32_t length) {
+    const Output *out = static_cast<const Output *>(context);
+    return out->files->write(out->file, piece, length) ? 0 : 1;
+}
+
+// One volume's chunk: located, unscrambled in place, checked against its
+// trailer and appended to the output.
+ChainEnd pass_volume(const ExtractorState *state, const Host *host, const Output &out, uint8_t *image, uint32_t size,
+                     uint32_t data_offset, bool last, const char *volume_name) {
+    ChunkSpan span;
+    if (!locate_chunk(size, data_offset, last, &span)) {
+        show_broken(host, volume_name, kTooShort);
+        return ChainEnd::Broken;
+    }
+    const Key key = make_key(state->password);
+    int write_code = 0;
+    uint16_t crc = pass_chunk(image + span.offset, span.length, state->encrypted != 0 ? &key : nullptr, write_piece,
+                              const_cast<Output *>(&out), &write_code);
+    if (crc != read_trailer(image, size)) return ChainEnd::CrcFailed;
+    return write_code ? ChainEnd::WriteFailed : ChainEnd::Done;
+}
+
+// The name of the next volume from this volume's record: a bare file name.
+bool take_next_name(const Host *host, const uint8_t *image, uint32_t size, const char *volume_name,
+                    char name[kNameRecordSize]) {
+    if (!read_name_record(image, size, name)) {
+        show_broken(host, volume_name, "The name of the next volume stored in it has no end.");
+        return false;
+    }
+    // Outside input: it may only name a file beside the first volume.
+    if (!is_bare_file_name(name)) {
+        show_broken(host, volume_name, "The next volume name \"", name);
+        return false;
+    }
+    return true;
+}
+
+ChainEnd weld_chain(ExtractorState *state, const Host *host, const Output &out) {
+    const uint32_t count = state->volume_count;
+    bool last = is_last_volume(1, count);
+    ChainEnd end = pass_volume(state, host, out, state->image, state->image_size, state->data_offset, last,
+                               state->own_file_name);
+    if (end != ChainEnd::Done) return end;
+    if (cancel_seen(state, host)) return ChainEnd::Cancelled;
+    if (last) return ChainEnd::Done;
+
+    char name[kNameRecordSize];
+    if (!take_next_name(host, state->image, state->image_size, state->own_file_name, name)) return ChainEnd::Broken;
+    for (uint64_t number = 2;; ++number) {
+        OwnedImage volume;
+        if (!load_volume(state, host, name, &volume.bytes, &volume.size)) {
+            show_broken(host, name, "Its path in the folder of the first volume is longer than 260 characters.");
+            return ChainEnd::Broken;
+        }
+        uint32_t magic = 0, data_offset = 0;
+        if (!find_data_block(volume.bytes, volume.size, &magic)) {
+            show_broken(host, name, "It holds no Morvanta data block.");
+            return ChainEnd::Broken;
+        }
+        if (!next_volume_data_offset(volume.bytes, volume.size, magic, &data_offset)) {
+            show_broken(host, name, kTooShort);
+            return ChainEnd::Broken;
+        }
+        if (cancel_seen(state, host)) return ChainEnd::Cancelled;
+        last = number >= count;
+        end = pass_volume(state, host, out, volume.bytes, volume.size, data_offset, last, name);
+        if (end != ChainEnd::Done) return end;
+        if (cancel_seen(state, host)) return ChainEnd::Cancelled;
+        if (last) return ChainEnd::Done;
+        char next[kNameRecordSize];
+        if (!take_next_name(host, volume.bytes, volume.size, name, next)) return ChainEnd::Broken;
+        std::memcpy(name, next, sizeof name);
+    }
+}
+
+int extract_plain(ExtractorState *state, const Host *host) {
+    const FileOps &files = files_of(state);
+    char path[2 * kMaxPath + 2];
+    join_path(path, sizeof path, state->extract_folder, state->output_file_name);
+    // Nothing is created, and nothing replaced, before the user agrees.
+    if (file_exists(files, path)) {
+        TextBuffer<kMaxPath + 100> text;
+        text.add("The file \"").add(state->output_file_name).add("\" already exists.\nOverwrite it?");
+        if (!host_confirm(host, "File already exists", text.c_str())) return kExtractCancelled;
+    }
+    if (!files.folder_exists(state->extract_folder) && !files.create_folder(state->extract_folder))
+        return kExtractCannotCreateFolder;
+    Output out{&files, files.create_write(path)};
+    if (!out.file) return kExtractCannotCreateOutput;
+    ChainEnd end = weld_chain(state, host, out);
+    files.close(out.file);
+    switch (end) {
+        case ChainEnd::Done: return kExtractDone;
+        case ChainEnd::WriteFailed: return kExtractWriteFailed;  // it keeps what was written
+        case ChainEnd::CrcFailed: files.remove(path); return kExtractCrcFailed;
+        case ChainEnd::Cancelled: files.remove(path); return kExtractCancelled;
+        case ChainEnd::Broken: files.remove(path); return kExtractBrokenVolume;
+    }
+    return kExtractDone;
+}
+
+int extract_zip(ExtractorState *state, const Host *host) {
+    const FileOps &files = files_of(state);
+    host_set_progress(host, 0);
+    if (!files.create_temp(state->temporary_folder, state->output_file_name, state->temporary_path)) {
+        state->temporary_path[0] = 0;
+        return kExtractCannotCreateTemporary;
+    }
+    state->temporary_file = files.create_write(state->temporary_path);
+    if (!state->temporary_file) {
+        files.remove(state->temporary_path);
+        state->temporary_path[0] = 0;
+        return kExtractCannotCreateTemporary;
+    }
+    ChainEnd end = weld_chain(state, host, Output{&files, state->temporary_file});
+    files.close(state->temporary_file);
+    state->temporary_file = nullptr;
+    if (end != ChainEnd::Done) {
+        files.remove(state->temporary_path);
+        state->temporary_path[0] = 0;
+        switch (end) {
+            case ChainEnd::CrcFailed: return kExtractCrcFailed;
+            case ChainEnd::WriteFailed: return kExtractTemporaryWriteFailed;
+            case ChainEnd::Cancelled: return kExtractCancelled;
+            default: return kExtractBrokenVolume;
+        }
+    }
+    return unpack_zip(state, host);
+}
+
+}  // namespace
+
+int extract_package(ExtractorState *state, const Host *host) {
+    if (cancel_seen(state, host)) return kExtractCancelled;
+    return state->auto_extract == 0 ? extract_plain(state, host) : extract_zip(state, host);
+}
+
+ExtractMessage extract_result_message(int code) {
+    const char *c = kExtractorCaption;
+    switch (code) {
+        case kExtractDone:
+            return {"Extraction successful!", c, BoxIcon::Information, BoxModality::Task, AfterResult::Closes};
+        case kExtractCancelled:
+            return {"Cancelled!", c, BoxIcon::Warning, BoxModality::Task, AfterResult::StaysOpen};
+        case kExtractCannotCreateOutput:
+            return {"Cannot create the output file!\nTry to restart your computer!", c, BoxIcon::Error,
+                    BoxModality::System, AfterResult::EndsProcess};
+        case kExtractWriteFailed:
+            return {"Cannot write the output file!\nPlease check your disk for errors!", c, BoxIcon::Error,
+                    BoxModality::System, AfterResult::EndsProcess};
+        case kExtractCannotCreateTemporary:
+            return {"Cannot create the temporary file!\nTry to restart your computer!", c, BoxIcon::Error,
+                    BoxModality::System, AfterResult::EndsProcess};
+        case kExtractTemporaryWriteFailed:
+            return {"Cannot write the temporary file!\nPlease check your disk for errors!", c, BoxIcon::Error,
+                    BoxModality::System, AfterResult::EndsProcess};
+        case kExtractCannotCreateFolder:
+            return {"Cannot create the output directory!\nProbably you've specified more than a one unexisting "
+                    "folder in the path!",
+                    c, BoxIcon::Error, BoxModality::Task, AfterResult::Closes};
+        case kExtractCannotUnpack:
+            return {"Cannot unpack the file!\nProbably the package is broken!", c, BoxIcon::Error, BoxModality::Task,
+                    AfterResult::Closes};
+        case kExtractNoMemory:
+            return {"Problems with memory!\nTry to restart your computer!", "Morvanta Extractor12", BoxIcon::Error,
+                    BoxModality::System, AfterResult::EndsProcess};
+        case kExtractCrcFailed:
+            return {"CRC check failed!\nEither the password you have entered is wrong or the package is broken!", c,
+                    BoxIcon::Error, BoxModality::Task, AfterResult::Closes};
+        case kExtractBrokenVolume:  // the engine has shown why
+            return {nullptr, c, BoxIcon::Error, BoxModality::Task, AfterResult::Closes};
+        default:
+            return {nullptr, c, BoxIcon::Error, BoxModality::Task, AfterResult::StaysOpen};
+    }
+}
+
+}  // namespace morvanta

@@ -1,0 +1,96 @@
+// The extraction engine of Headpiece: welds the package whose first volume is
+// the extractor's own file, into the output file (plain mode) or into a
+// temporary file that is then unpacked as a ZIP archive (ZIP mode). It has no
+// user interface; boxes, questions, progress and the fatal end go through a
+// Host. It keeps no std::string or other library containers, so that the stub
+// stays small.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "package/constants.h"
+#include "package/host.h"
+#include "platform/file.h"
+
+namespace morvanta {
+
+extern const char kExtractorCaption[];  // "Morvanta Extractor"
+
+struct ExtractorState {
+    char own_folder[kMaxPath + 2] = {};  // ends with a separator; further volumes are here
+    char own_file_name[kMaxPath + 1] = {};
+    uint8_t *image = nullptr;  // the own file, whole (malloc'd); null while none is held
+    uint32_t image_size = 0;
+    uint32_t data_offset = 0;
+    uint32_t volume_count = 0;
+    uint32_t encrypted = 0;
+    uint32_t auto_extract = 0;  // 0: plain mode, else ZIP mode
+    char *password = nullptr;   // malloc'd; null counts as empty
+    char extract_folder[kMaxPath + 1] = {};
+    char output_file_name[kMaxPath + 1] = {};
+    char temporary_folder[kMaxPath + 2] = {};
+    std::atomic<int> cancel{0};
+    const FileOps *files = nullptr;  // null: the operating system's files
+
+    // The temporary file of a ZIP extraction while it exists: a fatal end
+    // removes it too.
+    char temporary_path[kTempPathSize] = {};
+    FileHandle temporary_file = nullptr;
+};
+
+void release_image(ExtractorState *state);
+// Replaces the password; false when memory cannot be had (the old one is kept).
+bool set_password(ExtractorState *state, const char *text);
+void free_extractor_state(ExtractorState *state);
+
+const FileOps &files_of(const ExtractorState *state);
+bool cancel_seen(const ExtractorState *state, const Host *host);
+
+// Shows the box (none when text is null), removes the temporary file if one
+// exists, and ends the process with exit code -1 through the host.
+[[noreturn]] void end_extractor(ExtractorState *state, const Host *host, const char *caption, const char *text);
+
+// Reads the file `name` from the own folder whole into a new malloc'd block.
+// A file that cannot be opened brings up the floppy-disk question until it
+// opens; Cancel, an unknown size, no memory and a failed read end the process.
+// False only when the joined path is over 260 characters (nothing is shown).
+bool load_volume(ExtractorState *state, const Host *host, const char *name, uint8_t **image, uint32_t *size);
+
+// Result codes of extract_package.
+enum ExtractResult {
+    kExtractDone = 0,
+    kExtractCancelled = 1,
+    kExtractCannotCreateOutput = 2,
+    kExtractWriteFailed = 3,
+    kExtractCannotCreateTemporary = 4,
+    kExtractTemporaryWriteFailed = 5,
+    kExtractCannotCreateFolder = 6,
+    kExtractCannotUnpack = 7,
+    kExtractNoMemory = 8,
+    kExtractCrcFailed = 9,
+    // A volume the format does not allow (no magic, too short, a name record
+    // without end or naming no plain file, a path over 260 characters); the
+    // engine has shown which and why.
+    kExtractBrokenVolume = 10,
+};
+
+// The worker's body: walks the chain and writes the output, or the temporary
+// file and then its entries. Returns an ExtractResult. The first chunk is
+// unscrambled inside state->image: the own file is read again before the next
+// extraction.
+int extract_package(ExtractorState *state, const Host *host);
+
+// What the window does after a result: the box (text null: none), then
+// whether it closes or the process ends with exit code -1.
+enum class AfterResult { StaysOpen, Closes, EndsProcess };
+struct ExtractMessage {
+    const char *text;
+    const char *caption;
+    BoxIcon icon;
+    BoxModality modality;
+    AfterResult after;
+};
+ExtractMessage extract_result_message(int code);
+
+}  // namespace morvanta

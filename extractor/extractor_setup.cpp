@@ -1,0 +1,116 @@
+#include "extractor/extractor_setup.h"
+
+#include <cstring>
+
+#include "package/paths.h"
+#include "platform/path_join.h"
+
+namespace morvanta {
+
+void free_extractor_texts(ExtractorTexts *texts) { free_package_header(&texts->header); }
+
+namespace {
+
+// Expands a designer's text in growable mode; the text stays a heap block.
+void expand(char **text, const SpecialValues &values, const Host *host) {
+    expand_specials(text, uint32_t(std::strlen(*text)), ExpandMode::Growable, 0, extractor_captions(), values, host);
+}
+
+// Copies text, cut to the buffer.
+void copy_text(char *out, size_t capacity, const char *text) {
+    size_t n = std::strlen(text);
+    if (n > capacity - 1) n = capacity - 1;
+    std::memcpy(out, text, n);
+    out[n] = 0;
+}
+
+}  // namespace
+
+SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts, const Host *host) {
+    uint32_t magic = 0;
+    if (!find_data_block(state->image, state->image_size, &magic)) return SetupResult::NoPackage;
+    const uint32_t start = magic + kMagicLength;
+    PackageHeader &header = texts->header;
+    ParseResult parsed = parse_full_header(state->image + start, state->image_size - start, HeaderDetail::All, &header);
+    if (parsed == ParseResult::OutOfMemory) host_fatal(host, kExtractorCaption, kMemoryProblemText);
+    if (parsed != ParseResult::Ok) return SetupResult::BrokenHeader;
+    const uint32_t data_offset = start + header.header_length;
+    if (state->image_size - data_offset < kTrailerSize) return SetupResult::BrokenHeader;
+
+    state->data_offset = data_offset;
+    state->volume_count = header.volume_count;
+    state->encrypted = header.encrypted;
+    state->auto_extract = header.auto_extract;
+
+    SpecialValues &values = texts->values;
+    values.package_name = header.package_name;
+    split_path(header.source_file_name, nullptr, nullptr, values.source_name, values.source_extension);
+    char folder[kExtractPathBuffer];
+    // A proposal that does not fit 260 characters gives way to the own folder.
+    if (!resolve_default_extract_path(header.default_extract_path, state->own_folder, values, folder))
+        copy_text(folder, sizeof folder, state->own_folder);
+    copy_text(state->extract_folder, sizeof state->extract_folder, folder);
+    copy_text(state->output_file_name, sizeof state->output_file_name, header.source_file_name);
+    copy_text(state->temporary_folder, sizeof state->temporary_folder, values.temporary_folder);
+    expand(&header.window_caption_text, values, host);
+    expand(&header.description_text, values, host);
+    expand(&header.about_box_text, values, host);
+    build_save_filter(values.source_extension, texts->save_filter, sizeof texts->save_filter);
+    return SetupResult::Ok;
+}
+
+const char *setup_failure_text(SetupResult result) {
+    switch (result) {
+        case SetupResult::NoPackage:
+            return "Cannot find the package data in this file!\nPlease run the first volume of a package!";
+        case SetupResult::BrokenHeader:
+            return "The package header is broken!\nProbably the splitted package is unusable!";
+        default:
+            return nullptr;
+    }
+}
+
+void build_save_filter(const char *extension, char *out, size_t capacity) {
+    size_t n = 0;
+    auto put = [&](const char *text, bool upper) {
+        for (; *text && n + 2 < capacity; ++text) {
+            char c = *text;
+            out[n++] = upper && c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        }
+    };
+    auto end_entry = [&] {
+        if (n + 2 < capacity) out[n++] = 0;
+    };
+    put(extension, true);
+    put(" files (*.", false);
+    put(extension, false);
+    put(")", false);
+    end_entry();
+    put("*.", false);
+    put(extension, false);
+    end_entry();
+    put("All files (*.*)", false);
+    end_entry();
+    put("*.*", false);
+    end_entry();
+    out[n] = 0;
+}
+
+void path_field_text(const ExtractorState &state, char out[2 * kMaxPath + 2]) {
+    if (state.auto_extract != 0)
+        copy_text(out, 2 * kMaxPath + 2, state.extract_folder);
+    else
+        join_path(out, 2 * kMaxPath + 2, state.extract_folder, state.output_file_name);
+}
+
+void read_path_field(ExtractorState *state, SpecialValues *values, const char *text) {
+    char path[kMaxPath + 1];
+    copy_text(path, sizeof path, text);
+    if (state->auto_extract != 0) {
+        copy_text(state->extract_folder, sizeof state->extract_folder, path);
+        return;
+    }
+    split_path(path, state->extract_folder, state->output_file_name, values->source_name, values->source_extension);
+}
+
+}  // namespace morvanta

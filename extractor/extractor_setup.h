@@ -1,0 +1,53 @@
+// What the extractor window makes of its own file before it shows: the
+// package header read, the designer's texts expanded, the extract folder
+// proposed, the save-dialog filter; and the rules of its path field. Portable,
+// so that the rules are tested without a window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "extractor/extract_engine.h"
+#include "package/specials.h"
+#include "package/volume_format.h"
+
+namespace morvanta {
+
+// The header's texts and picture, the texts expanded; owned here.
+struct ExtractorTexts {
+    PackageHeader header;
+    SpecialValues values;  // package name, source name and extension, folders
+    // "EXT files (*.ext)" "*.ext" "All files (*.*)" "*.*", each ended by a zero, and one zero more.
+    char save_filter[2 * kMaxPath + 64] = {};
+};
+
+void free_extractor_texts(ExtractorTexts *texts);
+
+enum class SetupResult {
+    Ok,
+    NoPackage,     // no data-block magic in the own file (the bare stub run by itself)
+    BrokenHeader,  // a header that does not read: lengths past the end, an encrypted flag other than 0 or 1
+};
+
+// Reads the package behind the magic in state->image. texts->values must hold
+// the system folders already. Fills the state's data offset, count, flags,
+// extract folder and output file name, and the texts. Memory that runs out
+// ends the process through the host, with the captions of the sequences.
+SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts, const Host *host);
+
+// The box that tells why the own file cannot be extracted.
+const char *setup_failure_text(SetupResult result);
+
+// The save-file dialog's filter for a source extension.
+void build_save_filter(const char *extension, char *out, size_t capacity);
+
+// The text of the path field: plain mode the extract folder and the output
+// file name, ZIP mode the extract folder alone.
+void path_field_text(const ExtractorState &state, char out[2 * kMaxPath + 2]);
+
+// Takes the path field back (at most 260 characters): plain mode cuts it into
+// the extract folder, the output file name, the source name and extension;
+// ZIP mode takes it whole as the extract folder.
+void read_path_field(ExtractorState *state, SpecialValues *values, const char *text);
+
+}  // namespace morvanta

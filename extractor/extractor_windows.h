@@ -1,0 +1,46 @@
+// Headpiece's windows (Windows only): the extractor window and the dialogs it
+// runs. They share the program's one ExtractorState; a worker touches it only
+// while its modal dialog is open, the window thread only while none is.
+#pragma once
+
+#include <windows.h>
+
+#include "extractor/extract_engine.h"
+#include "extractor/extractor_setup.h"
+
+namespace morvanta {
+
+struct Extractor {
+    HINSTANCE instance = nullptr;
+    ExtractorState state;
+    ExtractorTexts texts;
+};
+
+extern Extractor g_extractor;
+
+// The extractor window (template 101), run modally without an owner.
+void run_main_window();
+
+// The loading dialog: reads the own file on a loading thread into the state.
+// Its Cancel ends the process with exit code 0.
+void run_loading_dialog(HWND owner);
+// The password dialog: 1 with the new password in the state, 0 when cancelled.
+int run_password_dialog(HWND owner);
+// The extraction dialog (105 in ZIP mode, 106 in plain mode): extract_package
+// on a worker thread. Returns its result code.
+int run_extraction_dialog(HWND owner);
+void run_about_dialog(HWND owner);
+// The file-exists dialog (template 102), asked from the extraction worker.
+OverwriteChoice ask_file_exists(HWND owner, const char *file_name);
+
+// Starts a worker thread for a work dialog; when none can be created the
+// program shows why and ends with exit code -1.
+void start_worker(LPTHREAD_START_ROUTINE body, HWND dialog);
+// Sent by a worker to its dialog, which then ends with wparam as its result.
+constexpr UINT kWorkerDone = WM_APP + 1;
+
+// A box owned by owner; ends the process with exit code -1 after it when fatal.
+void show_box(HWND owner, const char *caption, const char *text, BoxIcon icon, BoxModality modality);
+[[noreturn]] void fail(HWND owner, const char *text);
+
+}  // namespace morvanta

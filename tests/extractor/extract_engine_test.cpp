@@ -1,0 +1,206 @@
+// The extraction engine on packages the split engine made: plain and ZIP
+// round trips, the password check, the floppy-disk question, the existing
+// output, the extract folder, and the temporary file of ZIP mode.
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "tests/extractor/extract_support.h"
+
+namespace morvanta {
+namespace test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ExtractPackage, PlainPackagesComeBackByteForByte) {
+    struct Trip {
+        const char *label;
+        size_t size;
+        const char *password;
+    };
+    const Trip trips[] = {
+        {"empty file", 0, nullptr},
+        {"one volume", 3000, nullptr},
+        {"several volumes", 70000, nullptr},
+        {"encrypted", 70000, "Tr0ub4dor&3"},
+    };
+    for (const Trip &trip : trips) {
+        SCOPED_TRACE(trip.label);
+        Extraction x;
+        x.split(pattern(trip.size, 3), "data.bin", false, trip.password, 20000);
+        EXPECT_EQ(x.state.auto_extract, 0u);
+        EXPECT_EQ(x.extract(), kExtractDone);
+        EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == x.fixture.source);
+        EXPECT_TRUE(x.script.retries.empty());
+        EXPECT_TRUE(x.script.messages.empty());
+    }
+}
+
+TEST(ExtractPackage, WrongPasswordLeavesNoOutputAndNoTemporaryFile) {
+    for (bool zip : {false, true}) {
+        SCOPED_TRACE(zip ? "ZIP mode" : "plain mode");
+        Extraction x;
+        Bytes archive = make_zip({{"a.txt", pattern(30000, 4)}, {"b.txt", pattern(30000, 5)}});
+        x.split(archive, zip ? "archive.zip" : "data.bin", zip, "right", 20000);
+        set_password(&x.state, "wrong");
+        EXPECT_EQ(x.extract(), kExtractCrcFailed);
+        EXPECT_FALSE(exists(x.extracted("data.bin")));
+        EXPECT_FALSE(exists(x.extracted("a.txt")));
+        EXPECT_TRUE(x.temporary_empty());
+
+        // The right password after a reload of the own file works.
+        x.load();
+        EXPECT_EQ(x.extract(), kExtractDone);
+        if (zip) EXPECT_TRUE(load_bytes(x.extracted("b.txt")) == pattern(30000, 5));
+        else EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == archive);
+        EXPECT_TRUE(x.temporary_empty());
+    }
+}
+
+TEST(ExtractPackage, MissingVolumeAsksForTheFloppyDiskUntilItIsThere) {
+    Extraction x;
+    x.split(pattern(50000, 6));
+    std::string second = x.volume_with("02");
+    ASSERT_FALSE(second.empty());
+    std::string away = x.fixture.folder.file("away");
+    fs::rename(second, away);
+    int asked = 0;
+    x.script.on_retry = [&] {
+        if (++asked == 2) fs::rename(away, second);  // the disk goes in after the first Retry
+        return true;
+    };
+    EXPECT_EQ(x.extract(), kExtractDone);
+    ASSERT_EQ(x.script.retries.size(), 2u);
+    EXPECT_EQ(x.script.retries[0], "Cannot open \"" + split_path(second).file_name +
+                                       "\"!\nProbably you need to insert the next floppy disk.");
+    EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == x.fixture.source);
+
+    // Cancel ends the process; the output written so far stays.
+    x.load();
+    fs::remove(x.extracted("data.bin"));
+    fs::rename(second, away);
+    x.script.on_retry = nullptr;
+    EXPECT_THROW(x.extract(), FatalEnd);
+    EXPECT_TRUE(exists(x.extracted("data.bin")));
+}
+
+TEST(ExtractPackage, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
+    Extraction x;
+    x.split(pattern(30000, 7));
+    fs::create_directory(x.fixture.folder.file("extracted"));
+    Bytes mine = bytes_of("my own file");
+    write_bytes(x.extracted("data.bin"), mine);
+    x.script.confirm_answer = false;
+    EXPECT_EQ(x.extract(), kExtractCancelled);
+    ASSERT_EQ(x.script.confirms.size(), 1u);
+    EXPECT_EQ(x.script.confirms[0], "The file \"data.bin\" already exists.\nOverwrite it?");
+    EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == mine);
+
+    x.load();
+    x.script.confirm_answer = true;
+    EXPECT_EQ(x.extract(), kExtractDone);
+    EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == x.fixture.source);
+}
+
+TEST(ExtractPackage, OnlyTheLastFolderOfTheExtractPathIsCreated) {
+    for (bool zip : {false, true}) {
+        Extraction x;
+        x.split(make_zip({{"a.txt", pattern(10, 1)}}), zip ? "archive.zip" : "data.bin", zip);
+        x.set_extract_folder(join_path(x.fixture.folder.file("one"), "two"));
+        EXPECT_EQ(x.extract(), kExtractCannotCreateFolder) << (zip ? "ZIP" : "plain");
+        EXPECT_FALSE(exists(x.fixture.folder.file("one")));
+        EXPECT_TRUE(x.temporary_empty());
+
+        x.load();
+        x.set_extract_folder(x.fixture.folder.file("one"));
+        EXPECT_EQ(x.extract(), kExtractDone);
+        EXPECT_TRUE(exists(join_path(x.fixture.folder.file("one"), zip ? "a.txt" : "data.bin")));
+    }
+}
+
+TEST(ExtractPackage, CancelAndTemporaryFileFailures) {
+    // The cancel flag seen after the first chunk: no output file stays.
+    Extraction x;
+    x.split(pattern(50000, 8));
+    x.script.cancel_at = 2;
+    EXPECT_EQ(x.extract(), kExtractCancelled);
+    EXPECT_FALSE(exists(x.extracted("data.bin")));
+
+    // No temporary file can be made in a temporary folder that is gone: 4.
+    Extraction z;
+    z.split(make_zip({{"a.txt", pattern(10, 1)}}), "archive.zip", true);
+    std::snprintf(z.state.temporary_folder, sizeof z.state.temporary_folder, "%s",
+                  z.fixture.folder.file("no such folder").c_str());
+    EXPECT_EQ(z.extract(), kExtractCannotCreateTemporary);
+    EXPECT_EQ(extract_result_message(kExtractCannotCreateTemporary).after, AfterResult::EndsProcess);
+}
+
+TEST(ExtractPackage, TemporaryFileTakesThePrefixOfTheSourceName) {
+    Extraction x;
+    x.split(make_zip({{"a.txt", pattern(10, 1)}}), "ab.zip", true);
+    FileOps ops = native_file_ops();
+    static std::string made;
+    ops.create_temp = [](const char *folder, const char *prefix, char *path) {
+        bool ok = native_file_ops().create_temp(folder, prefix, path);
+        made = path;
+        return ok;
+    };
+    x.state.files = &ops;
+    EXPECT_EQ(x.extract(), kExtractDone);
+    std::string name = split_path(made).file_name;
+    EXPECT_EQ(name.substr(0, 3), "ab.");
+    std::string extension = name.substr(name.size() - 4);
+    for (char &c : extension) c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(extension, ".TMP");  // Windows writes it in capitals, Wine in small letters
+    EXPECT_TRUE(x.temporary_empty());
+}
+
+// Volumes the format does not allow are named, and nothing is left behind.
+TEST(ExtractPackage, BrokenVolumesAreRefusedWithTheirName) {
+    struct Case {
+        const char *label;
+        std::function<void(Bytes &)> damage;  // applied to volume 2
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"no magic", [](Bytes &v) { v.assign(v.size(), 'x'); }, "It holds no Morvanta data block."},
+        {"too short", [](Bytes &v) { v.resize(1700); }, "It is too short"},
+        {"name record without end", [](Bytes &v) { std::fill(v.end() - 263, v.end() - 2, 'n'); },
+         "has no end"},
+        {"name record with a folder", [](Bytes &v) {
+             const char name[] = "..\\evil.mrv";
+             std::fill(v.end() - 263, v.end() - 2, 0);
+             std::copy(name, name + sizeof name - 1, v.end() - 263);
+         },
+         "is not a plain file name"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Extraction x;
+        x.split(pattern(70000, 9));
+        std::string second = x.volume_with("02");
+        Bytes v = load_bytes(second);
+        c.damage(v);
+        write_bytes(second, v);
+        EXPECT_EQ(x.extract(), kExtractBrokenVolume);
+        ASSERT_EQ(x.script.messages.size(), 1u);
+        EXPECT_NE(x.script.messages[0].text.find(c.reason), std::string::npos) << x.script.messages[0].text;
+        EXPECT_FALSE(exists(x.extracted("data.bin")));
+    }
+}
+
+TEST(ExtractPackage, ResultMessages) {
+    EXPECT_STREQ(extract_result_message(kExtractDone).text, "Extraction successful!");
+    EXPECT_EQ(extract_result_message(kExtractDone).after, AfterResult::Closes);
+    EXPECT_EQ(extract_result_message(kExtractCancelled).after, AfterResult::StaysOpen);
+    EXPECT_STREQ(extract_result_message(kExtractNoMemory).caption, "Morvanta Extractor12");
+    EXPECT_EQ(extract_result_message(kExtractWriteFailed).after, AfterResult::EndsProcess);
+    EXPECT_EQ(extract_result_message(kExtractCannotUnpack).after, AfterResult::Closes);
+    EXPECT_EQ(extract_result_message(42).text, nullptr);
+    EXPECT_EQ(extract_result_message(42).after, AfterResult::StaysOpen);
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace morvanta
