@@ -11,6 +11,7 @@
 #include "cli/interrupt.h"
 #include "cli/password_input.h"
 #include "cli/program_folder.h"
+#include "cli/recovery_steps.h"
 #include "cli/split_options.h"
 #include "cli/system_error.h"
 #include "cli/terminal_host.h"
@@ -242,7 +243,9 @@ int run_split(const std::vector<std::string> &args) {
     SplitOutcome outcome = split_package(input);
     block_free(&header);
     progress_clear(&terminal);
-    return report_outcome(outcome, s, terminal);
+    int code = report_outcome(outcome, s, terminal);
+    if (code != kExitDone || options.recovery_percent == 0) return code;
+    return write_split_recovery(options, outcome, &terminal);
 }
 
 }  // namespace morvanta

@@ -10,6 +10,7 @@
 #include "cli/printable_text.h"
 #include "cli/reader_options.h"
 #include "cli/reader_steps.h"
+#include "cli/recovery_steps.h"
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
 #include "cli/weld_messages.h"
@@ -114,6 +115,7 @@ int run_verify(const std::vector<std::string> &args) {
     if (encrypted && crc_bad == reports.size() && crc_bad > 0)
         print_error("no volume passed its checksum: the password is most likely wrong");
     if (state.volume_count == 0) print_error(kCountZeroWarning);
+    report_recovery_files(options.first_volume, bad || code != kWeldDone, options.quiet, &terminal);
     if (bad || code != kWeldDone) return unreadable ? kExitFailure : kExitDamaged;
     if (!options.quiet)
         std::printf("%u volume%s checked, all good\n", unsigned(reports.size()), reports.size() == 1 ? "" : "s");

@@ -40,6 +40,9 @@ std::string tool_help() {
                "                        or unpack it when the package was made with --zip\n"
                "  info FIRST-VOLUME     show what the first volume says about its package\n"
                "  verify FIRST-VOLUME   check every volume of the package without writing anything\n"
+               "  repair FIRST-VOLUME   rebuild missing or damaged volumes from the recovery files\n"
+               "  recover-create FIRST-VOLUME --recovery PERCENT\n"
+               "                        write recovery files (PAR 2.0) over an existing package\n"
                "\n"
                "'morvanta-cli COMMAND --help' tells the options of each command;\n"
                "'morvanta-cli --version' tells the tool's version.\n"
@@ -85,6 +88,12 @@ std::string split_help() {
                "                          default_leftside_mask.bmp beside the tool)\n"
                "      --message=TEXT      message shown when a next volume is run\n"
                "\n"
+               "Recovery files (PAR 2.0, beside the volumes, named after the source file):\n"
+               "      --recovery=PERCENT  recovery data in percent of the package (1 to 100);\n"
+               "                          a lost volume needs 100 / volumes percent\n"
+               "      --recovery-files=N  spread it over N files (default: each no larger than\n"
+               "                          a volume)\n"
+               "\n"
                "Encryption:\n"
                "      --encrypt           scramble the data with a password typed twice\n"
                "      --password-file=FILE  encrypt with the first line of FILE (- reads stdin)\n"
@@ -110,6 +119,7 @@ std::string split_help() {
            "  morvanta-cli split backup.tar -s cd-700 -o /media/burn\n"
            "  morvanta-cli split photos.zip --zip --name Photos --encrypt\n"
            "  morvanta-cli split disk.img -s 100M --first-dress bare --next-dress bare\n"
+           "  morvanta-cli split report.pdf --recovery 20\n"
            "\n" +
            kExitCodes;
 }
@@ -185,11 +195,49 @@ std::string verify_help() {
                "Usage: morvanta-cli verify FIRST-VOLUME [--password-file FILE]\n"
                "Walks the whole package without writing anything and tests every volume's\n"
                "checksum. Names each volume that is missing, damaged or of another package,\n"
-               "and exits with 4 when there is one.\n"
+               "and exits with 4 when there is one. When recovery files lie beside it, tells\n"
+               "whether they would be enough to repair the package (see repair).\n"
                "\n"
                "      --password-file=FILE  password of an encrypted package, the first line of\n"
                "                          FILE (- reads stdin); otherwise it is asked for\n"
                "  -q, --quiet             no progress line and no listing of good volumes\n"
+               "  -h, --help              this text\n"
+               "\n") +
+           kExitCodes;
+}
+
+}  // namespace morvanta
+
+namespace morvanta {
+
+std::string repair_help() {
+    return std::string(
+               "Usage: morvanta-cli repair FIRST-VOLUME\n"
+               "Reads the recovery files (*.par2) beside FIRST-VOLUME, checks every volume\n"
+               "they name, and rebuilds the missing and damaged volumes byte for byte when the\n"
+               "recovery data is enough. A damaged volume is kept as NAME.damaged. When it is\n"
+               "not enough, nothing is changed and the number of missing blocks is told.\n"
+               "Any PAR 2.0 program repairs the same way: par2 repair NAME.par2\n"
+               "\n"
+               "  -q, --quiet             no progress line and no listing of good volumes\n"
+               "  -h, --help              this text\n"
+               "\n") +
+           kExitCodes;
+}
+
+std::string recover_create_help() {
+    return std::string(
+               "Usage: morvanta-cli recover-create FIRST-VOLUME --recovery PERCENT [--recovery-files N]\n"
+               "Writes PAR 2.0 recovery files over the volumes of the package that starts at\n"
+               "FIRST-VOLUME, beside them: NAME.par2 and NAME.volXX+YY.par2, NAME being the\n"
+               "source file's name without its extension.\n"
+               "\n"
+               "  -r, --recovery=PERCENT  recovery data in percent of the package (1 to 100);\n"
+               "                          a lost volume needs 100 / volumes percent\n"
+               "      --recovery-files=N  spread it over N files (default: each no larger than\n"
+               "                          a volume)\n"
+               "  -f, --force             replace existing recovery files\n"
+               "  -q, --quiet             no progress line and no list of the files written\n"
                "  -h, --help              this text\n"
                "\n") +
            kExitCodes;

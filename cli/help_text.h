@@ -11,5 +11,7 @@ std::string weld_help();
 std::string extract_help();
 std::string info_help();
 std::string verify_help();
+std::string repair_help();
+std::string recover_create_help();
 
 }  // namespace morvanta

@@ -25,7 +25,7 @@ namespace {
 
 int run(int argc, char **argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (args.empty()) return usage_error("", "no command given: split, weld, extract, info or verify");
+    if (args.empty()) return usage_error("", "no command given: split, weld, extract, info, verify, repair or recover-create");
     std::string command = args[0];
     args.erase(args.begin());
     if (command == "-h" || command == "--help") {
@@ -47,7 +47,9 @@ int run(int argc, char **argv) {
     if (command == "extract") return run_extract(args);
     if (command == "info") return run_info(args);
     if (command == "verify") return run_verify(args);
-    return usage_error("", "unknown command '" + command + "': split, weld, extract, info or verify");
+    if (command == "repair") return run_repair(args);
+    if (command == "recover-create") return run_recover_create(args);
+    return usage_error("", "unknown command '" + command + "': split, weld, extract, info, verify, repair or recover-create");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "cli/split_options.h"
 
 #include "cli/argument_parser.h"
+#include "cli/recovery_options.h"
 #include "cli/volume_size.h"
 #include "package/constants.h"
 #include "package/paths.h"
@@ -14,7 +15,7 @@ namespace {
 enum Id {
     kOutput, kSize, kFirstNumber, kFirstRule, kNextRule, kFirstExt, kNextExt, kFirstDress, kNextDress,
     kFirstStub, kNextStub, kName, kZip, kExtractPath, kCaption, kDescription, kAbout, kMessage, kImage,
-    kMask, kPasswordFile, kEncrypt, kForce, kSkipExisting, kQuiet, kHelp,
+    kMask, kPasswordFile, kEncrypt, kForce, kSkipExisting, kQuiet, kHelp, kRecovery, kRecoveryFiles,
 };
 
 const std::vector<OptionDef> kSpecs = {
@@ -31,6 +32,7 @@ const std::vector<OptionDef> kSpecs = {
     {"password-file", 0, true, kPasswordFile}, {"encrypt", 0, false, kEncrypt},
     {"force", 'f', false, kForce},           {"skip-existing", 0, false, kSkipExisting},
     {"quiet", 'q', false, kQuiet},           {"help", 'h', false, kHelp},
+    {"recovery", 0, true, kRecovery},        {"recovery-files", 0, true, kRecoveryFiles},
 };
 
 bool parse_dress(const ParsedOption &option, Dress *dress, std::string *error) {
@@ -95,10 +97,17 @@ bool parse_split_options(const std::vector<std::string> &args, SplitOptions *out
         case kSkipExisting: skip = true; break;
         case kQuiet: out->quiet = true; break;
         case kHelp: out->help = true; break;
+        case kRecovery:
+            if (!parse_recovery_percent(o, &out->recovery_percent, error)) return false;
+            break;
+        case kRecoveryFiles:
+            if (!parse_recovery_file_count(o, &out->recovery_files, error)) return false;
+            break;
         }
     }
     if (out->help) return true;
 
+    if (out->recovery_files && !out->recovery_percent) return *error = "--recovery-files needs --recovery", false;
     if (parsed.operands.empty()) return *error = "no file to split given", false;
     if (parsed.operands.size() > 1) return *error = "one file to split at a time ('" + parsed.operands[1] + "' is one too many)", false;
     s.sourceFile = parsed.operands[0];

@@ -2,6 +2,7 @@
 // PackageSettings so that the engine writes what the splitter writes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct SplitOptions {
     std::string image, mask;            // leftside picture; empty: the defaults beside the tool
     std::string password_file;          // empty: ask on the terminal when encrypting
     bool encrypt = false;               // --encrypt or --password-file
+    uint32_t recovery_percent = 0;      // --recovery: recovery files over the volumes; 0: none
+    uint32_t recovery_files = 0;        // --recovery-files; 0: chosen from the volume size
 };
 
 // Reads the words after "split". False with a one-line reason on a usage error.

@@ -9,7 +9,7 @@
 namespace morvanta {
 namespace {
 
-enum : int { kUnknown = -1, kSsse3 = 1, kPclmul = 2 };
+enum : int { kUnknown = -1, kSsse3 = 1, kPclmul = 2, kAvx2 = 4 };
 
 // Set once; threads that ask at the same time all find the same answer.
 std::atomic<int> g_features{kUnknown};
@@ -23,6 +23,15 @@ int features() {
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
         if (ecx & bit_SSSE3) found |= kSsse3;
         if ((ecx & bit_SSSE3) && (ecx & bit_PCLMUL)) found |= kPclmul;
+        // AVX2 needs the processor's flag and the system saving the YMM registers.
+        bool ymm_saved = false;
+        if ((ecx & bit_OSXSAVE) && (ecx & bit_AVX)) {
+            unsigned lo = 0, hi = 0;
+            __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+            ymm_saved = (lo & 6) == 6;
+        }
+        unsigned eax7 = 0, ebx7 = 0, ecx7 = 0, edx7 = 0;
+        if (ymm_saved && __get_cpuid_count(7, 0, &eax7, &ebx7, &ecx7, &edx7) && (ebx7 & bit_AVX2)) found |= kAvx2;
     }
 #endif
     g_features.store(found, std::memory_order_relaxed);
@@ -33,5 +42,6 @@ int features() {
 
 bool cpu_has_ssse3() { return (features() & kSsse3) != 0; }
 bool cpu_has_pclmul() { return (features() & kPclmul) != 0; }
+bool cpu_has_avx2() { return (features() & kAvx2) != 0; }
 
 }  // namespace morvanta

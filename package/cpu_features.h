@@ -7,5 +7,6 @@ namespace morvanta {
 
 bool cpu_has_ssse3();
 bool cpu_has_pclmul();  // carry-less multiplication (with SSSE3)
+bool cpu_has_avx2();    // 256-bit integer vectors, enabled by the operating system
 
 }  // namespace morvanta

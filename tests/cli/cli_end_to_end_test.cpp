@@ -424,7 +424,8 @@ TEST_F(CliTest, SplitRefusalsNameTheFileAndTheCause) {
          "morvanta-cli: the naming rule makes a volume name longer than 260 characters"},
         {{"split", "data.bin", "--first-rule", "../*n"}, 2,
          "morvanta-cli: the naming rule makes a volume name that is not a plain file name: '../data.exe'\n"},
-        {{"frobnicate"}, 2, "morvanta-cli: unknown command 'frobnicate': split, weld, extract, info or verify\n"},
+        {{"frobnicate"}, 2,
+         "morvanta-cli: unknown command 'frobnicate': split, weld, extract, info, verify, repair or recover-create\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -640,7 +641,7 @@ TEST_F(CliTest, PackageTextsLoopsAndOddCounts) {
 }
 
 TEST_F(CliTest, HelpForTheToolAndEachCommand) {
-    for (const char *command : {"split", "weld", "extract", "info", "verify"}) {
+    for (const char *command : {"split", "weld", "extract", "info", "verify", "repair", "recover-create"}) {
         ToolRun help = run({command, "--help"});
         EXPECT_RUN(help, 0);
         EXPECT_NE(help.out.find(std::string("Usage: morvanta-cli ") + command), std::string::npos) << help.out;

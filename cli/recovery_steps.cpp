@@ -1,0 +1,197 @@
+#include "cli/recovery_steps.h"
+
+#include <cstdio>
+
+#include "cli/exit_codes.h"
+#include "cli/file_reading.h"
+#include "cli/interrupt.h"
+#include "package/paths.h"
+#include "platform/local_path.h"
+#include "package/volume_format.h"
+#include "platform/file.h"
+#include "platform/path_join.h"
+#include "welder/volume_chain.h"
+
+namespace morvanta {
+namespace {
+
+void on_progress(void *context, uint64_t done, uint64_t total) {
+    RecoveryProgress *p = static_cast<RecoveryProgress *>(context);
+    if (!p->terminal) return;
+    if (!p->terminal->started || p->terminal->total != total) progress_start(p->terminal, total);
+    progress_update(p->terminal, done, p->label);
+}
+
+}  // namespace
+
+RecoveryWatch RecoveryProgress::watch() {
+    RecoveryWatch w;
+    w.cancel = &cancel;
+    w.progress = on_progress;
+    w.context = this;
+    forward_interrupt_to(&cancel);
+    return w;
+}
+
+std::string blocks(uint64_t count) { return std::to_string(count) + (count == 1 ? " block" : " blocks"); }
+
+bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, std::string *error, int *exit_code) {
+    std::vector<uint8_t> volume;
+    *exit_code = kExitFailure;
+    if (!read_whole_file(first_volume, &volume, error)) return false;
+    PackageHeader header;
+    *exit_code = kExitDamaged;
+    if (parse_first_volume(volume.data(), uint32_t(volume.size()), HeaderDetail::WeldOnly, &header) != ParseResult::Ok) {
+        *error = "'" + first_volume + "' is not the first volume of a package, or its header is damaged";
+        return false;
+    }
+    const std::string parts_folder = local_folder(first_volume), parts_name = local_file_name(first_volume);
+    out->folder = parts_folder.empty() ? "." : parts_folder;
+    out->names.assign(1, parts_name);
+    std::string source = header.source_file_name;
+    size_t dot = source.rfind('.');
+    out->base_name = dot == std::string::npos || dot == 0 ? source : source.substr(0, dot);
+    if (out->base_name.empty() || !is_bare_file_name(out->base_name.c_str())) out->base_name = "package";
+    uint32_t count = header.volume_count;
+    free_package_header(&header);
+    if (count == 0) {
+        *error = "the first volume counts 0 volumes: the split that made it did not finish";
+        return false;
+    }
+    char record[kNameRecordSize];
+    std::string name;
+    if (count > 1) {
+        if (!read_name_record(volume.data(), uint32_t(volume.size()), record)) {
+            *error = "the name of volume 2 cannot be read from the first volume";
+            return false;
+        }
+        name = record;
+    }
+    // The chain by the volumes' tails, never around a loop: each volume once.
+    VolumeChainGuard guard;
+    const FileOps &files = native_file_ops();
+    VolumeTail tail;
+    if (read_volume_tail(files, first_volume, &tail)) guard.first_visit(tail.info, first_volume);
+    for (uint32_t number = 2; number <= count; ++number) {
+        std::string path, reason;
+        if (!volume_path_beside(first_volume, name.c_str(), &path, &reason)) {
+            *error = "volume " + std::to_string(number) + ": " + reason;
+            return false;
+        }
+        if (!read_volume_tail(files, path, &tail)) {
+            *error = "volume " + std::to_string(number) + " '" + path + "' is missing or cannot be read";
+            return false;
+        }
+        if (!guard.first_visit(tail.info, path)) {
+            *error = "volume " + std::to_string(number) + " '" + path + "': " + VolumeChainGuard::kLoopReason;
+            return false;
+        }
+        out->names.push_back(local_file_name(path));
+        if (number < count && !tail.named) {
+            *error = "volume " + std::to_string(number) + " '" + path + "' does not name the next volume";
+            return false;
+        }
+        name = tail.next_name;
+    }
+    return true;
+}
+
+std::string recovery_error_text(RecoveryError error, const std::string &path) {
+    switch (error) {
+    case RecoveryError::None: return "";
+    case RecoveryError::CannotOpen: return "cannot open '" + path + "'";
+    case RecoveryError::CannotRead: return "cannot read '" + path + "'";
+    case RecoveryError::CannotCreate: return "cannot create '" + path + "'";
+    case RecoveryError::CannotWrite: return "cannot write '" + path + "'";
+    case RecoveryError::Exists: return "'" + path + "' already exists; --force overwrites it";
+    case RecoveryError::TooManySlices: return "the package has too many volumes for recovery files (at most 32768 blocks)";
+    case RecoveryError::OutOfMemory: return "not enough memory for the recovery data";
+    case RecoveryError::Cancelled: return "cancelled";
+    case RecoveryError::NoRecoverySet: return "no recovery files for this package were found beside it";
+    case RecoveryError::NotEnough: return "not enough recovery data";
+    case RecoveryError::Singular: return "the recovery blocks at hand do not solve for the missing ones";
+    case RecoveryError::RebuiltWrong: return "the rebuilt '" + path + "' does not match its checksum; nothing was replaced";
+    case RecoveryError::CannotReplace: return "cannot move '" + path + "' aside to put the rebuilt volume in its place";
+    }
+    return "recovery failed";
+}
+
+int make_recovery_files(const PackageVolumes &volumes, uint32_t percent, uint32_t files, bool overwrite, bool quiet,
+                        TerminalHost *terminal) {
+    RecoveryProgress progress;
+    progress.terminal = terminal;
+    progress.label = "recovery files";
+    CreateRequest request;
+    request.folder = volumes.folder;
+    request.names = volumes.names;
+    request.base_name = volumes.base_name;
+    request.percent = percent;
+    request.recovery_files = files;
+    request.overwrite = overwrite;
+    request.creator = "Created by morvanta-cli";
+    request.watch = progress.watch();
+    CreateOutcome out = create_recovery_files(request);
+    forward_interrupt_to(nullptr);
+    progress_clear(terminal);
+    if (out.error != RecoveryError::None) {
+        print_error(recovery_error_text(out.error, out.path));
+        return out.error == RecoveryError::Exists || out.error == RecoveryError::Cancelled ? kExitCancelled
+               : out.error == RecoveryError::TooManySlices                                ? kExitUsage
+                                                                                          : kExitFailure;
+    }
+    if (!quiet) {
+        std::printf("Recovery files: %s of %llu bytes for %s (%u%%), in %zu file%s:\n", blocks(out.recovery_slices).c_str(),
+                    static_cast<unsigned long long>(out.slice_size), blocks(out.input_slices).c_str(), unsigned(percent),
+                    out.written.size(), out.written.size() == 1 ? "" : "s");
+        for (const std::string &path : out.written) std::printf("  %s\n", path.c_str());
+    }
+    return kExitDone;
+}
+
+void report_recovery_files(const std::string &first_volume, bool damaged, bool quiet, TerminalHost *terminal) {
+    const std::string parts_folder = local_folder(first_volume), parts_name = local_file_name(first_volume);
+    std::string folder = parts_folder.empty() ? "." : parts_folder, path;
+    RecoverySet set;
+    if (load_recovery_set(folder, parts_name, nullptr, &set, &path) != RecoveryError::None) return;
+    uint64_t input = 0;
+    for (const Par2FileEntry &f : set.files) input += slices_of(f.length, set.slice_size);
+    if (!damaged) {
+        if (!quiet)
+            std::printf("Recovery files: %s of recovery data for %s; 'morvanta-cli repair' rebuilds up to that many\n",
+                        blocks(set.recovery.size()).c_str(), blocks(input).c_str());
+        return;
+    }
+    RecoveryProgress progress;
+    progress.terminal = terminal;
+    progress.label = "recovery check";
+    SetCheck check;
+    RecoveryError error = check_files(set, folder, nullptr, progress.watch(), &check, &path);
+    forward_interrupt_to(nullptr);
+    progress_clear(terminal);
+    if (error != RecoveryError::None) return;
+    if (check.all_good()) {
+        std::printf("Recovery files: every volume matches them\n");
+    } else if (check.repairable(set)) {
+        std::printf("Recovery files: %s missing or damaged, %s of recovery data: enough; run 'morvanta-cli repair'\n",
+                    blocks(check.missing_slices).c_str(), blocks(set.recovery.size()).c_str());
+    } else {
+        std::printf("Recovery files: %s missing or damaged, %s of recovery data: not enough\n",
+                    blocks(check.missing_slices).c_str(), blocks(set.recovery.size()).c_str());
+    }
+    std::fflush(stdout);
+}
+
+int write_split_recovery(const SplitOptions &options, const SplitOutcome &outcome, TerminalHost *terminal) {
+    PackageVolumes volumes;
+    std::string error;
+    int exit_code;
+    if (!find_package_volumes(join_path(options.settings.outputFolder, outcome.first_volume_name), &volumes, &error,
+                              &exit_code)) {
+        print_error(error + "; no recovery files were written");
+        return exit_code;
+    }
+    return make_recovery_files(volumes, options.recovery_percent, options.recovery_files,
+                               options.existing == ExistingFiles::Overwrite, options.quiet, terminal);
+}
+
+}  // namespace morvanta

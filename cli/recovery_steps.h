@@ -1,0 +1,54 @@
+// What split, recover-create, repair and verify share about recovery files:
+// the volumes of a package, making the recovery files over them, and the
+// messages for the recovery library's results.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/terminal_host.h"
+#include "recovery/recovery_set.h"
+#include "splitter/split_engine.h"
+
+namespace morvanta {
+
+struct PackageVolumes {
+    std::string folder;              // the first volume's folder
+    std::vector<std::string> names;  // the volumes' file names, first to last
+    std::string base_name;           // the recovery files' name: the source file's name without extension
+};
+
+// Follows the chain from the first volume by its name records. False with a
+// one-line reason (and the exit code) when a volume is missing or the chain
+// cannot be followed.
+bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, std::string *error, int *exit_code);
+
+// Writes the recovery files over the volumes; prints what was written (not
+// with quiet) or the error. Returns the exit code.
+int make_recovery_files(const PackageVolumes &volumes, uint32_t percent, uint32_t files, bool overwrite, bool quiet,
+                        TerminalHost *terminal);
+
+// split --recovery: the recovery files over the volumes the split has just
+// written (existing recovery files are replaced only with --force).
+int write_split_recovery(const SplitOptions &options, const SplitOutcome &outcome, TerminalHost *terminal);
+
+// verify: when recovery files for the package lie beside the first volume,
+// says so and whether they would be enough to repair it (damaged tells that
+// some volume failed; then the volumes are checked against the recovery files).
+void report_recovery_files(const std::string &first_volume, bool damaged, bool quiet, TerminalHost *terminal);
+
+// One line for a recovery library error; path is the file it concerns.
+std::string recovery_error_text(RecoveryError error, const std::string &path);
+
+// "1 block" or "N blocks".
+std::string blocks(uint64_t count);
+
+// The recovery watch over the terminal's progress line, with Ctrl-C as cancel.
+struct RecoveryProgress {
+    TerminalHost *terminal = nullptr;
+    std::string label;
+    std::atomic<int> cancel{0};
+    RecoveryWatch watch();
+};
+
+}  // namespace morvanta

@@ -1,0 +1,38 @@
+// Arithmetic in GF(2^16) with the generator polynomial x^16 + x^12 + x^3 + x + 1
+// (0x1100B), the field of PAR 2.0 recovery data. Words are 16-bit little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace morvanta {
+
+uint16_t gf16_mul(uint16_t a, uint16_t b);
+uint16_t gf16_div(uint16_t a, uint16_t b);  // b must not be 0
+uint16_t gf16_pow(uint16_t base, uint32_t exponent);
+uint16_t gf16_exp2(uint32_t exponent);  // 2 to the power exponent
+
+// The roads to multiply a region; every one gives the same bytes.
+enum class Gf16Path { Scalar, Ssse3, Avx2 };
+
+// The fastest road this processor offers.
+Gf16Path gf16_best_path();
+bool gf16_path_available(Gf16Path path);
+
+// A factor prepared for region multiplication: byte tables for the scalar
+// road, nibble tables for the vector roads.
+struct Gf16Factor {
+    uint16_t value = 0;
+    uint16_t low[256];   // value * b
+    uint16_t high[256];  // value * (b << 8)
+    alignas(32) uint8_t nibble[8][16];  // [2 * k + h]: byte h of value * (n << 4k)
+};
+void gf16_prepare(uint16_t value, Gf16Factor *factor);
+
+// dst ^= factor * src over size bytes (a multiple of 2), word by word.
+void gf16_mul_add(const Gf16Factor &factor, const uint8_t *src, uint8_t *dst, size_t size, Gf16Path path);
+inline void gf16_mul_add(const Gf16Factor &factor, const uint8_t *src, uint8_t *dst, size_t size) {
+    gf16_mul_add(factor, src, dst, size, gf16_best_path());
+}
+
+}  // namespace morvanta

@@ -1,0 +1,28 @@
+// MD5 (RFC 1321), the hash PAR 2.0 files name files, slices and packets by.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace morvanta {
+
+using Md5Digest = std::array<uint8_t, 16>;
+
+class Md5 {
+public:
+    Md5();
+    void update(const void *data, size_t size);
+    Md5Digest finish();  // the digest; the object starts over after it
+
+private:
+    void reset();
+    void block(const uint8_t *p);
+    uint32_t state_[4];
+    uint64_t length_;  // bytes so far
+    uint8_t buffer_[64];
+};
+
+Md5Digest md5(const void *data, size_t size);
+
+}  // namespace morvanta

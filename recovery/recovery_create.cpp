@@ -1,0 +1,303 @@
+// Making a recovery set: the files are read once (one pass while the recovery
+// slices fit the memory budget), hashed and summed into the recovery slices,
+// which are written at the end.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/path_join.h"
+#include "recovery/file_io.h"
+#include "recovery/gf16.h"
+#include "recovery/recovery_set.h"
+#include "recovery/reed_solomon.h"
+#include "recovery/region_sum.h"
+
+namespace morvanta {
+namespace {
+
+constexpr uint64_t kHeadSize = 16 * 1024;  // the hashed head of a file
+constexpr uint64_t kTargetSlices = 1000;
+constexpr uint64_t kMaxSlicesPerFile = 64;
+constexpr uint64_t kMinSliceSize = 4096;
+constexpr uint64_t kMaxSliceSize = 64 * 1024 * 1024;
+// Recovery slices held in memory at once; beyond it the files are read again
+// for each further band of the slices.
+constexpr uint64_t kMemoryBudget = sizeof(void *) >= 8 ? uint64_t(1) << 30 : uint64_t(256) << 20;
+
+uint64_t round_up4(uint64_t v) { return (v + 3) / 4 * 4; }
+
+struct InputFile {
+    std::string name;
+    uint64_t length = 0;
+    Par2FileEntry entry;
+    std::vector<Par2SliceCheck> checks;
+    uint64_t first_slice = 0;  // its first slice's number in the set's order
+};
+
+struct OutputFile {
+    std::string path;
+    uint32_t first = 0, count = 0;  // exponents
+};
+
+// A block of memory that may fail to come.
+struct Memory {
+    uint8_t *data = nullptr;
+    explicit Memory(size_t size) : data(static_cast<uint8_t *>(std::calloc(size ? size : 1, 1))) {}
+    ~Memory() { std::free(data); }
+    Memory(const Memory &) = delete;
+    Memory &operator=(const Memory &) = delete;
+};
+
+std::string volume_file_name(const std::string &base, uint32_t first, uint32_t count, int width) {
+    char text[64];
+    std::snprintf(text, sizeof text, ".vol%0*u+%0*u.par2", width, unsigned(first), width, unsigned(count));
+    return base + text;
+}
+
+bool cancelled(const RecoveryWatch &w) { return w.cancel && w.cancel->load() != 0; }
+
+}  // namespace
+
+uint64_t choose_slice_size(const std::vector<uint64_t> &file_sizes) {
+    uint64_t largest = 0;
+    for (uint64_t s : file_sizes) largest = std::max(largest, s);
+    if (largest == 0) return 4;
+    uint64_t files = file_sizes.empty() ? 1 : file_sizes.size();
+    uint64_t per_file = std::max<uint64_t>(1, std::min(kMaxSlicesPerFile, kTargetSlices / files));
+    uint64_t size = round_up4((largest + per_file - 1) / per_file);
+    size = std::max(size, std::min(kMinSliceSize, round_up4(largest)));
+    return std::min(size, kMaxSliceSize);
+}
+
+uint64_t count_input_slices(const std::vector<uint64_t> &file_sizes, uint64_t slice_size) {
+    uint64_t total = 0;
+    for (uint64_t s : file_sizes) total += slices_of(s, slice_size);
+    return total;
+}
+
+uint32_t recovery_slices_for_percent(uint64_t input_slices, uint32_t percent) {
+    uint64_t count = (input_slices * percent + 99) / 100;
+    if (count < 1) count = 1;
+    return count > kMaxRecoveryExponent + 1 ? kMaxRecoveryExponent + 1 : uint32_t(count);
+}
+
+CreateOutcome create_recovery_files(const CreateRequest &request) {
+    const FileOps &ops = ops_or_native(request.files);
+    CreateOutcome out;
+    auto fail = [&out](RecoveryError error, const std::string &path) {
+        out.error = error;
+        out.path = path;
+        return out;
+    };
+
+    if (request.names.empty()) return fail(RecoveryError::CannotOpen, request.folder);
+
+    // The sizes and heads first: the set's order of the files, and so the
+    // number of every slice, comes from their IDs.
+    std::vector<InputFile> inputs(request.names.size());
+    std::vector<uint64_t> sizes;
+    std::vector<uint8_t> head(kHeadSize);
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        InputFile &in = inputs[i];
+        in.name = request.names[i];
+        std::string path = join_path(request.folder, in.name);
+        FileHandle file = ops.open_read(path.c_str());
+        if (!file) return fail(RecoveryError::CannotOpen, path);
+        bool ok = ops.size(file, &in.length);
+        size_t head_size = size_t(std::min(in.length, kHeadSize));
+        ok = ok && read_exactly(ops, file, head.data(), head_size);
+        ops.close(file);
+        if (!ok) return fail(RecoveryError::CannotRead, path);
+        in.entry.name = in.name;
+        in.entry.length = in.length;
+        in.entry.hash_16k = md5(head.data(), head_size);
+        in.entry.id = par2_file_id(in.entry.hash_16k, in.length, in.name);
+        sizes.push_back(in.length);
+    }
+    const uint64_t slice_size = request.slice_size ? round_up4(request.slice_size) : choose_slice_size(sizes);
+    out.slice_size = slice_size;
+    out.input_slices = count_input_slices(sizes, slice_size);
+    if (out.input_slices > kMaxInputSlices) return fail(RecoveryError::TooManySlices, "");
+    const uint32_t recovery = recovery_slices_for_percent(out.input_slices, request.percent);
+    out.recovery_slices = recovery;
+
+    std::vector<size_t> order(inputs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&inputs](size_t a, size_t b) { return par2_id_less(inputs[a].entry.id, inputs[b].entry.id); });
+    uint64_t next_slice = 0;
+    for (size_t i : order) {
+        inputs[i].first_slice = next_slice;
+        next_slice += slices_of(inputs[i].length, slice_size);
+    }
+    const std::vector<uint16_t> logs = input_slice_logs(uint32_t(out.input_slices));
+
+    // The recovery files: each no larger than the largest input file unless
+    // a count is asked for, the slices spread evenly.
+    uint64_t largest = *std::max_element(sizes.begin(), sizes.end());
+    uint32_t file_count = request.recovery_files;
+    if (file_count == 0) {
+        uint64_t per_file = std::max<uint64_t>(1, largest / (slice_size + kPar2HeaderSize + 4));
+        file_count = uint32_t((recovery + per_file - 1) / per_file);
+    }
+    file_count = std::max<uint32_t>(1, std::min(file_count, recovery));
+    int width = 2;
+    for (uint32_t v = recovery; v >= 100; v /= 10) ++width;
+    std::vector<OutputFile> outputs(file_count);
+    for (uint32_t f = 0, first = 0; f < file_count; ++f) {
+        uint32_t count = recovery / file_count + (f < recovery % file_count ? 1 : 0);
+        outputs[f].first = first;
+        outputs[f].count = count;
+        outputs[f].path = join_path(request.folder, volume_file_name(request.base_name, first, count, width));
+        first += count;
+    }
+    const std::string index_path = join_path(request.folder, request.base_name + ".par2");
+    if (!request.overwrite) {
+        if (file_exists(ops, index_path.c_str())) return fail(RecoveryError::Exists, index_path);
+        for (const OutputFile &o : outputs)
+            if (file_exists(ops, o.path.c_str())) return fail(RecoveryError::Exists, o.path);
+    }
+
+    // Bands of the slices' bytes, as many as the memory budget asks for.
+    const uint64_t budget = request.memory_budget ? request.memory_budget : kMemoryBudget;
+    uint64_t band = slice_size;
+    if (uint64_t(recovery) * band > budget) band = std::max<uint64_t>(64, budget / recovery / 64 * 64);
+    std::unique_ptr<Memory> sums(new Memory(size_t(uint64_t(recovery) * std::min(band, slice_size))));
+    Memory buffer{size_t(slice_size)};
+    if (!sums->data || !buffer.data) return fail(RecoveryError::OutOfMemory, "");
+    std::vector<uint8_t *> bands(recovery);
+    std::vector<Gf16Factor> factors(recovery);
+    uint64_t total_bytes = 0;
+    for (uint64_t s : sizes) total_bytes += s;
+    const uint64_t passes = (slice_size + band - 1) / band;
+    uint64_t done = 0;
+
+    // The recovery files are written band by band: the first band creates them.
+    std::vector<FileHandle> handles(outputs.size(), nullptr);
+    std::vector<FileInfo> created(outputs.size());  // what was written, the only thing ever removed
+    auto close_all = [&]() {
+        for (FileHandle &h : handles)
+            if (h) ops.close(h), h = nullptr;
+    };
+    auto remove_all = [&]() {
+        close_all();
+        for (size_t f = 0; f < outputs.size(); ++f)
+            if (created[f].kind == FileKind::Regular) remove_written_file(ops, outputs[f].path.c_str(), created[f]);
+    };
+    std::vector<std::unique_ptr<Md5>> packet_hashes(recovery);
+    Md5Digest set_id{};
+    std::vector<uint8_t> critical;
+
+    for (uint64_t pass = 0; pass < passes; ++pass) {
+        const uint64_t lo = pass * band, width_bytes = std::min(band, slice_size - lo);
+        std::memset(sums->data, 0, size_t(uint64_t(recovery) * width_bytes));
+        for (uint32_t j = 0; j < recovery; ++j) bands[j] = sums->data + size_t(uint64_t(j) * width_bytes);
+        for (InputFile &in : inputs) {
+            std::string path = join_path(request.folder, in.name);
+            FileHandle file = ops.open_read(path.c_str());
+            if (!file) return remove_all(), fail(RecoveryError::CannotOpen, path);
+            Md5 whole;
+            uint64_t slices = slices_of(in.length, slice_size);
+            for (uint64_t s = 0; s < slices; ++s) {
+                if (cancelled(request.watch)) return ops.close(file), remove_all(), fail(RecoveryError::Cancelled, "");
+                uint64_t start = s * slice_size;
+                uint64_t have = std::min(slice_size, in.length - start);
+                if (pass == 0) {
+                    if (!read_exactly(ops, file, buffer.data, size_t(have)))
+                        return ops.close(file), remove_all(), fail(RecoveryError::CannotRead, path);
+                    std::memset(buffer.data + have, 0, size_t(slice_size - have));
+                    whole.update(buffer.data, size_t(have));
+                    Par2SliceCheck check;
+                    check.md5 = md5(buffer.data, size_t(slice_size));
+                    check.crc32 = uint32_t(crc32(0L, buffer.data, uInt(slice_size)));
+                    in.checks.push_back(check);
+                } else if (have > lo) {
+                    uint64_t take = std::min(have - lo, width_bytes);
+                    if (!read_at(ops, file, start + lo, buffer.data, size_t(take)))
+                        return ops.close(file), remove_all(), fail(RecoveryError::CannotRead, path);
+                    std::memset(buffer.data + take, 0, size_t(width_bytes - take));
+                } else {
+                    continue;  // this band of the slice is all padding
+                }
+                const uint8_t *src = pass == 0 ? buffer.data + lo : buffer.data;
+                uint16_t log = logs[size_t(in.first_slice + s)];
+                for (uint32_t j = 0; j < recovery; ++j) gf16_prepare(input_slice_power(log, j), &factors[j]);
+                gf16_mul_add_many(src, size_t(width_bytes), factors.data(), bands.data(), recovery);
+                done += have;
+                if (request.watch.progress) request.watch.progress(request.watch.context, done, total_bytes * passes);
+            }
+            ops.close(file);
+            if (pass == 0) in.entry.hash = whole.finish();
+        }
+
+        if (pass == 0) {
+            // Now the set is known: its ID and the packets every file carries.
+            std::vector<Md5Digest> ids;
+            for (size_t i : order) ids.push_back(inputs[i].entry.id);
+            std::vector<uint8_t> main_body = par2_main_body(slice_size, ids);
+            set_id = md5(main_body.data(), main_body.size());
+            auto add = [&critical](const std::vector<uint8_t> &p) { critical.insert(critical.end(), p.begin(), p.end()); };
+            add(par2_packet(Par2PacketType::Main, set_id, main_body));
+            for (size_t i : order) {
+                add(par2_packet(Par2PacketType::FileDescription, set_id, par2_file_description_body(inputs[i].entry)));
+                add(par2_packet(Par2PacketType::SliceChecksums, set_id,
+                                par2_slice_checksums_body(inputs[i].entry.id, inputs[i].checks)));
+            }
+            add(par2_packet(Par2PacketType::Creator, set_id, par2_creator_body(request.creator)));
+            for (size_t f = 0; f < outputs.size(); ++f) {
+                handles[f] = ops.create_write(outputs[f].path.c_str());
+                if (!handles[f]) return remove_all(), fail(RecoveryError::CannotCreate, outputs[f].path);
+                if (!ops.inspect_open || !ops.inspect_open(handles[f], &created[f])) created[f] = FileInfo();
+                if (!write_exactly(ops, handles[f], critical.data(), critical.size()))
+                    return remove_all(), fail(RecoveryError::CannotWrite, outputs[f].path);
+            }
+        }
+        // Each recovery slice's packet: header (its hash known only after the
+        // last band, so written then), exponent, data.
+        for (size_t f = 0; f < outputs.size(); ++f) {
+            uint64_t packet_size = kPar2HeaderSize + 4 + slice_size;
+            for (uint32_t j = outputs[f].first; j < outputs[f].first + outputs[f].count; ++j) {
+                uint64_t at = critical.size() + uint64_t(j - outputs[f].first) * packet_size;
+                if (pass == 0) {
+                    packet_hashes[j].reset(new Md5);
+                    packet_hashes[j]->update(set_id.data(), 16);
+                    packet_hashes[j]->update(par2_type_field(Par2PacketType::RecoverySlice), 16);
+                    uint8_t exponent[4];
+                    put_le32(exponent, j);
+                    packet_hashes[j]->update(exponent, 4);
+                }
+                packet_hashes[j]->update(bands[j], size_t(width_bytes));
+                bool ok = ops.seek(handles[f], at + kPar2HeaderSize + 4 + lo) &&
+                          write_exactly(ops, handles[f], bands[j], size_t(width_bytes));
+                if (ok && pass + 1 == passes) {
+                    uint8_t header[kPar2HeaderSize + 4];
+                    par2_header(Par2PacketType::RecoverySlice, set_id, 4 + slice_size, packet_hashes[j]->finish(), header);
+                    put_le32(header + kPar2HeaderSize, j);
+                    ok = ops.seek(handles[f], at) && write_exactly(ops, handles[f], header, sizeof header);
+                }
+                if (!ok) return remove_all(), fail(RecoveryError::CannotWrite, outputs[f].path);
+            }
+        }
+    }
+    close_all();
+
+    // The index file: the packets that describe the set, no recovery data.
+    FileHandle index = ops.create_write(index_path.c_str());
+    if (!index) return remove_all(), fail(RecoveryError::CannotCreate, index_path);
+    FileInfo index_info;
+    if (!ops.inspect_open || !ops.inspect_open(index, &index_info)) index_info = FileInfo();
+    bool ok = write_exactly(ops, index, critical.data(), critical.size());
+    ops.close(index);
+    if (!ok) {
+        if (index_info.kind == FileKind::Regular) remove_written_file(ops, index_path.c_str(), index_info);
+        return remove_all(), fail(RecoveryError::CannotWrite, index_path);
+    }
+    out.written.push_back(index_path);
+    for (const OutputFile &o : outputs) out.written.push_back(o.path);
+    return out;
+}
+
+}  // namespace morvanta

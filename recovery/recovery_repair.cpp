@@ -1,0 +1,288 @@
+// Checking the files of a set and rebuilding the missing and damaged ones.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "package/volume_format.h"
+#include "platform/path_join.h"
+#include "recovery/file_io.h"
+#include "recovery/gf16.h"
+#include "recovery/recovery_set.h"
+#include "recovery/reed_solomon.h"
+#include "recovery/region_sum.h"
+
+namespace morvanta {
+namespace {
+
+constexpr size_t kReadPiece = 1 << 20;
+
+bool cancelled(const RecoveryWatch &w) { return w.cancel && w.cancel->load() != 0; }
+
+bool slice_matches(const uint8_t *data, uint64_t size, const Par2SliceCheck &check) {
+    if (uint32_t(crc32(0L, data, uInt(size))) != check.crc32) return false;
+    return md5(data, size_t(size)) == check.md5;
+}
+
+// Slice s of a file into buffer (slice_size bytes, zero-padded); false when
+// the file does not hold all of it.
+bool read_slice(const FileOps &ops, FileHandle file, uint64_t file_size, uint64_t length, uint64_t slice_size, uint64_t s,
+                uint8_t *buffer) {
+    uint64_t start = s * slice_size;
+    uint64_t want = std::min(slice_size, length - start);
+    if (start + want > file_size || !read_at(ops, file, start, buffer, size_t(want))) return false;
+    std::memset(buffer + want, 0, size_t(slice_size - want));
+    return true;
+}
+
+std::string free_name(const FileOps &ops, const std::string &path, const char *suffix) {
+    std::string candidate = path + suffix;
+    for (int n = 2; file_exists(ops, candidate.c_str()); ++n) candidate = path + suffix + std::to_string(n);
+    return candidate;
+}
+
+}  // namespace
+
+bool SetCheck::all_good() const {
+    for (const FileCheck &f : files)
+        if (f.status != FileCheck::Good) return false;
+    return true;
+}
+
+bool SetCheck::repairable(const RecoverySet &set) const {
+    for (const FileCheck &f : files)
+        if (f.status == FileCheck::Unusable) return false;
+    return missing_slices <= set.recovery.size();
+}
+
+RecoveryError check_files(const RecoverySet &set, const std::string &folder, const FileOps *files,
+                          const RecoveryWatch &watch, SetCheck *check, std::string *error_path) {
+    const FileOps &ops = ops_or_native(files);
+    check->files.assign(set.files.size(), FileCheck());
+    check->missing_slices = 0;
+    uint64_t total = 0, done = 0;
+    for (const Par2FileEntry &e : set.files) total += e.length;
+    std::vector<uint8_t> piece(kReadPiece), slice(size_t(set.slice_size));
+    for (size_t i = 0; i < set.files.size(); ++i) {
+        const Par2FileEntry &entry = set.files[i];
+        FileCheck &fc = check->files[i];
+        uint64_t slices = slices_of(entry.length, set.slice_size);
+        if (!set.described[i] || (slices && set.checks[i].empty()) || !is_bare_file_name(entry.name.c_str())) {
+            fc.status = FileCheck::Unusable;
+            continue;
+        }
+        fc.good_slices.assign(size_t(slices), false);
+        std::string path = join_path(folder, entry.name);
+        FileHandle file = ops.open_read(path.c_str());
+        if (!file) {
+            fc.status = FileCheck::Missing;
+            fc.missing_slices = uint32_t(slices);
+            check->missing_slices += slices;
+            continue;
+        }
+        if (!ops.size(file, &fc.size_on_disk)) fc.size_on_disk = 0;
+        // The whole file's hash first: most files are good.
+        bool good = fc.size_on_disk == entry.length;
+        if (good) {
+            Md5 whole;
+            for (uint64_t at = 0; at < entry.length;) {
+                if (cancelled(watch)) return ops.close(file), RecoveryError::Cancelled;
+                size_t n = size_t(std::min<uint64_t>(kReadPiece, entry.length - at));
+                if (!read_at(ops, file, at, piece.data(), n)) {
+                    good = false;
+                    break;
+                }
+                whole.update(piece.data(), n);
+                at += n;
+                if (watch.progress) watch.progress(watch.context, done + at, total);
+            }
+            good = good && whole.finish() == entry.hash;
+        }
+        if (good) {
+            fc.good_slices.assign(size_t(slices), true);
+        } else {
+            fc.status = FileCheck::Damaged;
+            for (uint64_t s = 0; s < slices; ++s) {
+                if (cancelled(watch)) return ops.close(file), RecoveryError::Cancelled;
+                bool ok = read_slice(ops, file, fc.size_on_disk, entry.length, set.slice_size, s, slice.data()) &&
+                          slice_matches(slice.data(), set.slice_size, set.checks[i][size_t(s)]);
+                fc.good_slices[size_t(s)] = ok;
+                if (!ok) ++fc.missing_slices;
+            }
+            check->missing_slices += fc.missing_slices;
+        }
+        ops.close(file);
+        done += entry.length;
+    }
+    (void)error_path;
+    return RecoveryError::None;
+}
+
+RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const std::string &folder,
+                           const FileOps *files, const RecoveryWatch &watch) {
+    const FileOps &ops = ops_or_native(files);
+    RepairOutcome out;
+    auto fail = [&out](RecoveryError error, const std::string &path) {
+        out.error = error;
+        out.path = path;
+        return out;
+    };
+    if (!check.repairable(set)) return fail(check.missing_slices > set.recovery.size() ? RecoveryError::NotEnough
+                                                                                     : RecoveryError::NoRecoverySet, "");
+    const uint64_t slice_size = set.slice_size;
+
+    // Every slice's number in the set's order; the missing ones in a list.
+    std::vector<uint64_t> first_slice(set.files.size());
+    uint64_t count = 0;
+    for (size_t i = 0; i < set.files.size(); ++i) {
+        first_slice[i] = count;
+        count += slices_of(set.files[i].length, slice_size);
+    }
+    if (count > kMaxInputSlices) return fail(RecoveryError::NoRecoverySet, "");
+    const std::vector<uint16_t> logs = input_slice_logs(uint32_t(count));
+    std::vector<uint64_t> missing;  // slice numbers
+    std::vector<std::pair<size_t, uint64_t>> missing_at;  // file, slice within it
+    for (size_t i = 0; i < set.files.size(); ++i)
+        for (uint64_t s = 0; s < check.files[i].good_slices.size(); ++s)
+            if (!check.files[i].good_slices[size_t(s)]) {
+                missing.push_back(first_slice[i] + s);
+                missing_at.emplace_back(i, s);
+            }
+    const uint32_t m = uint32_t(missing.size());
+
+    // The matrix of the missing slices' constants under the chosen recovery
+    // slices' exponents, inverted: it maps the recovery slices, less the
+    // known slices' shares, onto the missing slices.
+    std::vector<RecoverySet::Slice> used(set.recovery.begin(), set.recovery.begin() + m);
+    std::vector<uint16_t> inverse(size_t(m) * m);
+    for (uint32_t j = 0; j < m; ++j)
+        for (uint32_t k = 0; k < m; ++k) inverse[size_t(j) * m + k] = input_slice_power(logs[size_t(missing[k])], used[j].exponent);
+    if (m && !gf16_invert_matrix(&inverse, m)) return fail(RecoveryError::Singular, "");
+
+    uint8_t *rebuilt = nullptr;
+    if (m) {
+        rebuilt = static_cast<uint8_t *>(std::calloc(size_t(m), size_t(slice_size)));
+        if (!rebuilt) return fail(RecoveryError::OutOfMemory, "");
+    }
+    struct Freer {
+        uint8_t *p;
+        ~Freer() { std::free(p); }
+    } freer{rebuilt};
+    std::vector<uint8_t *> targets(m);
+    for (uint32_t k = 0; k < m; ++k) targets[k] = rebuilt + size_t(k) * size_t(slice_size);
+    std::vector<Gf16Factor> factors(m);
+    std::vector<uint8_t> buffer(static_cast<size_t>(slice_size));
+    uint64_t total = 0, done = 0;
+    for (const FileCheck &f : check.files)
+        for (bool g : f.good_slices) total += g ? slice_size : 0;
+    total += uint64_t(m) * slice_size;
+
+    if (m) {
+        // The recovery slices' shares.
+        for (uint32_t j = 0; j < m; ++j) {
+            if (cancelled(watch)) return fail(RecoveryError::Cancelled, "");
+            FileHandle file = ops.open_read(used[j].path.c_str());
+            bool ok = file && read_at(ops, file, used[j].offset, buffer.data(), buffer.size());
+            if (file) ops.close(file);
+            if (!ok) return fail(RecoveryError::CannotRead, used[j].path);
+            for (uint32_t k = 0; k < m; ++k) gf16_prepare(inverse[size_t(k) * m + j], &factors[k]);
+            gf16_mul_add_many(buffer.data(), buffer.size(), factors.data(), targets.data(), m);
+            done += slice_size;
+            if (watch.progress) watch.progress(watch.context, done, total);
+        }
+        // The known slices' shares: slice i adds sum over j of inverse[k][j] * c_i^e_j.
+        std::vector<uint16_t> powers(m);
+        for (size_t i = 0; i < set.files.size(); ++i) {
+            const FileCheck &fc = check.files[i];
+            if (fc.status == FileCheck::Missing) continue;
+            bool any = false;
+            for (bool g : fc.good_slices) any = any || g;
+            if (!any) continue;
+            std::string path = join_path(folder, set.files[i].name);
+            FileHandle file = ops.open_read(path.c_str());
+            if (!file) return fail(RecoveryError::CannotOpen, path);
+            for (uint64_t s = 0; s < fc.good_slices.size(); ++s) {
+                if (!fc.good_slices[size_t(s)]) continue;
+                if (cancelled(watch)) return ops.close(file), fail(RecoveryError::Cancelled, "");
+                if (!read_slice(ops, file, fc.size_on_disk, set.files[i].length, slice_size, s, buffer.data()))
+                    return ops.close(file), fail(RecoveryError::CannotRead, path);
+                uint16_t log = logs[size_t(first_slice[i] + s)];
+                for (uint32_t j = 0; j < m; ++j) powers[j] = input_slice_power(log, used[j].exponent);
+                for (uint32_t k = 0; k < m; ++k) {
+                    uint16_t factor = 0;
+                    for (uint32_t j = 0; j < m; ++j) factor ^= gf16_mul(inverse[size_t(k) * m + j], powers[j]);
+                    gf16_prepare(factor, &factors[k]);
+                }
+                gf16_mul_add_many(buffer.data(), buffer.size(), factors.data(), targets.data(), m);
+                done += slice_size;
+                if (watch.progress) watch.progress(watch.context, done, total);
+            }
+            ops.close(file);
+        }
+        // Each rebuilt slice must have its checksums.
+        for (uint32_t k = 0; k < m; ++k) {
+            size_t i = missing_at[k].first;
+            if (!slice_matches(targets[k], slice_size, set.checks[i][size_t(missing_at[k].second)]))
+                return fail(RecoveryError::RebuiltWrong, join_path(folder, set.files[i].name));
+        }
+    }
+
+    // The files written anew beside the damaged ones, checked whole, then put in place.
+
+    for (size_t i = 0; i < set.files.size(); ++i) {
+        const FileCheck &fc = check.files[i];
+        if (fc.status == FileCheck::Good) continue;
+        const Par2FileEntry &entry = set.files[i];
+        std::string path = join_path(folder, entry.name);
+        std::string temporary = free_name(ops, path, ".rebuilding");
+        FileHandle source = fc.status == FileCheck::Damaged ? ops.open_read(path.c_str()) : nullptr;
+        if (fc.status == FileCheck::Damaged && !source) return fail(RecoveryError::CannotOpen, path);
+        FileHandle target = ops.create_write(temporary.c_str());
+        if (!target) {
+            if (source) ops.close(source);
+            return fail(RecoveryError::CannotCreate, temporary);
+        }
+        FileInfo written;
+        if (!ops.inspect_open || !ops.inspect_open(target, &written)) written = FileInfo();
+        auto drop_temporary = [&]() {
+            if (written.kind == FileKind::Regular) remove_written_file(ops, temporary.c_str(), written);
+        };
+        Md5 whole;
+        bool ok = true;
+        size_t k = size_t(std::lower_bound(missing_at.begin(), missing_at.end(), std::make_pair(i, uint64_t(0))) -
+                          missing_at.begin());
+        for (uint64_t s = 0; ok && s < fc.good_slices.size(); ++s) {
+            uint64_t want = std::min(slice_size, entry.length - s * slice_size);
+            const uint8_t *data;
+            if (fc.good_slices[size_t(s)]) {
+                ok = read_slice(ops, source, fc.size_on_disk, entry.length, slice_size, s, buffer.data());
+                data = buffer.data();
+            } else {
+                data = targets[k++];
+            }
+            if (ok) whole.update(data, size_t(want));
+            ok = ok && write_exactly(ops, target, data, size_t(want));
+        }
+        if (source) ops.close(source);
+        ops.close(target);
+        if (!ok || whole.finish() != entry.hash) {
+            drop_temporary();
+            return fail(ok ? RecoveryError::RebuiltWrong : RecoveryError::CannotWrite, temporary);
+        }
+        if (file_exists(ops, path.c_str())) {
+            std::string aside = free_name(ops, path, ".damaged");
+            if (std::rename(path.c_str(), aside.c_str()) != 0) {
+                drop_temporary();
+                return fail(RecoveryError::CannotReplace, path);
+            }
+            out.kept.push_back(aside);
+        }
+        if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(RecoveryError::CannotReplace, temporary);
+        out.rebuilt.push_back(entry.name);
+    }
+    return out;
+}
+
+}  // namespace morvanta

@@ -1,0 +1,134 @@
+// PAR 2.0 recovery sets over the files of one folder: making one, reading one
+// back from whatever recovery files are found (damaged ones too: every packet
+// whose hash holds is used), checking the files against it, and rebuilding
+// missing or damaged files.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "recovery/par2_packets.h"
+
+namespace morvanta {
+
+// Progress and cancel for the long operations; every member may be null.
+struct RecoveryWatch {
+    const std::atomic<int> *cancel = nullptr;
+    void (*progress)(void *context, uint64_t done, uint64_t total) = nullptr;
+    void *context = nullptr;
+};
+
+enum class RecoveryError {
+    None,
+    CannotOpen,      // path: a file to read
+    CannotRead,      // path
+    CannotCreate,    // path: a recovery or rebuilt file
+    CannotWrite,     // path
+    Exists,          // path: a recovery file that is there already
+    TooManySlices,   // more input slices than the code allows
+    OutOfMemory,
+    Cancelled,
+    NoRecoverySet,   // no recovery file describes the file asked about
+    NotEnough,       // fewer recovery slices than missing slices
+    Singular,        // the recovery slices at hand do not solve (very rare)
+    RebuiltWrong,    // a rebuilt file does not have the hash of its description
+    CannotReplace,   // path: a damaged file could not be moved aside
+};
+
+// The slice size for files of these sizes: a few slices per file when there
+// are few files, one slice per file when there are many, so that the slice
+// count stays near a thousand (the work grows with it) and a lost file costs
+// whole slices. A multiple of 4, at least 4 and at most 64 MiB.
+uint64_t choose_slice_size(const std::vector<uint64_t> &file_sizes);
+// Input slices of files of these sizes.
+uint64_t count_input_slices(const std::vector<uint64_t> &file_sizes, uint64_t slice_size);
+// Recovery slices for percent of the input slices (at least 1).
+uint32_t recovery_slices_for_percent(uint64_t input_slices, uint32_t percent);
+
+struct CreateRequest {
+    std::string folder;                // the files, and where the recovery files go
+    std::vector<std::string> names;    // the files to protect (plain names in folder)
+    std::string base_name;             // BASE.par2, BASE.vol00+05.par2, ...
+    uint64_t slice_size = 0;           // 0: choose_slice_size
+    uint32_t percent = 10;             // recovery slices, in percent of the input slices
+    uint32_t recovery_files = 0;       // files to spread them over; 0: each no larger than the largest file
+    bool overwrite = false;            // replace recovery files that exist
+    std::string creator = "Morvanta";  // the creator packet's text
+    uint64_t memory_budget = 0;        // recovery bytes held at once; 0: 1 GiB (256 MiB in 32-bit builds)
+    const FileOps *files = nullptr;    // null: the operating system's files
+    RecoveryWatch watch;
+};
+
+struct CreateOutcome {
+    RecoveryError error = RecoveryError::None;
+    std::string path;                 // the file an error concerns
+    std::vector<std::string> written; // the recovery files, as paths
+    uint64_t slice_size = 0;
+    uint64_t input_slices = 0;
+    uint32_t recovery_slices = 0;
+};
+
+CreateOutcome create_recovery_files(const CreateRequest &request);
+
+// A recovery set as read from recovery files.
+struct RecoverySet {
+    Md5Digest set_id{};
+    uint64_t slice_size = 0;
+    std::vector<Par2FileEntry> files;                  // in the main packet's order
+    std::vector<bool> described;                       // a description packet was found
+    std::vector<std::vector<Par2SliceCheck>> checks;  // empty when no checksum packet was found
+    struct Slice {
+        std::string path;     // the recovery file that holds it
+        uint64_t offset = 0;  // of its data
+        uint32_t exponent = 0;
+    };
+    std::vector<Slice> recovery;  // one per exponent
+    std::vector<std::string> sources;  // the recovery files that gave packets of this set
+    uint32_t bad_packets = 0;          // packets found whose hash did not hold
+};
+
+// Reads every recovery file (*.par2, any case) in folder and keeps the set
+// that describes the file wanted_name. Outcome NoRecoverySet when none does.
+RecoveryError load_recovery_set(const std::string &folder, const std::string &wanted_name, const FileOps *files,
+                                RecoverySet *set, std::string *error_path);
+
+// How a file of the set is found on disk.
+struct FileCheck {
+    enum Status { Good, Missing, Damaged, Unusable };  // Unusable: its description or checksums were not found
+    Status status = Good;
+    uint64_t size_on_disk = 0;
+    std::vector<bool> good_slices;  // Damaged: the slices whose checksums hold, at their places
+    uint32_t missing_slices = 0;
+};
+
+struct SetCheck {
+    std::vector<FileCheck> files;  // in the set's order
+    uint64_t missing_slices = 0;
+    bool all_good() const;
+    bool repairable(const RecoverySet &set) const;
+};
+
+RecoveryError check_files(const RecoverySet &set, const std::string &folder, const FileOps *files,
+                          const RecoveryWatch &watch, SetCheck *check, std::string *error_path);
+
+struct RepairOutcome {
+    RecoveryError error = RecoveryError::None;
+    std::string path;
+    std::vector<std::string> rebuilt;  // names of the files written anew
+    std::vector<std::string> kept;     // damaged files moved aside, as their new names
+};
+
+// Rebuilds every missing or damaged file of check. A damaged file is moved
+// aside (NAME.damaged, NAME.damaged2, ...) only after its rebuilt form has
+// been written whole and found right; nothing is changed when the recovery
+// data is not enough.
+RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const std::string &folder,
+                           const FileOps *files, const RecoveryWatch &watch);
+
+// The number of slices of a file of length bytes.
+inline uint64_t slices_of(uint64_t length, uint64_t slice_size) { return (length + slice_size - 1) / slice_size; }
+
+}  // namespace morvanta

@@ -1,0 +1,83 @@
+#include "recovery/gf16.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "recovery/reed_solomon.h"
+#include "support/temp_folder.h"
+
+namespace morvanta {
+namespace {
+
+TEST(Gf16, FieldLaws) {
+    // 2 generates the whole group, x^16 = x^12 + x^3 + x + 1.
+    EXPECT_EQ(gf16_exp2(16), 0x100B);
+    EXPECT_EQ(gf16_exp2(65535), 1);
+    EXPECT_EQ(gf16_mul(0x8000, 2), 0x100B);
+    for (uint32_t a = 1; a < 65536; a += 97) {
+        for (uint32_t b = 1; b < 65536; b += 1031) {
+            uint16_t p = gf16_mul(uint16_t(a), uint16_t(b));
+            EXPECT_EQ(gf16_div(p, uint16_t(b)), a);
+            // Distributive over XOR, the field's addition.
+            EXPECT_EQ(gf16_mul(uint16_t(a), uint16_t(b ^ 0x1234)), p ^ gf16_mul(uint16_t(a), 0x1234));
+        }
+        EXPECT_EQ(gf16_pow(uint16_t(a), 3), gf16_mul(uint16_t(a), gf16_mul(uint16_t(a), uint16_t(a))));
+    }
+}
+
+// Every road multiplies a region as word-by-word multiplication does, at any
+// length and alignment.
+TEST(Gf16, RegionRoadsAgree) {
+    const test::Bytes src = test::pattern(4096 + 64, 7), start = test::pattern(4096 + 64, 8);
+    for (uint16_t value : {uint16_t(1), uint16_t(2), uint16_t(0x100B), uint16_t(0xFFFF), uint16_t(0x8001)}) {
+        Gf16Factor factor;
+        gf16_prepare(value, &factor);
+        for (size_t size : {size_t(2), size_t(30), size_t(32), size_t(62), size_t(64), size_t(98), size_t(4096)}) {
+            for (size_t offset : {size_t(0), size_t(1), size_t(3)}) {
+                test::Bytes expected(start.begin() + offset, start.begin() + offset + size);
+                for (size_t i = 0; i < size; i += 2) {
+                    uint16_t w = uint16_t(src[offset + i] | src[offset + i + 1] << 8);
+                    uint16_t p = gf16_mul(value, w);
+                    expected[i] ^= uint8_t(p);
+                    expected[i + 1] ^= uint8_t(p >> 8);
+                }
+                for (Gf16Path path : {Gf16Path::Scalar, Gf16Path::Ssse3, Gf16Path::Avx2}) {
+                    if (!gf16_path_available(path)) continue;
+                    test::Bytes dst(start.begin(), start.begin() + size + offset);
+                    gf16_mul_add(factor, src.data() + offset, dst.data() + offset, size, path);
+                    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), dst.begin() + offset))
+                        << "road " << int(path) << " value " << value << " size " << size << " offset " << offset;
+                }
+            }
+        }
+    }
+}
+
+TEST(ReedSolomon, InputConstantsSkipMultiplesOf3_5_17_257) {
+    std::vector<uint16_t> logs = input_slice_logs(kMaxInputSlices);
+    ASSERT_EQ(logs.size(), kMaxInputSlices);
+    EXPECT_EQ(std::vector<uint16_t>(logs.begin(), logs.begin() + 10),
+              (std::vector<uint16_t>{1, 2, 4, 7, 8, 11, 13, 14, 16, 19}));
+    EXPECT_LT(logs.back(), 65535);
+}
+
+TEST(ReedSolomon, InvertedMatrixTimesMatrixIsIdentity) {
+    const uint32_t n = 12;
+    std::vector<uint16_t> logs = input_slice_logs(40), matrix(n * n);
+    for (uint32_t j = 0; j < n; ++j)
+        for (uint32_t k = 0; k < n; ++k) matrix[j * n + k] = input_slice_power(logs[3 * k + 1], j + 5);
+    std::vector<uint16_t> inverse = matrix;
+    ASSERT_TRUE(gf16_invert_matrix(&inverse, n));
+    for (uint32_t r = 0; r < n; ++r)
+        for (uint32_t c = 0; c < n; ++c) {
+            uint16_t sum = 0;
+            for (uint32_t k = 0; k < n; ++k) sum ^= gf16_mul(inverse[r * n + k], matrix[k * n + c]);
+            EXPECT_EQ(sum, r == c ? 1 : 0);
+        }
+    std::vector<uint16_t> singular(n * n, 7);
+    EXPECT_FALSE(gf16_invert_matrix(&singular, n));
+}
+
+}  // namespace
+}  // namespace morvanta
