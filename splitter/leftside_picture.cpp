@@ -42,11 +42,15 @@ bool load_file(const char *path, const PictureFile &messages, std::vector<uint8_
         refuse(host, messages.wrong_size);
         return false;
     }
+#if defined(__cpp_exceptions)
     try {
         bytes->resize(kLeftsideFileSize);
     } catch (const std::bad_alloc &) {
         host_fatal(host, kCaption, kMemoryProblemText);
     }
+#else
+    bytes->resize(kLeftsideFileSize);  // the program's operator new ends the process with the same box
+#endif
     if (!files.read(file, bytes->data(), kLeftsideFileSize)) host_fatal(host, kCaption, messages.cannot_read);
     files.close(file);
     return true;
