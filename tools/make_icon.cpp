@@ -1,19 +1,17 @@
-// Draws Quorin's icon, two interlocked chain links (the volumes it joins)
-// with a spark where they meet, and writes it as a .ico file with 16, 32 and
-// 48 pixel images of 32 bits. With "extractor" it draws Headpiece's icon
-// instead: the same links in blue, 16 and 32 pixels only (every byte of that
-// stub counts). Runs on the build machine:
-//   make_icon OUTPUT.ico [extractor]
+// Draws a program's icon and writes it as a .ico file with 16, 32 and 48
+// pixel images of 32 bits. Quorin's: two interlocked chain links (the volumes
+// it joins) with a spark where they meet. Morvanta's: a sheet of paper cut
+// into three pieces that drift apart (the volumes it makes). Headpiece's
+// ("extractor"): Quorin's links in blue, 16 and 32 pixels only (every byte of
+// that stub counts). Runs on the build machine:
+//   make_icon OUTPUT.ico [quorin|morvanta|extractor]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <string>
-#include <utility>
+#include <cstring>
 #include <vector>
 
 namespace {
-
-bool g_extractor = false;  // blue links, for Headpiece
 
 struct Color {
     double r, g, b, a;
@@ -39,8 +37,8 @@ struct Link {
     }
 };
 
-// The colour of one sample point (coordinates 0..1, y down).
-Color sample(double x, double y, double pixel) {
+// The colour of one sample point of Quorin's icon (coordinates 0..1, y down).
+Color sample_quorin(double x, double y, double pixel) {
     const Link left = {0.34, 0.56, 0.06, 0.215, 0.11, {0.86, 0.90, 0.95, 1}, {0.30, 0.38, 0.50, 1}};
     const Link right = {0.66, 0.56, 0.06, 0.215, 0.11, {1.00, 0.80, 0.42, 1}, {0.70, 0.30, 0.06, 1}};
     const Color outline = {0.10, 0.12, 0.18, 1};
@@ -81,8 +79,38 @@ Color sample(double x, double y, double pixel) {
     return c;
 }
 
+// The colour of one sample point of Morvanta's icon: three slices of a sheet,
+// each shifted sideways, with a dark rim, lines of "text" and a blue band.
+Color sample_morvanta(double x, double y, double pixel) {
+    const Color outline = {0.10, 0.12, 0.18, 1};
+    const Color paper_light = {1.00, 1.00, 0.98, 1}, paper_dark = {0.80, 0.84, 0.90, 1};
+    const Color band = {0.16, 0.42, 0.80, 1}, ink = {0.55, 0.60, 0.70, 1};
+    const double top[3] = {0.06, 0.38, 0.70}, shift[3] = {-0.06, 0.05, -0.02};
+    const double height = 0.25, left = 0.20, width = 0.60;
+    double rim = pixel > 1.0 / 20 ? pixel * 0.6 : pixel * 0.9;
+    for (int i = 0; i < 3; ++i) {
+        double x0 = left + shift[i], x1 = x0 + width, y0 = top[i], y1 = y0 + height;
+        if (x < x0 || x > x1 || y < y0 || y > y1) continue;
+        double edge = std::fmin(std::fmin(x - x0, x1 - x), std::fmin(y - y0, y1 - y));
+        if (edge < rim) return outline;
+        if (x - x0 < 0.12) return band;
+        double line = std::fmod((y - y0) / height * 4, 1.0);
+        if (pixel < 1.0 / 20 && line > 0.45 && line < 0.7 && x > x0 + 0.18 && x < x1 - 0.08) return ink;
+        return mix(paper_light, paper_dark, (y - y0) / height);
+    }
+    return {0, 0, 0, 0};
+}
+
+// Headpiece's icon: Quorin's links with red and blue exchanged.
+Color sample_extractor(double x, double y, double pixel) {
+    Color c = sample_quorin(x, y, pixel);
+    return {c.b, c.g, c.r, c.a};
+}
+
+using Sampler = Color (*)(double x, double y, double pixel);
+
 // One square image, bottom-up BGRA rows as an icon stores them.
-std::vector<uint8_t> render(int size) {
+std::vector<uint8_t> render(int size, Sampler sample) {
     const int grid = 8;  // samples per pixel side, for smooth edges
     std::vector<uint8_t> pixels(size_t(size) * size * 4);
     for (int row = 0; row < size; ++row) {
@@ -103,7 +131,6 @@ std::vector<uint8_t> render(int size) {
                 return uint8_t(std::lround((v < 0 ? 0 : v > 1 ? 1 : v) * 255));
             };
             p[0] = channel(b), p[1] = channel(g), p[2] = channel(r);
-            if (g_extractor) std::swap(p[0], p[2]);
             p[3] = uint8_t(std::lround(alpha * 255));
         }
     }
@@ -118,8 +145,8 @@ void put32(std::vector<uint8_t> &out, uint32_t v) {
 }
 
 // An icon image: header, colour rows, and the AND mask (set where transparent).
-std::vector<uint8_t> icon_image(int size) {
-    std::vector<uint8_t> pixels = render(size);
+std::vector<uint8_t> icon_image(int size, Sampler sample) {
+    std::vector<uint8_t> pixels = render(size, sample);
     int mask_row = ((size + 31) / 32) * 4;
     std::vector<uint8_t> out;
     put32(out, 40), put32(out, uint32_t(size)), put32(out, uint32_t(size * 2));
@@ -139,15 +166,19 @@ std::vector<uint8_t> icon_image(int size) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2 && !(argc == 3 && std::string(argv[2]) == "extractor")) {
-        std::fprintf(stderr, "usage: make_icon OUTPUT.ico [extractor]\n");
+    const char *kind = argc == 3 ? argv[2] : "quorin";
+    Sampler sample = std::strcmp(kind, "quorin") == 0      ? sample_quorin
+                     : std::strcmp(kind, "morvanta") == 0  ? sample_morvanta
+                     : std::strcmp(kind, "extractor") == 0 ? sample_extractor
+                                                           : nullptr;
+    if (argc < 2 || argc > 3 || !sample) {
+        std::fprintf(stderr, "usage: make_icon OUTPUT.ico [quorin|morvanta|extractor]\n");
         return 2;
     }
-    g_extractor = argc == 3;
     std::vector<int> sizes = {16, 32, 48};
-    if (g_extractor) sizes.pop_back();
+    if (sample == sample_extractor) sizes.pop_back();
     std::vector<std::vector<uint8_t>> images;
-    for (int size : sizes) images.push_back(icon_image(size));
+    for (int size : sizes) images.push_back(icon_image(size, sample));
 
     std::vector<uint8_t> file;
     put16(file, 0), put16(file, 1), put16(file, unsigned(images.size()));

@@ -137,12 +137,50 @@ void press_key(HWND window, WPARAM virtual_key) {
     PostMessageA(window, WM_KEYUP, virtual_key, 1 | (1u << 30) | (1u << 31));
 }
 
+void type_char(HWND window, char character) { PostMessageA(window, WM_CHAR, WPARAM(static_cast<unsigned char>(character)), 1); }
+
+void click_box(HWND dialog, int id) { PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+bool box_ticked(HWND dialog, int id) { return SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void leave_field(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(control));
+}
+
+HWND wait_popup_menu(DWORD pid, int timeout_ms) {
+    HWND found = nullptr;
+    wait_until(
+        [&] {
+            for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w;
+                 w = FindWindowExA(nullptr, w, "#32768", nullptr)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                if (owner == pid && IsWindowVisible(w)) {
+                    found = w;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeout_ms);
+    return found;
+}
+
 std::string message_box_text(HWND box) { return control_text(box, 65535); }
 
 bool answer_message_box(DWORD pid, const char *caption, int button, std::string *text, int timeout_ms) {
-    // A message box holds the static control 65535; other windows with the caption do not.
-    HWND box = wait_window_with_control(pid, caption, 65535, timeout_ms);
-    if (!box) return false;
+    // A message box holds the static control 65535 and the button; a dialog
+    // with the same caption may hold labels without an id (65535), never the
+    // box's buttons (IDOK, IDCANCEL, ...).
+    HWND box = nullptr;
+    wait_until(
+        [&] {
+            box = find_window_with_control(pid, caption, button);
+            return box && GetDlgItem(box, 65535);
+        },
+        timeout_ms);
+    if (!box || !GetDlgItem(box, 65535)) return false;
     if (text) *text = message_box_text(box);
     click(box, button);
     return wait_window_gone(box);

@@ -42,6 +42,19 @@ bool control_enabled(HWND dialog, int id);
 void click(HWND dialog, int id);
 // Posts a keystroke (WM_KEYDOWN/WM_KEYUP) to a window.
 void press_key(HWND window, WPARAM virtual_key);
+// Posts a typed character (WM_CHAR) to a window: an open pop-up menu takes it
+// as the access key of one of its items.
+void type_char(HWND window, char character);
+
+// Check boxes: a click that toggles the box as a mouse click would (posted),
+// and whether the box is ticked.
+void click_box(HWND dialog, int id);
+bool box_ticked(HWND dialog, int id);
+// Tells the dialog that an edit field lost the keyboard focus, as leaving it does.
+void leave_field(HWND dialog, int id);
+
+// The open pop-up menu of a process (class "#32768"), or null.
+HWND wait_popup_menu(DWORD pid, int timeout_ms = kDefaultWait);
 
 // A message box's text (its static control 65535).
 std::string message_box_text(HWND box);

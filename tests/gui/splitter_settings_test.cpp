@@ -36,6 +36,9 @@ int run_to_end(const std::string &arguments, bool expect_window) {
     gui::Program program = gui::start_program(gui::dist_path("Morvanta.exe"), arguments);
     if (!program.process) return -998;
     if (expect_window) {
+        HWND picker = gui::wait_window(program.pid, "Choose a File to Split");
+        EXPECT_TRUE(picker) << arguments;
+        if (picker) gui::click(picker, IDCANCEL);
         HWND window = gui::wait_window(program.pid, "Morvanta");
         EXPECT_TRUE(window) << arguments;
         if (window) gui::click(window, IDCANCEL);

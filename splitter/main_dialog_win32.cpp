@@ -1,0 +1,164 @@
+// Morvanta's main window (template 101): every field of PackageSettings, the
+// pop-up menus, the previews and the commands; Split hands over to the split
+// engine, Exit saves the settings.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include "package/constants.h"
+#include "platform/message_box_host_win32.h"
+#include "splitter/main_window_model.h"
+#include "splitter/resource_ids.h"
+#include "splitter/settings_model.h"
+#include "splitter/settings_store.h"
+#include "splitter/splitter_windows.h"
+
+namespace morvanta {
+
+Splitter g_splitter;
+
+namespace {
+
+// The edit fields that hold a text of at most 260 characters.
+const int kPathFields[] = {IDC_EXTRACT_PATH, IDC_FIRST_RULE, IDC_FIRST_EXTENSION, IDC_NEXT_RULE, IDC_NEXT_EXTENSION};
+
+void initialise(HWND dialog) {
+    g_splitter.main_window = dialog;
+    HICON icon = LoadIconA(g_splitter.instance, MAKEINTRESOURCEA(IDI_MORVANTA));
+    SetClassLongPtrA(dialog, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));  // every dialog of the program
+    PackageSettings &s = g_splitter.settings;
+    s.sourceFile.clear();
+    s.outputFolder.clear();
+    s.password.clear();
+    s.encrypt = 0;
+    s.packageName.clear();
+    g_splitter.controls_ready = false;
+    const Host host = window_host(&g_splitter.main_window);
+    load_settings(&s, &host);
+    SendDlgItemMessageA(dialog, IDC_FIRST_NUMBER_ARROWS, UDM_SETRANGE32, 0, 9999);
+    for (int id : kPathFields) SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, kMaxPath, 0);
+    g_splitter.controls_ready = true;
+    refresh_controls(dialog);
+    // The source file dialog comes before the window shows.
+    browse_source_file(dialog);
+}
+
+void open_help(HWND dialog) {
+    std::string page = g_splitter.settings.programFolder + "Help\\package_properties.htm";
+    ShellExecuteA(dialog, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);  // failures go unreported
+}
+
+void reset(HWND dialog) {
+    int answer = show_box(dialog,
+                          "This will reset all the settings on this screen to their default values.\n"
+                          "Do you want to countinue?",
+                          BoxIcon::Question, BoxModality::Task, MB_OKCANCEL);
+    if (answer != IDOK) return;
+    reset_main_screen_settings(&g_splitter.settings);
+    refresh_controls(dialog);
+}
+
+void exit_window(HWND dialog) {
+    read_back_controls(dialog);
+    const Host host = window_host(&g_splitter.main_window);
+    save_settings(g_splitter.settings, &host);
+    EndDialog(dialog, 0);
+}
+
+// A check box of a pair: clears its partner, then reads back and refreshes.
+void stub_box_clicked(HWND dialog, int partner) {
+    CheckDlgButton(dialog, partner, BST_UNCHECKED);
+    read_back_controls(dialog);
+    refresh_controls(dialog);
+}
+
+// A dialog that this version does not have, between a read back and a refresh.
+void advanced_dialog(HWND dialog) {
+    read_back_controls(dialog);
+    show_not_available(dialog);
+    refresh_controls(dialog);
+}
+
+bool handle_edit_notification(HWND dialog, WORD code) {
+    if (code == EN_KILLFOCUS) {
+        read_back_controls(dialog);
+        refresh_controls(dialog);
+        return true;
+    }
+    if (code == EN_CHANGE) {
+        if (g_splitter.controls_ready) {
+            read_back_controls(dialog);
+            update_previews(dialog);
+        }
+        return true;
+    }
+    return false;
+}
+
+void command(HWND dialog, int id) {
+    switch (id) {
+        case IDC_BROWSE_SOURCE: browse_source_file(dialog); break;
+        case IDC_BROWSE_OUTPUT: browse_output_folder(dialog); break;
+        case IDC_EXTRACT_PATH_MENU:
+        case IDC_FIRST_RULE_MENU:
+        case IDC_FIRST_EXTENSION_MENU:
+        case IDC_NEXT_RULE_MENU:
+        case IDC_NEXT_EXTENSION_MENU:
+        case IDC_VOLUME_SIZE_MENU: run_popup_menu(dialog, id); break;
+        case IDC_FIRST_EXECUTABLE: stub_box_clicked(dialog, IDC_FIRST_CUSTOM); break;
+        case IDC_FIRST_CUSTOM: stub_box_clicked(dialog, IDC_FIRST_EXECUTABLE); break;
+        case IDC_NEXT_EXECUTABLE: stub_box_clicked(dialog, IDC_NEXT_CUSTOM); break;
+        case IDC_NEXT_CUSTOM: stub_box_clicked(dialog, IDC_NEXT_EXECUTABLE); break;
+        case IDC_ENCRYPT:
+            read_back_controls(dialog);
+            refresh_controls(dialog);
+            break;
+        case IDC_RECOMMENDED_SIZE:
+            read_back_controls(dialog);
+            toggle_recommended_size(&g_splitter.settings, &g_splitter.saved_volume_size,
+                                    IsDlgButtonChecked(dialog, IDC_RECOMMENDED_SIZE) == BST_CHECKED);
+            refresh_controls(dialog);
+            break;
+        case IDC_AUTO_EXTRACT: break;  // taken at the next read back
+        case IDC_FIRST_ADVANCED:
+        case IDC_NEXT_ADVANCED: advanced_dialog(dialog); break;
+        case IDC_SPLIT: split_from_window(dialog); break;
+        case IDC_RESET: reset(dialog); break;
+        case IDC_HELP_BUTTON: open_help(dialog); break;
+        case IDC_ABOUT: show_not_available(dialog); break;
+        case IDC_EXIT:
+        case IDCANCEL: exit_window(dialog); break;  // Exit, Escape and the close box
+    }
+}
+
+INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            initialise(dialog);
+            return TRUE;
+        case WM_HELP:  // F1 anywhere in the window
+            open_help(dialog);
+            return TRUE;
+        case WM_COMMAND:
+            if (handle_edit_notification(dialog, HIWORD(wparam))) return TRUE;
+            if (HIWORD(wparam) <= 1) command(dialog, LOWORD(wparam));  // clicks and keys, not other notifications
+            return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+int show_box(HWND owner, const char *text, BoxIcon icon, BoxModality modality, UINT buttons) {
+    return MessageBoxA(owner, text, "Morvanta", buttons | message_box_flags(icon, modality));
+}
+
+void show_not_available(HWND owner) {
+    show_box(owner, "This dialog is not available in this version yet.", BoxIcon::Information, BoxModality::Task);
+}
+
+void run_main_dialog() {
+    DialogBoxParamA(g_splitter.instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog, 0);
+}
+
+}  // namespace morvanta

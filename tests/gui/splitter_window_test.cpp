@@ -1,0 +1,361 @@
+// Morvanta's main window driven as a person would: the file dialog at start,
+// the fields, ticks, pop-up menus and previews, the checks of Split and their
+// messages, Reset, the settings kept between runs, and a whole split whose
+// volumes weld back and extract.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "gui/gui_driver.h"
+#include "package/volume_format.h"
+#include "splitter/resource_ids.h"
+#include "welder/weld_engine.h"
+
+namespace {
+
+const char kKey[] = "Software\\Morvanta";
+const char kPicker[] = "Choose a File to Split";
+const char kNoPreview[] = "[No preview]";
+
+void clear_stored_settings() {
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kKey);
+}
+
+void store_text(const char *name, const std::string &text) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, kKey, &key), ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(text.data()), DWORD(text.size()));
+    RegCloseKey(key);
+}
+
+void store_number(const char *name, DWORD value) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, kKey, &key), ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), sizeof value);
+    RegCloseKey(key);
+}
+
+DWORD stored_number(const char *name) {
+    DWORD value = 0, size = sizeof value;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0xFFFFFFFF;
+    RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE *>(&value), &size);
+    RegCloseKey(key);
+    return value;
+}
+
+// Morvanta started from the dist folder; its main window once the file dialog
+// that opens at start has been answered.
+class SplitterWindow : public ::testing::Test {
+protected:
+    SplitterWindow() : folder(gui::fresh_temp_folder("splitter-window")) {}
+    ~SplitterWindow() override {
+        if (program.process) gui::kill_program(program);
+    }
+
+    // Starts the program; picks source (or cancels the dialog when empty).
+    void start(const std::string &source = "") {
+        program = gui::start_program(gui::dist_path("Morvanta.exe"));
+        HWND picker = gui::wait_window(program.pid, kPicker);
+        ASSERT_TRUE(picker) << "no file dialog at start";
+        EXPECT_FALSE(gui::find_window_with_control(program.pid, "Morvanta", IDC_SPLIT)) << "window shown before it";
+        if (source.empty())
+            gui::click(picker, IDCANCEL);
+        else
+            gui::choose_file(picker, source);
+        main = gui::wait_window_with_control(program.pid, "Morvanta", IDC_SPLIT);
+        ASSERT_TRUE(main);
+    }
+    void pick_source(const std::string &path) {
+        gui::click(main, IDC_BROWSE_SOURCE);
+        HWND picker = gui::wait_window(program.pid, kPicker);
+        ASSERT_TRUE(picker);
+        gui::choose_file(picker, path);
+        ASSERT_TRUE(gui::wait_window_gone(picker));
+        settle();
+    }
+    // Posted messages of one thread are handled in order: once a marker
+    // posted after them shows, they are done. The marker is the password
+    // field's length limit, which nothing else reads.
+    void settle() {
+        static WPARAM marker = 100000;
+        ++marker;
+        PostMessageA(GetDlgItem(main, IDC_PASSWORD), EM_SETLIMITTEXT, marker, 0);
+        ASSERT_TRUE(gui::wait_until(
+            [&] { return SendDlgItemMessageA(main, IDC_PASSWORD, EM_GETLIMITTEXT, 0, 0) == LRESULT(marker); }));
+    }
+    std::string text(int id) { return gui::control_text(main, id); }
+    void type(int id, const std::string &value) {
+        gui::set_control_text(main, id, value);
+        gui::leave_field(main, id);
+        settle();
+    }
+    void tick(int id) {
+        gui::click_box(main, id);
+        settle();
+    }
+    void press(int id) {
+        gui::click(main, id);
+        settle();
+    }
+    // Opens the pop-up menu of a "*" button and types the access keys.
+    void menu(int button, const char *keys) {
+        gui::click(main, button);
+        HWND popup = gui::wait_popup_menu(program.pid);
+        ASSERT_TRUE(popup) << "no menu for " << button;
+        for (const char *k = keys; *k; ++k) {
+            if (*k == 27)
+                gui::press_key(popup, VK_ESCAPE);
+            else
+                gui::type_char(popup, *k);
+        }
+        ASSERT_TRUE(gui::wait_window_gone(popup));
+        settle();
+    }
+    std::string answer(int button = IDOK) {
+        std::string text;
+        EXPECT_TRUE(gui::answer_message_box(program.pid, "Morvanta", button, &text)) << "no box";
+        return text;
+    }
+    int exit_program() {
+        gui::click(main, IDC_EXIT);
+        return gui::wait_exit(program);
+    }
+    std::string file(const char *name, size_t size) {
+        std::string path = folder + "\\" + name;
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 251) & 0xFF);
+        gui::write_file(path, bytes);
+        return path;
+    }
+
+    std::string folder;
+    gui::Program program;
+    HWND main = nullptr;
+};
+
+TEST_F(SplitterWindow, StartsWithTheFileDialogAndKeepsSettingsBetweenRuns) {
+    clear_stored_settings();
+    start();
+    EXPECT_EQ(text(IDC_SOURCE_FILE), "");
+    EXPECT_EQ(text(IDC_EXTRACT_PATH_PREVIEW), kNoPreview);
+    EXPECT_EQ(text(IDC_FIRST_PREVIEW), kNoPreview);
+    EXPECT_EQ(text(IDC_SECOND_PREVIEW), kNoPreview);
+    EXPECT_EQ(text(IDC_VOLUME_SIZE), "1457664");
+    EXPECT_TRUE(gui::box_ticked(main, IDC_FIRST_EXECUTABLE));
+    EXPECT_EQ(text(IDC_FIRST_EXTENSION), "exe");
+    EXPECT_FALSE(gui::control_enabled(main, IDC_FIRST_EXTENSION));
+
+    // The size presets and the recommended size.
+    menu(IDC_VOLUME_SIZE_MENU, "f");
+    EXPECT_EQ(text(IDC_VOLUME_SIZE), "1213952");
+    tick(IDC_RECOMMENDED_SIZE);
+    EXPECT_EQ(text(IDC_VOLUME_SIZE), "33554432");
+    EXPECT_FALSE(gui::control_enabled(main, IDC_VOLUME_SIZE));
+    tick(IDC_RECOMMENDED_SIZE);
+    EXPECT_EQ(text(IDC_VOLUME_SIZE), "1213952");
+    EXPECT_TRUE(gui::control_enabled(main, IDC_VOLUME_SIZE));
+    type(IDC_VOLUME_SIZE, "33554432");
+    EXPECT_TRUE(gui::box_ticked(main, IDC_RECOMMENDED_SIZE));
+    EXPECT_FALSE(gui::control_enabled(main, IDC_VOLUME_SIZE));
+    type(IDC_FIRST_RULE, "vol*d3");
+    ASSERT_EQ(exit_program(), 0);
+    EXPECT_EQ(stored_number("maxVolumeSize"), 33554432u);
+
+    // The next run loads them; clearing a size loaded as 32 MiB gives the floppy size.
+    start();
+    EXPECT_EQ(text(IDC_FIRST_RULE), "vol*d3");
+    EXPECT_TRUE(gui::box_ticked(main, IDC_RECOMMENDED_SIZE));
+    tick(IDC_RECOMMENDED_SIZE);
+    EXPECT_EQ(text(IDC_VOLUME_SIZE), "1457664");
+    gui::press_key(main, VK_ESCAPE);  // Escape saves and ends as Exit does
+    EXPECT_EQ(gui::wait_exit(program), 0);
+    EXPECT_EQ(stored_number("maxVolumeSize"), 1457664u);
+}
+
+TEST_F(SplitterWindow, SourceFileFieldsTicksMenusAndPreviews) {
+    clear_stored_settings();
+    store_text("firstCusStubFilename", folder + "\\plainstub");
+    const std::string report = file("report.txt", 10), archive = file("ARCHIVE.ZIP", 10);
+    start(report);
+    EXPECT_EQ(text(IDC_SOURCE_FILE), report);
+    EXPECT_EQ(text(IDC_OUTPUT_FOLDER), folder);
+    EXPECT_EQ(text(IDC_FIRST_PREVIEW), "report - 01.exe");
+    EXPECT_EQ(text(IDC_SECOND_PREVIEW), "report - 02.exe");
+    EXPECT_FALSE(gui::control_enabled(main, IDC_AUTO_EXTRACT));
+
+    // A second source keeps the output folder and empties the package name.
+    type(IDC_PACKAGE_NAME, "Annual");
+    gui::set_control_text(main, IDC_OUTPUT_FOLDER, "C:\\elsewhere");
+    pick_source(archive);
+    EXPECT_EQ(text(IDC_OUTPUT_FOLDER), "C:\\elsewhere");
+    EXPECT_EQ(text(IDC_PACKAGE_NAME), "");
+    EXPECT_TRUE(gui::control_enabled(main, IDC_AUTO_EXTRACT));
+
+    // Bare first volume: no auto extract, its own extension back in the field.
+    tick(IDC_FIRST_EXECUTABLE);
+    EXPECT_FALSE(gui::control_enabled(main, IDC_AUTO_EXTRACT));
+    EXPECT_TRUE(gui::control_enabled(main, IDC_FIRST_EXTENSION));
+    EXPECT_EQ(text(IDC_FIRST_EXTENSION), "mrv");
+    EXPECT_EQ(text(IDC_FIRST_PREVIEW), "ARCHIVE - 01.mrv");
+    // Custom stub without an extension: the name ends in a dot.
+    tick(IDC_FIRST_CUSTOM);
+    EXPECT_EQ(text(IDC_FIRST_PREVIEW), "ARCHIVE - 01.");
+    tick(IDC_FIRST_EXECUTABLE);
+    EXPECT_FALSE(gui::box_ticked(main, IDC_FIRST_CUSTOM));
+    EXPECT_EQ(text(IDC_FIRST_EXTENSION), "exe");
+    EXPECT_TRUE(gui::control_enabled(main, IDC_AUTO_EXTRACT));
+    tick(IDC_NEXT_CUSTOM);
+    EXPECT_FALSE(gui::box_ticked(main, IDC_NEXT_EXECUTABLE));
+    EXPECT_EQ(text(IDC_SECOND_PREVIEW), "ARCHIVE - 02.zip");
+
+    // The naming menu: it opens at the button's top-right corner; items append; Escape changes nothing.
+    gui::click(main, IDC_FIRST_RULE_MENU);
+    HWND popup = gui::wait_popup_menu(program.pid);
+    ASSERT_TRUE(popup);
+    RECT button, opened;
+    GetWindowRect(GetDlgItem(main, IDC_FIRST_RULE_MENU), &button);
+    GetWindowRect(popup, &opened);
+    EXPECT_EQ(opened.left, button.right);
+    EXPECT_EQ(opened.top, button.top);
+    gui::type_char(popup, 'p');
+    ASSERT_TRUE(gui::wait_window_gone(popup));
+    settle();
+    EXPECT_EQ(text(IDC_FIRST_RULE), "*n - *d2*a");
+    menu(IDC_FIRST_RULE_MENU, "dw");
+    EXPECT_EQ(text(IDC_FIRST_RULE), "*n - *d2*a*d0");
+    menu(IDC_FIRST_RULE_MENU, "\x1b");
+    EXPECT_EQ(text(IDC_FIRST_RULE), "*n - *d2*a*d0");
+    menu(IDC_EXTRACT_PATH_MENU, "c");
+    EXPECT_EQ(text(IDC_EXTRACT_PATH), "*A");
+    type(IDC_PACKAGE_NAME, "Pkg");
+    EXPECT_EQ(text(IDC_EXTRACT_PATH_PREVIEW), "PKG");
+    EXPECT_EQ(text(IDC_FIRST_PREVIEW), "ARCHIVE - 01Pkg1.exe");
+    EXPECT_EQ(exit_program(), 0);
+}
+
+TEST_F(SplitterWindow, SplitChecksInTheirOrderAndReset) {
+    clear_stored_settings();
+    store_text("leftsideImagePath", folder + "\\missing.bmp");
+    start();
+    // The picture comes before the missing source file.
+    press(IDC_SPLIT);
+    EXPECT_EQ(answer(), "Cannot open the leftside image file!");
+    ASSERT_EQ(exit_program(), 0);
+
+    clear_stored_settings();
+    start();
+    press(IDC_SPLIT);
+    EXPECT_EQ(answer(), "Please specify a file to split!");
+    pick_source(file("report.txt", 5000));
+    gui::set_control_text(main, IDC_OUTPUT_FOLDER, "");
+    press(IDC_SPLIT);
+    EXPECT_EQ(answer(), "Please specify an output folder!");
+    gui::set_control_text(main, IDC_OUTPUT_FOLDER, folder);
+    type(IDC_FIRST_RULE, "");
+    press(IDC_SPLIT);
+    EXPECT_EQ(answer(), "Please specify a first volume naming rule!");
+    type(IDC_FIRST_RULE, "*n first");
+    type(IDC_NEXT_RULE, "");
+    press(IDC_SPLIT);
+    EXPECT_EQ(answer(), "Please specify an every next volume naming rule!");
+    type(IDC_NEXT_RULE, "*n - *d2");
+    tick(IDC_ENCRYPT);
+    press(IDC_SPLIT);
+    EXPECT_EQ(answer(IDCANCEL), "Package name is not specified!\nAre you sure to continue?");
+    press(IDC_SPLIT);
+    EXPECT_EQ(answer(IDOK), "Package name is not specified!\nAre you sure to continue?");
+    EXPECT_EQ(answer(), "Please enter a password for encryption!");
+    tick(IDC_ENCRYPT);
+
+    // Result code 8: bare volumes need the name's length + 2347 bytes at least.
+    tick(IDC_FIRST_EXECUTABLE);
+    tick(IDC_NEXT_EXECUTABLE);
+    type(IDC_VOLUME_SIZE, "2000");
+    press(IDC_SPLIT);
+    EXPECT_EQ(answer(), "Maximum volume size must be not lesser than 2357 bytes.\nIt will be automatically increased.");
+    settle();
+    EXPECT_EQ(text(IDC_VOLUME_SIZE), "2357");
+
+    // Reset: Cancel changes nothing; OK puts the screen back, the source and name stay.
+    type(IDC_PACKAGE_NAME, "Annual");
+    press(IDC_RESET);
+    EXPECT_EQ(answer(IDCANCEL),
+              "This will reset all the settings on this screen to their default values.\nDo you want to countinue?");
+    EXPECT_EQ(text(IDC_FIRST_RULE), "*n first");
+    press(IDC_RESET);
+    answer(IDOK);
+    settle();
+    EXPECT_EQ(text(IDC_FIRST_RULE), "*n - *d2");
+    EXPECT_EQ(text(IDC_VOLUME_SIZE), "1457664");
+    EXPECT_TRUE(gui::box_ticked(main, IDC_FIRST_EXECUTABLE));
+    EXPECT_EQ(text(IDC_PACKAGE_NAME), "Annual");
+    EXPECT_EQ(text(IDC_OUTPUT_FOLDER), folder);
+    EXPECT_EQ(exit_program(), 0);
+}
+
+// A whole split from the window; the volumes weld back byte for byte. The
+// auto-extract flag stays ticked, for a source that is no ZIP file the header
+// holds 0.
+TEST_F(SplitterWindow, SplitsIntoAnExecutablePackageThatWeldsBack) {
+    clear_stored_settings();
+    store_number("extractZip", 1);
+    std::string source_bytes;
+    const std::string source = file("data.bin", 250000);
+    gui::read_file(source, &source_bytes);
+    start(source);
+    EXPECT_TRUE(gui::box_ticked(main, IDC_AUTO_EXTRACT));
+    EXPECT_FALSE(gui::control_enabled(main, IDC_AUTO_EXTRACT));
+    type(IDC_PACKAGE_NAME, "Pkg");
+    type(IDC_VOLUME_SIZE, "150000");
+    press(IDC_SPLIT);
+    EXPECT_EQ(answer(), "Done successfully!");
+    settle();
+    EXPECT_TRUE(gui::box_ticked(main, IDC_AUTO_EXTRACT));
+
+    const std::string first = folder + "\\data - 01.exe";
+    std::string first_bytes;
+    ASSERT_TRUE(gui::read_file(first, &first_bytes));
+    EXPECT_EQ(first_bytes.size(), 150000u);
+    morvanta::PackageHeader parsed;
+    ASSERT_EQ(morvanta::parse_first_volume(reinterpret_cast<const uint8_t *>(first_bytes.data()),
+                                           uint32_t(first_bytes.size()), morvanta::HeaderDetail::All, &parsed),
+              morvanta::ParseResult::Ok);
+    EXPECT_EQ(parsed.auto_extract, 0u);
+    EXPECT_GE(parsed.volume_count, 2u);
+    EXPECT_STREQ(parsed.package_name, "Pkg");
+    morvanta::free_package_header(&parsed);
+    ASSERT_EQ(exit_program(), 0);
+    EXPECT_EQ(stored_number("extractZip"), 1u);
+
+    morvanta::WeldState state;
+    state.first_volume_path = first;
+    state.output_path = folder + "\\welded.bin";
+    ASSERT_EQ(morvanta::load_first_volume(&state, nullptr), 0);
+    EXPECT_EQ(morvanta::weld_package(&state, nullptr), morvanta::kWeldDone);
+    std::string welded_bytes;
+    ASSERT_TRUE(gui::read_file(state.output_path, &welded_bytes));
+    EXPECT_TRUE(welded_bytes == source_bytes);
+
+    // Running the first volume extracts it, where the real extractor is built.
+    std::string headpiece;
+    gui::read_file(gui::dist_path("Headpiece.stu"), &headpiece);
+    if (headpiece.find("This program extracts a Morvanta package.") != std::string::npos)
+        GTEST_SKIP() << "Headpiece.stu is the placeholder; extraction by the first volume is not tested";
+    const std::string extracted = folder + "\\extracted.bin";
+    gui::Program extractor = gui::start_program(first, "", folder);
+    HWND window = gui::wait_window_with_control(extractor.pid, "Morvanta Extractor", 1002, 30000);
+    ASSERT_TRUE(window);
+    gui::set_control_text(window, 1004, extracted);
+    gui::click(window, 1002);
+    std::string result;
+    EXPECT_TRUE(gui::answer_message_box(extractor.pid, "Morvanta Extractor", IDOK, &result, 30000));
+    EXPECT_EQ(result, "Extraction successful!");
+    EXPECT_EQ(gui::wait_exit(extractor, 30000), 0);
+    std::string extracted_bytes;
+    ASSERT_TRUE(gui::read_file(extracted, &extracted_bytes));
+    EXPECT_TRUE(extracted_bytes == source_bytes);
+}
+
+}  // namespace
