@@ -11,6 +11,7 @@
 #include "splitter/resource_ids.h"
 #include "splitter/settings_model.h"
 #include "splitter/settings_store.h"
+#include "splitter/splitter_dialogs.h"
 #include "splitter/splitter_windows.h"
 
 namespace morvanta {
@@ -36,6 +37,7 @@ void initialise(HWND dialog) {
     const Host host = window_host(&g_splitter.main_window);
     load_settings(&s, &host);
     SendDlgItemMessageA(dialog, IDC_FIRST_NUMBER_ARROWS, UDM_SETRANGE32, 0, 9999);
+    create_main_window_tooltips(dialog);
     for (int id : kPathFields) SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, kMaxPath, 0);
     g_splitter.controls_ready = true;
     refresh_controls(dialog);
@@ -72,10 +74,11 @@ void stub_box_clicked(HWND dialog, int partner) {
     refresh_controls(dialog);
 }
 
-// A dialog that this version does not have, between a read back and a refresh.
-void advanced_dialog(HWND dialog) {
+// An advanced dialog, between a read back and a refresh.
+void advanced_dialog(HWND dialog, int button) {
     read_back_controls(dialog);
-    show_not_available(dialog);
+    if (button == IDC_FIRST_ADVANCED) run_first_volume_dialog(g_splitter.instance, dialog, &g_splitter.settings);
+    else run_next_volume_dialog(g_splitter.instance, dialog, &g_splitter.settings);
     refresh_controls(dialog);
 }
 
@@ -121,11 +124,11 @@ void command(HWND dialog, int id) {
             break;
         case IDC_AUTO_EXTRACT: break;  // taken at the next read back
         case IDC_FIRST_ADVANCED:
-        case IDC_NEXT_ADVANCED: advanced_dialog(dialog); break;
+        case IDC_NEXT_ADVANCED: advanced_dialog(dialog, id); break;
         case IDC_SPLIT: split_from_window(dialog); break;
         case IDC_RESET: reset(dialog); break;
         case IDC_HELP_BUTTON: open_help(dialog); break;
-        case IDC_ABOUT: show_not_available(dialog); break;
+        case IDC_ABOUT: run_about_box(g_splitter.instance, dialog); break;
         case IDC_EXIT:
         case IDCANCEL: exit_window(dialog); break;  // Exit, Escape and the close box
     }
@@ -151,10 +154,6 @@ INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
 
 int show_box(HWND owner, const char *text, BoxIcon icon, BoxModality modality, UINT buttons) {
     return MessageBoxA(owner, text, "Morvanta", buttons | message_box_flags(icon, modality));
-}
-
-void show_not_available(HWND owner) {
-    show_box(owner, "This dialog is not available in this version yet.", BoxIcon::Information, BoxModality::Task);
 }
 
 void run_main_dialog() {

@@ -5,6 +5,7 @@
 
 #include "splitter/main_window_model.h"
 #include "splitter/resource_ids.h"
+#include "splitter/splitter_dialogs.h"
 #include "splitter/splitter_windows.h"
 
 namespace morvanta {
@@ -37,13 +38,6 @@ int track_menu(HWND dialog, int button, PopupMenu menu) {
     return command;
 }
 
-// The number of a leading-zeros, kilobytes or megabytes dialog; 0 when it is
-// closed without one. Those dialogs are not in this version yet.
-uint32_t ask_number(HWND dialog) {
-    show_not_available(dialog);
-    return 0;
-}
-
 }  // namespace
 
 void run_popup_menu(HWND dialog, int button) {
@@ -57,7 +51,7 @@ void run_popup_menu(HWND dialog, int button) {
     PackageSettings &s = g_splitter.settings;
     MenuAction action = menu_action(entry->menu, command);
     if (action.known) {
-        uint32_t number = action.question == NumberQuestion::None ? 1 : ask_number(dialog);
+        uint32_t number = action.question == NumberQuestion::None ? 1 : ask_number(g_splitter.instance, dialog, action.question);
         if (number != 0) {
             if (!entry->field) {
                 s.maxVolumeSize = menu_size(action, number);

@@ -45,7 +45,5 @@ void split_from_window(HWND dialog);
 
 // A box owned by owner, with the caption "Morvanta".
 int show_box(HWND owner, const char *text, BoxIcon icon, BoxModality modality, UINT buttons = MB_OK);
-// The box shown in place of a dialog that this version does not have.
-void show_not_available(HWND owner);
 
 }  // namespace morvanta

@@ -338,11 +338,7 @@ TEST_F(SplitterWindow, SplitsIntoAnExecutablePackageThatWeldsBack) {
     ASSERT_TRUE(gui::read_file(state.output_path, &welded_bytes));
     EXPECT_TRUE(welded_bytes == source_bytes);
 
-    // Running the first volume extracts it, where the real extractor is built.
-    std::string headpiece;
-    gui::read_file(gui::dist_path("Headpiece.stu"), &headpiece);
-    if (headpiece.find("This program extracts a Morvanta package.") != std::string::npos)
-        GTEST_SKIP() << "Headpiece.stu is the placeholder; extraction by the first volume is not tested";
+    // Running the first volume extracts it.
     const std::string extracted = folder + "\\extracted.bin";
     gui::Program extractor = gui::start_program(first, "", folder);
     HWND window = gui::wait_window_with_control(extractor.pid, "Morvanta Extractor", 1002, 30000);

@@ -1,0 +1,62 @@
+// "Every Next Volume Advanced Properties" (template 141): the message shown
+// when a next volume is run, and the next volumes' custom stub.
+#include <windows.h>
+
+#include "splitter/advanced_dialogs_model.h"
+#include "splitter/dialog_ids.h"
+#include "splitter/splitter_dialogs.h"
+
+namespace morvanta {
+namespace {
+
+const char kHelpPage[] = "every_next_volume_properties.htm";
+PackageSettings *g_settings = nullptr;  // what the open dialog edits
+
+void show_fields(HWND dialog, const NextVolumeFields &f) {
+    SetDlgItemTextA(dialog, IDC_NEXT_VOLUME_MESSAGE, f.message.c_str());
+    SetDlgItemTextA(dialog, IDC_CUSTOM_STUB, f.custom_stub.c_str());
+}
+
+INT_PTR CALLBACK next_volume_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            show_fields(dialog, next_volume_fields(*g_settings));
+            create_next_volume_tooltips(dialog);
+            return TRUE;
+        case WM_HELP:  // F1
+            open_help_page(dialog, *g_settings, kHelpPage);
+            return TRUE;
+        case WM_COMMAND:
+            switch (LOWORD(wparam)) {
+                case IDC_BROWSE_CUSTOM_STUB:
+                    choose_file_for_field(dialog, IDC_CUSTOM_STUB, "Choose a Stub File", "All Files (*.*)\0*.*\0");
+                    return TRUE;
+                case IDC_DIALOG_HELP: open_help_page(dialog, *g_settings, kHelpPage); return TRUE;
+                case IDC_DIALOG_RESET:
+                    if (confirm_reset(dialog)) {
+                        reset_next_volume_settings(g_settings);
+                        show_fields(dialog, next_volume_fields(*g_settings));
+                    }
+                    return TRUE;
+                case IDC_DIALOG_OK:
+                case IDOK:
+                    take_next_volume_fields(
+                        {dialog_text(dialog, IDC_NEXT_VOLUME_MESSAGE), dialog_text(dialog, IDC_CUSTOM_STUB)}, g_settings);
+                    EndDialog(dialog, 0);
+                    return TRUE;
+                case IDC_DIALOG_CANCEL:
+                case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+            }
+            break;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+void run_next_volume_dialog(HINSTANCE instance, HWND owner, PackageSettings *settings) {
+    g_settings = settings;
+    DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_NEXT_VOLUME), owner, next_volume_proc, 0);
+}
+
+}  // namespace morvanta
