@@ -166,6 +166,10 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
     case kExtractBrokenVolume:
         print_error(terminal.messages.empty() ? "a volume is broken" : join_lines(terminal.messages.back().c_str()));
         return kExitDamaged;
+    case kExtractOutputIsVolume:
+        print_error("'" + target + "' is the volume '" + std::string(state.output_volume) +
+                    "' of this package; nothing was written: extract into another folder (-C)");
+        return kExitUsage;
     }
     ExtractMessage message = extract_result_message(code);
     print_error(message.text ? join_lines(message.text) : "the extraction failed");

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "extractor/text_buffer.h"
+#include "extractor/visited_volumes.h"
 #include "extractor/zip_unpack.h"
 #include "package/chunk_pass.h"
 #include "package/scramble.h"
@@ -52,9 +53,11 @@ void end_extractor(ExtractorState *state, const Host *host, const char *caption,
     host_fatal(host, caption, text);
 }
 
-bool load_volume(ExtractorState *state, const Host *host, const char *name, uint8_t **image, uint32_t *size) {
+bool load_volume(ExtractorState *state, const Host *host, const char *name, uint8_t **image, uint32_t *size,
+                 FileInfo *info) {
     *image = nullptr;
     *size = 0;
+    if (info) *info = FileInfo();
     char path[kMaxPath + 1];
     if (!join_path(path, sizeof path, state->own_folder, name)) return false;
     const FileOps &files = files_of(state);
@@ -64,6 +67,7 @@ bool load_volume(ExtractorState *state, const Host *host, const char *name, uint
         text.add("Cannot open \"").add(name).add("\"!\nProbably you need to insert the next floppy disk.");
         if (!host_retry(host, kExtractorCaption, text.c_str())) end_extractor(state, host, kExtractorCaption, nullptr);
     }
+    if (info && files.inspect_open && !files.inspect_open(file, info)) *info = FileInfo();
     uint64_t length = 0;
     if (!files.size(file, &length) || length > UINT32_MAX) {
         files.close(file);
@@ -89,7 +93,7 @@ bool load_volume(ExtractorState *state, const Host *host, const char *name, uint
 namespace {
 
 // How a walk along the chain ends.
-enum class ChainEnd { Done, CrcFailed, WriteFailed, Cancelled, Broken };
+enum class ChainEnd { Done, CrcFailed, WriteFailed, Cancelled, Broken, NoMemory };
 
 // A volume image that is freed when it goes out of scope.
 struct OwnedImage {
@@ -151,9 +155,24 @@ bool take_next_name(const Host *host, const uint8_t *image, uint32_t size, const
     return true;
 }
 
+// Which file the own file (the first volume) is; unidentified where that is unknown.
+FileInfo own_file_info(const ExtractorState *state) {
+    const FileOps &files = files_of(state);
+    FileInfo info;
+    char path[kMaxPath + 1];
+    if (!files.inspect || !join_path(path, sizeof path, state->own_folder, state->own_file_name) ||
+        !files.inspect(path, true, &info))
+        info = FileInfo();
+    return info;
+}
+
 ChainEnd weld_chain(ExtractorState *state, const Host *host, const Output &out) {
     const uint32_t count = state->volume_count;
     bool last = is_last_volume(1, count);
+    // However large the count, a chain whose names lead back to a volume ends there.
+    VisitedVolumes visited;
+    if (visited.visit(own_file_info(state), state->own_file_name) == VisitedVolumes::NoMemory)
+        return ChainEnd::NoMemory;
     ChainEnd end = pass_volume(state, host, out, state->image, state->image_size, state->data_offset, last,
                                state->own_file_name);
     if (end != ChainEnd::Done) return end;
@@ -164,8 +183,15 @@ ChainEnd weld_chain(ExtractorState *state, const Host *host, const Output &out) 
     if (!take_next_name(host, state->image, state->image_size, state->own_file_name, name)) return ChainEnd::Broken;
     for (uint64_t number = 2;; ++number) {
         OwnedImage volume;
-        if (!load_volume(state, host, name, &volume.bytes, &volume.size)) {
+        FileInfo info;
+        if (!load_volume(state, host, name, &volume.bytes, &volume.size, &info)) {
             show_broken(host, name, "Its path in the folder of the first volume is longer than 260 characters.");
+            return ChainEnd::Broken;
+        }
+        VisitedVolumes::Visit visit = visited.visit(info, name);
+        if (visit == VisitedVolumes::NoMemory) return ChainEnd::NoMemory;
+        if (visit == VisitedVolumes::Again) {
+            show_broken(host, name, kRepeatedVolumeReason);
             return ChainEnd::Broken;
         }
         uint32_t magic = 0, data_offset = 0;
@@ -189,10 +215,66 @@ ChainEnd weld_chain(ExtractorState *state, const Host *host, const Output &out) 
     }
 }
 
+// Whether the file at `path` (`output`) is the volume `name` of the own folder.
+bool is_volume(const ExtractorState *state, const char *path, const FileInfo &output, const char *name,
+               const FileInfo &volume) {
+    if (output.identified && volume.identified) return same_file(output, volume);
+    // The file system cannot tell files apart: the paths can.
+    char volume_path[kMaxPath + 1];
+    return join_path(volume_path, sizeof volume_path, state->own_folder, name) && std::strcmp(volume_path, path) == 0;
+}
+
+enum class OutputCheck { Free, IsVolume, NoMemory };
+
+// Whether the existing file `output` at `path` is a volume of the package:
+// the chain is walked as far as it can be followed, reading only each
+// volume's last 263 bytes (at most `count` volumes, never around a loop). A
+// volume that cannot be opened ends the walk: the extraction asks for it.
+OutputCheck check_output(ExtractorState *state, const char *path, const FileInfo &output) {
+    const FileOps &files = files_of(state);
+    char name[kNameRecordSize];
+    std::memcpy(name, state->own_file_name, sizeof name);
+    FileInfo info = own_file_info(state);
+    VisitedVolumes visited;
+    const uint8_t *tail = state->image;
+    uint32_t tail_size = state->image_size;
+    uint8_t bytes[kNameRecordSize + kTrailerSize];
+    for (uint32_t number = 1;; ++number) {
+        if (is_volume(state, path, output, name, info)) {
+            std::memcpy(state->output_volume, name, sizeof name);
+            return OutputCheck::IsVolume;
+        }
+        VisitedVolumes::Visit visit = visited.visit(info, name);
+        if (visit != VisitedVolumes::First) return visit == VisitedVolumes::Again ? OutputCheck::Free : OutputCheck::NoMemory;
+        if (is_last_volume(number, state->volume_count) || !read_name_record(tail, tail_size, name) ||
+            !is_bare_file_name(name))
+            return OutputCheck::Free;
+        char volume_path[kMaxPath + 1];
+        if (!join_path(volume_path, sizeof volume_path, state->own_folder, name)) return OutputCheck::Free;
+        FileHandle file = files.open_read(volume_path);
+        if (!file) return OutputCheck::Free;
+        if (!files.inspect_open || !files.inspect_open(file, &info)) info = FileInfo();
+        uint64_t size = 0;
+        bool read = files.size(file, &size) && size >= sizeof bytes && files.seek(file, size - sizeof bytes) &&
+                    files.read(file, bytes, sizeof bytes);
+        files.close(file);
+        tail = bytes;
+        tail_size = read ? sizeof bytes : 0;
+    }
+}
+
 int extract_plain(ExtractorState *state, const Host *host) {
     const FileOps &files = files_of(state);
     char path[2 * kMaxPath + 2];
     join_path(path, sizeof path, state->extract_folder, state->output_file_name);
+    // Writing into a volume would destroy the package before it is read.
+    state->output_volume[0] = 0;
+    FileInfo existing;
+    if (files.inspect && files.inspect(path, true, &existing)) {
+        OutputCheck check = check_output(state, path, existing);
+        if (check == OutputCheck::IsVolume) return kExtractOutputIsVolume;
+        if (check == OutputCheck::NoMemory) return kExtractNoMemory;
+    }
     // Nothing is created, and nothing replaced, before the user agrees.
     if (file_exists(files, path)) {
         TextBuffer<kMaxPath + 100> text;
@@ -211,6 +293,7 @@ int extract_plain(ExtractorState *state, const Host *host) {
         case ChainEnd::CrcFailed: files.remove(path); return kExtractCrcFailed;
         case ChainEnd::Cancelled: files.remove(path); return kExtractCancelled;
         case ChainEnd::Broken: files.remove(path); return kExtractBrokenVolume;
+        case ChainEnd::NoMemory: files.remove(path); return kExtractNoMemory;
     }
     return kExtractDone;
 }
@@ -238,6 +321,7 @@ int extract_zip(ExtractorState *state, const Host *host) {
             case ChainEnd::CrcFailed: return kExtractCrcFailed;
             case ChainEnd::WriteFailed: return kExtractTemporaryWriteFailed;
             case ChainEnd::Cancelled: return kExtractCancelled;
+            case ChainEnd::NoMemory: return kExtractNoMemory;
             default: return kExtractBrokenVolume;
         }
     }
@@ -283,6 +367,9 @@ ExtractMessage extract_result_message(int code) {
         case kExtractCrcFailed:
             return {"CRC check failed!\nEither the password you have entered is wrong or the package is broken!", c,
                     BoxIcon::Error, BoxModality::Task, AfterResult::Closes};
+        case kExtractOutputIsVolume:
+            return {"The output file is a volume of the package!\nPlease choose another output file!", c,
+                    BoxIcon::Error, BoxModality::Task, AfterResult::StaysOpen};
         case kExtractBrokenVolume:  // the engine has shown why
             return {nullptr, c, BoxIcon::Error, BoxModality::Task, AfterResult::Closes};
         default:

@@ -37,6 +37,9 @@ struct ExtractorState {
     // removes it too.
     char temporary_path[kTempPathSize] = {};
     FileHandle temporary_file = nullptr;
+
+    // With kExtractOutputIsVolume: the name of the volume the output file is.
+    char output_volume[kNameRecordSize] = {};
 };
 
 void release_image(ExtractorState *state);
@@ -55,7 +58,9 @@ bool cancel_seen(const ExtractorState *state, const Host *host);
 // A file that cannot be opened brings up the floppy-disk question until it
 // opens; Cancel, an unknown size, no memory and a failed read end the process.
 // False only when the joined path is over 260 characters (nothing is shown).
-bool load_volume(ExtractorState *state, const Host *host, const char *name, uint8_t **image, uint32_t *size);
+// With info, tells which file was read (unidentified where that is unknown).
+bool load_volume(ExtractorState *state, const Host *host, const char *name, uint8_t **image, uint32_t *size,
+                 FileInfo *info = nullptr);
 
 // Result codes of extract_package.
 enum ExtractResult {
@@ -70,9 +75,12 @@ enum ExtractResult {
     kExtractNoMemory = 8,
     kExtractCrcFailed = 9,
     // A volume the format does not allow (no magic, too short, a name record
-    // without end or naming no plain file, a path over 260 characters); the
-    // engine has shown which and why.
+    // without end or naming no plain file, a path over 260 characters, a
+    // volume reached a second time); the engine has shown which and why.
     kExtractBrokenVolume = 10,
+    // The output file of plain mode is a volume of the package (named in
+    // output_volume): nothing was asked, created or written.
+    kExtractOutputIsVolume = 11,
 };
 
 // The worker's body: walks the chain and writes the output, or the temporary

@@ -507,6 +507,27 @@ void set_next_name(const fs::path &volume, const std::string &name) {
     write_file(volume, bytes);
 }
 
+// extract never writes over a volume of its package, and stops at a chain that loops.
+TEST_F(CliTest, ExtractRefusesVolumesAsOutputAndLoops) {
+    write_file(at("data.bin"), pattern(50000, 4));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K"}).exit_code, 0);
+    const Bytes second = read_file(at("data - 02.exe"));
+    fs::create_directory(at("linked"));
+    fs::create_hard_link(at("data - 02.exe"), at("linked/data.bin"));
+    ToolRun refused = run({"extract", "data - 01.exe", "-C", "linked", "--force"});
+    EXPECT_RUN(refused, 2);
+    EXPECT_NE(refused.err.find("is the volume 'data - 02.exe' of this package; nothing was written"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(read_file(at("data - 02.exe")), second);
+
+    set_next_name(at("data - 02.exe"), "data - 01.exe");  // back to the first volume
+    ToolRun loop = run({"extract", "data - 01.exe", "-C", "out"});
+    EXPECT_RUN(loop, 4);
+    EXPECT_NE(loop.err.find("The volume \"data - 01.exe\" is broken! It is reached a second time"), std::string::npos)
+        << loop.err;
+    EXPECT_FALSE(fs::exists(at("out/data.bin")));
+}
+
 TEST_F(CliTest, VersionAndOutputFolders) {
     ToolRun version = run({"--version"});
     EXPECT_RUN(version, 0);

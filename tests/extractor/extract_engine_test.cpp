@@ -190,6 +190,77 @@ TEST(ExtractPackage, BrokenVolumesAreRefusedWithTheirName) {
     }
 }
 
+// The name in a volume's next-volume record, replaced.
+void set_next_name(const std::string &volume, const std::string &name) {
+    Bytes v = load_bytes(volume);
+    std::fill(v.end() - 263, v.end() - 2, 0);
+    std::copy(name.begin(), name.end(), v.end() - 263);
+    write_bytes(volume, v);
+}
+
+// Name records that lead back to a volume already welded make a broken
+// package, however large the count: the walk stops there and names it.
+TEST(ExtractPackage, ChainsThatLoopStopAtTheRepeatedVolume) {
+    struct Loop {
+        const char *label;
+        const char *changed;   // the volume whose record is replaced
+        const char *back_to;   // the volume it then names ("" for the first)
+    };
+    const Loop loops[] = {{"back to the first volume", "02", ""}, {"back to volume 2", "03", "02"}};
+    for (const Loop &loop : loops) {
+        SCOPED_TRACE(loop.label);
+        Extraction x;
+        x.split(pattern(70000, 9));
+        std::string repeated = *loop.back_to ? split_path(x.volume_with(loop.back_to)).file_name
+                                             : x.made.first_volume_name;
+        set_next_name(x.volume_with(loop.changed), repeated);
+        x.state.volume_count = 1000000;
+        EXPECT_EQ(x.extract(), kExtractBrokenVolume);
+        ASSERT_EQ(x.script.messages.size(), 1u);
+        EXPECT_EQ(x.script.messages[0].text.rfind("The volume \"" + repeated + "\" is broken!\nIt is reached a second time", 0),
+                  0u)
+            << x.script.messages[0].text;
+        EXPECT_FALSE(exists(x.extracted("data.bin")));
+    }
+}
+
+// An output file that is a volume of the package, by its name or another
+// (a hard link), is refused before the overwrite question; nothing changes.
+TEST(ExtractPackage, OutputThatIsAVolumeIsRefused) {
+    Extraction x;
+    x.split(pattern(70000, 10));
+    const std::string first = x.fixture.out_file(x.made.first_volume_name);
+    const std::string third = x.volume_with("03");
+    const Bytes first_bytes = load_bytes(first), third_bytes = load_bytes(third);
+    fs::create_directories(x.extracted(""));
+    std::error_code linked;
+    fs::create_hard_link(third, x.extracted("linked.bin"), linked);
+    struct Case {
+        std::string folder, name, volume;
+    };
+    const Case cases[] = {
+        {x.fixture.out, x.made.first_volume_name, x.made.first_volume_name},
+        {x.fixture.out, split_path(third).file_name, split_path(third).file_name},
+        {x.fixture.folder.file("extracted"), "linked.bin", split_path(third).file_name},
+    };
+    for (const Case &c : cases) {
+        if (c.name == "linked.bin" && linked) continue;  // no hard links here
+        SCOPED_TRACE(c.name);
+        x.load();
+        x.script.confirm_answer = true;
+        x.set_extract_folder(c.folder);
+        std::snprintf(x.state.output_file_name, sizeof x.state.output_file_name, "%s", c.name.c_str());
+        EXPECT_EQ(x.extract(), kExtractOutputIsVolume);
+        EXPECT_EQ(std::string(x.state.output_volume), c.volume);
+        EXPECT_TRUE(x.script.confirms.empty());
+        EXPECT_TRUE(load_bytes(first) == first_bytes);
+        EXPECT_TRUE(load_bytes(third) == third_bytes);
+    }
+    ExtractMessage message = extract_result_message(kExtractOutputIsVolume);
+    EXPECT_STREQ(message.text, "The output file is a volume of the package!\nPlease choose another output file!");
+    EXPECT_EQ(message.after, AfterResult::StaysOpen);
+}
+
 TEST(ExtractPackage, ResultMessages) {
     EXPECT_STREQ(extract_result_message(kExtractDone).text, "Extraction successful!");
     EXPECT_EQ(extract_result_message(kExtractDone).after, AfterResult::Closes);
