@@ -7,7 +7,7 @@ namespace {
 
 enum Id { kOutput, kPasswordFile, kForce, kSkipExisting, kFolder, kQuiet, kHelp };
 
-std::vector<OptionDef> specs_for(ReaderCommand command) {
+std::vector<OptionDef> option_defs_for(ReaderCommand command) {
     std::vector<OptionDef> table = {{"help", 'h', false, kHelp}};
     if (command == ReaderCommand::Info) return table;
     table.push_back({"password-file", 0, true, kPasswordFile});
@@ -30,7 +30,7 @@ bool parse_reader_options(ReaderCommand command, const std::vector<std::string> 
                           std::string *error) {
     *out = ReaderOptions();
     ParsedArguments parsed;
-    if (!parse_arguments(args, specs_for(command), &parsed, error)) return false;
+    if (!parse_arguments(args, option_defs_for(command), &parsed, error)) return false;
     for (const ParsedOption &o : parsed.options) {
         switch (o.id) {
         case kOutput:

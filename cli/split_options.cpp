@@ -18,7 +18,7 @@ enum Id {
     kMask, kPasswordFile, kEncrypt, kForce, kSkipExisting, kQuiet, kHelp, kRecovery, kRecoveryFiles,
 };
 
-const std::vector<OptionDef> kSpecs = {
+const std::vector<OptionDef> kSplitOptions = {
     {"output", 'o', true, kOutput},          {"size", 's', true, kSize},
     {"first-number", 0, true, kFirstNumber}, {"first-rule", 0, true, kFirstRule},
     {"next-rule", 0, true, kNextRule},       {"first-ext", 0, true, kFirstExt},
@@ -55,7 +55,7 @@ bool check_length(const std::string &text, const char *what, std::string *error)
 bool parse_split_options(const std::vector<std::string> &args, SplitOptions *out, std::string *error) {
     *out = SplitOptions();
     ParsedArguments parsed;
-    if (!parse_arguments(args, kSpecs, &parsed, error)) return false;
+    if (!parse_arguments(args, kSplitOptions, &parsed, error)) return false;
     PackageSettings &s = out->settings;
     bool first_dress_given = false, next_dress_given = false, force = false, skip = false;
     for (const ParsedOption &o : parsed.options) {

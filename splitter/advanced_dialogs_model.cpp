@@ -84,7 +84,7 @@ void reset_next_volume_settings(PackageSettings *s) {
     replace_custom_stub(&s->nextCusStubFilename, &s->tailpieceFilename, defaults.nextCusStubFilename);
 }
 
-NumberDialogSpec number_dialog_spec(NumberQuestion question) {
+NumberDialogLayout number_dialog_layout(NumberQuestion question) {
     switch (question) {
         case NumberQuestion::Kilobytes: return {146, 1, 1023, "1"};
         case NumberQuestion::Megabytes: return {147, 1, 1023, "1"};

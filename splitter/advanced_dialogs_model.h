@@ -51,12 +51,12 @@ void take_next_volume_fields(const NextVolumeFields &fields, PackageSettings *se
 void reset_next_volume_settings(PackageSettings *settings);
 
 // A number dialog's template, its arrows' range and its starting text.
-struct NumberDialogSpec {
+struct NumberDialogLayout {
     int template_id;
     int low, high;
     const char *start;
 };
-NumberDialogSpec number_dialog_spec(NumberQuestion question);
+NumberDialogLayout number_dialog_layout(NumberQuestion question);
 // What OK returns for the field's text: the decimal number at its start (of
 // its first 255 characters), 0 for none; beyond the range as typed, at most
 // 4294967295.

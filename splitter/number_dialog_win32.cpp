@@ -14,7 +14,7 @@ namespace {
 // The open dialog's range, and the number that OK takes (it may not fit the
 // dialog's own result on 32-bit Windows).
 struct NumberAsk {
-    NumberDialogSpec spec;
+    NumberDialogLayout layout;
     uint32_t number;
 };
 NumberAsk *g_ask = nullptr;
@@ -22,9 +22,9 @@ NumberAsk *g_ask = nullptr;
 INT_PTR CALLBACK number_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG: {
-            const NumberDialogSpec &spec = g_ask->spec;
-            SendDlgItemMessageA(dialog, IDC_NUMBER_ARROWS, UDM_SETRANGE32, WPARAM(spec.low), LPARAM(spec.high));
-            SetDlgItemTextA(dialog, IDC_NUMBER, spec.start);
+            const NumberDialogLayout &layout = g_ask->layout;
+            SendDlgItemMessageA(dialog, IDC_NUMBER_ARROWS, UDM_SETRANGE32, WPARAM(layout.low), LPARAM(layout.high));
+            SetDlgItemTextA(dialog, IDC_NUMBER, layout.start);
             return TRUE;
         }
         case WM_COMMAND:
@@ -49,9 +49,9 @@ INT_PTR CALLBACK number_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
 }  // namespace
 
 uint32_t ask_number(HINSTANCE instance, HWND owner, NumberQuestion question) {
-    NumberAsk ask{number_dialog_spec(question), 0};
+    NumberAsk ask{number_dialog_layout(question), 0};
     g_ask = &ask;
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(ask.spec.template_id), owner, number_proc, 0);
+    DialogBoxParamA(instance, MAKEINTRESOURCEA(ask.layout.template_id), owner, number_proc, 0);
     g_ask = nullptr;
     return ask.number;
 }

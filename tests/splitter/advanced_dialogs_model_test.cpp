@@ -98,21 +98,21 @@ TEST(AdvancedDialogsModel, ResetSetsTheDefaultsAndKeepsACustomDress) {
 }
 
 TEST(AdvancedDialogsModel, NumberDialogs) {
-    struct Spec {
+    struct Case {
         NumberQuestion question;
         int template_id, low, high;
         const char *start;
-    } specs[] = {
+    } cases[] = {
         {NumberQuestion::LeadingZeros, 140, 2, 9, "2"},
         {NumberQuestion::Kilobytes, 146, 1, 1023, "1"},
         {NumberQuestion::Megabytes, 147, 1, 1023, "1"},
     };
-    for (const Spec &e : specs) {
-        NumberDialogSpec spec = number_dialog_spec(e.question);
-        EXPECT_EQ(spec.template_id, e.template_id);
-        EXPECT_EQ(spec.low, e.low);
-        EXPECT_EQ(spec.high, e.high);
-        EXPECT_STREQ(spec.start, e.start);
+    for (const Case &e : cases) {
+        NumberDialogLayout layout = number_dialog_layout(e.question);
+        EXPECT_EQ(layout.template_id, e.template_id);
+        EXPECT_EQ(layout.low, e.low);
+        EXPECT_EQ(layout.high, e.high);
+        EXPECT_STREQ(layout.start, e.start);
     }
     struct Result {
         const char *text;
