@@ -46,6 +46,8 @@ std::string tool_help() {
                "\n"
                "'morvanta-cli COMMAND --help' tells the options of each command;\n"
                "'morvanta-cli --version' tells the tool's version.\n"
+               "'--' ends the options: a file name that starts with '-' goes after it\n"
+               "(morvanta-cli split -- -notes.txt).\n"
                "Passwords are never given on the command line: they are typed on the terminal\n"
                "or read from the first line of a file (--password-file).\n"
                "\n") +
