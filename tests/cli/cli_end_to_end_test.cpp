@@ -99,10 +99,27 @@ protected:
     // shell sets (ulimit -f), the temporary folder being work/tmp: every file
     // the tool writes ends at that size, and its next write fails for real.
     ToolRun run_limited(int blocks, std::vector<std::string> args) const {
-        std::string program = (tool_folder() / "morvanta-cli").string();
-        args.insert(args.begin(), {"/bin/sh", "-c", "ulimit -f " + std::to_string(blocks) + " && exec \"$0\" \"$@\"",
-                                   program});
-        return spawn(args, {"TMPDIR=" + at("tmp").string()});
+        return run_by_shell({}, "ulimit -f " + std::to_string(blocks) + " && exec \"$0\" \"$@\"", args, "tmp");
+    }
+
+    // The same on a full disk: a 64 KiB tmpfs mounted on work/disk in a mount
+    // namespace of the run's own (unshare: as root, or in a user namespace),
+    // gone when the run ends; the files left on it are first copied into
+    // work/left. The temporary folder is work/disk. Exit code 99: no tmpfs.
+    ToolRun run_on_full_disk(std::vector<std::string> args) const {
+        return run_by_shell({"unshare", "-rm"},
+                            "mount -t tmpfs -o size=64k tmpfs disk || exit 99; \"$0\" \"$@\"; code=$?; "
+                            "cp -R disk/. left/ || exit 98; exit $code",
+                            args, "disk");
+    }
+
+    // Runs `sh -c SCRIPT TOOL ARGS...` after the launcher's words; the script
+    // runs the tool as "$0" "$@".
+    ToolRun run_by_shell(std::vector<std::string> launcher, const std::string &script, const std::vector<std::string> &args,
+                         const std::string &temporary_folder) const {
+        launcher.insert(launcher.end(), {"sh", "-c", script, (tool_folder() / "morvanta-cli").string()});
+        launcher.insert(launcher.end(), args.begin(), args.end());
+        return spawn(launcher, {"TMPDIR=" + at(temporary_folder).string()});
     }
 
     ToolRun spawn(std::vector<std::string> args, std::vector<std::string> environment) const {
@@ -123,7 +140,7 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addchdir_np(&actions, work_.string().c_str());
         pid_t pid = 0;
-        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ToolRun result;
         if (spawned != 0) return result;
@@ -801,6 +818,67 @@ TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
     uintmax_t verified = std::stoull(weld_error.substr(holding + 8));
     EXPECT_GT(verified, 0u);
     EXPECT_LE(verified, kLimit);
+}
+
+// Writes onto a full disk, where one can be made (see run_on_full_disk): the
+// same messages with the system's reason, exit code 1, and the files as said.
+TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
+    fs::create_directory(at("disk"));
+    fs::create_directory(at("left"));
+    if (run_on_full_disk({"--version"}).exit_code != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const Bytes source = pattern(300000, 12);
+    write_file(at("data.bin"), source);
+    write_file(at("archive.zip"), test::make_zip({{"big.bin", source}}));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K"}).exit_code, 0);
+    ASSERT_EQ(run({"split", "archive.zip", "-s", "20K", "--zip"}).exit_code, 0);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // its start
+        const char *kept;     // the file that stays (in work/left), holding the start of the source
+    } cases[] = {
+        {{"weld", "data - 01.exe", "-o", "disk/welded.bin"},
+         "morvanta-cli: cannot write 'disk/welded.bin': No space left on device; 'disk/welded.bin' stays, holding ",
+         "welded.bin"},
+        {{"extract", "data - 01.exe", "-C", "disk/plain"},
+         "morvanta-cli: cannot write 'disk/plain/data.bin': No space left on device; it stays as far as it was written\n",
+         "plain/data.bin"},
+        {{"extract", "archive - 01.exe", "-C", "unpacked"},
+         "morvanta-cli: cannot write the temporary file '" + at("disk").string() + "/", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        fs::remove_all(at("left"));
+        fs::create_directory(at("left"));
+        ToolRun r = run_on_full_disk(c.args);
+        EXPECT_RUN(r, 1);
+        EXPECT_EQ(r.err.compare(0, c.message.size(), c.message), 0) << r.err;
+        if (!c.kept) {
+            EXPECT_TRUE(fs::is_empty(at("left")));  // the temporary file is gone
+            continue;
+        }
+        Bytes kept = read_file(at("left") / c.kept);
+        EXPECT_GT(kept.size(), 0u);
+        EXPECT_LT(kept.size(), source.size());
+        EXPECT_TRUE(is_prefix_of(kept, source));
+    }
+
+    // A split fills the disk with whole volumes, then fails on the next one.
+    fs::remove_all(at("left"));
+    fs::create_directory(at("left"));
+    ToolRun split =
+        run_on_full_disk({"split", "data.bin", "-s", "20K", "-o", "disk/v", "--first-dress", "bare", "--next-dress", "bare"});
+    EXPECT_RUN(split, 1);
+    size_t complete = 0;
+    while (fs::exists(at("left/v/data - 0" + std::to_string(complete + 1) + ".mrv")) &&
+           fs::file_size(at("left/v/data - 0" + std::to_string(complete + 1) + ".mrv")) == 20480)
+        ++complete;
+    const std::string unfinished = "disk/v/data - 0" + std::to_string(complete + 1) + ".mrv";
+    EXPECT_EQ(split.err, "morvanta-cli: cannot write '" + unfinished + "': No space left on device; " +
+                             std::to_string(complete) + " complete volume" + (complete == 1 ? "" : "s") + " and '" +
+                             unfinished + "', as far as it was written, stay; the first volume counts 0 volumes\n");
+    EXPECT_LT(fs::file_size(at("left") / unfinished.substr(5)), 20480u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(at("left/v")), fs::directory_iterator()), long(complete + 1));
 }
 
 // File names are bytes: Latin-1 (no valid UTF-8), UTF-8, spaces and leading
