@@ -938,6 +938,25 @@ TEST_F(CliTest, FileNamesInAnyEncodingSurviveEveryCommand) {
             << r.err;
     }
     EXPECT_TRUE(volumes("-dash - ").empty());
+
+    // A control character is no part of a name the tool makes from a package:
+    // weld and extract refuse it, show it as \xNN, and create nothing.
+    write_file(at("a\x1b[2Jb.bin"), pattern(100, 1));
+    ASSERT_EQ(run({"split", "--", "a\x1b[2Jb.bin"}).exit_code, 0);
+    struct Refusal {
+        std::vector<std::string> args;
+        int exit_code;
+    } refusals[] = {{{"weld", "-o", "w/", "a\x1b[2Jb - 01.exe"}, 1}, {{"extract", "-C", "x", "a\x1b[2Jb - 01.exe"}, 4}};
+    for (const Refusal &c : refusals) {
+        ToolRun r = run(c.args);
+        EXPECT_RUN(r, c.exit_code);
+        EXPECT_NE(r.err.find("the file name stored in the package, 'a\\x1B[2Jb.bin', is not a plain file name"),
+                  std::string::npos)
+            << c.args[0] << ": " << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(at("x")));
+    EXPECT_TRUE(!fs::exists(at("w")) || fs::is_empty(at("w")));
 }
 
 TEST_F(CliTest, HelpForTheToolAndEachCommand) {
