@@ -154,7 +154,8 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
         return kExitFailure;
     case kExtractWriteFailed:
         // The file keeps what was written before the failure, as the extractor leaves it.
-        print_error("cannot write '" + activity.last_write_path + "': " + activity.last_error + "; it stays as far as it was written" +
+        print_error("cannot write '" + activity.last_write_path + "': " + activity.last_error +
+                    "; it stays as far as it was written" +
                     (state.auto_extract ? ", the entries before it stay, the temporary file is removed" : ""));
         return kExitFailure;
     case kExtractCannotCreateTemporary:

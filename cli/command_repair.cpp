@@ -107,7 +107,8 @@ int run_repair(const std::vector<std::string> &args) {
     forward_interrupt_to(nullptr);
     progress_clear(&terminal);
     for (const std::string &name : outcome.rebuilt) std::printf("Rebuilt '%s'\n", printable(name).c_str());
-    for (const std::string &kept : outcome.kept) std::printf("The damaged file is kept as '%s'\n", printable(kept).c_str());
+    for (const std::string &kept : outcome.kept)
+        std::printf("The damaged file is kept as '%s'\n", printable(kept).c_str());
     if (outcome.error != RecoveryError::None) {
         print_error(recovery_error_text(outcome.error, outcome.path));
         return outcome.error == RecoveryError::Cancelled ? kExitCancelled

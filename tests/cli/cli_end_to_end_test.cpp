@@ -115,8 +115,8 @@ protected:
 
     // Runs `sh -c SCRIPT TOOL ARGS...` after the launcher's words; the script
     // runs the tool as "$0" "$@".
-    ToolRun run_by_shell(std::vector<std::string> launcher, const std::string &script, const std::vector<std::string> &args,
-                         const std::string &temporary_folder) const {
+    ToolRun run_by_shell(std::vector<std::string> launcher, const std::string &script,
+                         const std::vector<std::string> &args, const std::string &temporary_folder) const {
         launcher.insert(launcher.end(), {"sh", "-c", script, (tool_folder() / "morvanta-cli").string()});
         launcher.insert(launcher.end(), args.begin(), args.end());
         return spawn(launcher, {"TMPDIR=" + at(temporary_folder).string()});
@@ -716,7 +716,9 @@ Bytes deflated_zip(const std::string &name, const Bytes &bytes) {
     Bytes out;
     auto u16 = [&out](uint32_t v) { out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8)); };
     auto u32 = [&u16](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
-    auto sizes = [&] { u32(crc), u32(uint32_t(packed.size())), u32(uint32_t(bytes.size())), u16(uint32_t(name.size())); };
+    auto sizes = [&] {
+        u32(crc), u32(uint32_t(packed.size())), u32(uint32_t(bytes.size())), u16(uint32_t(name.size()));
+    };
     u32(0x04034b50), u16(20), u16(0), u16(8), u16(0), u16(0x21), sizes(), u16(0);
     out.insert(out.end(), name.begin(), name.end());
     out.insert(out.end(), packed.begin(), packed.end());
@@ -841,7 +843,8 @@ TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
          "morvanta-cli: cannot write 'disk/welded.bin': No space left on device; 'disk/welded.bin' stays, holding ",
          "welded.bin"},
         {{"extract", "data - 01.exe", "-C", "disk/plain"},
-         "morvanta-cli: cannot write 'disk/plain/data.bin': No space left on device; it stays as far as it was written\n",
+         "morvanta-cli: cannot write 'disk/plain/data.bin': No space left on device; it stays as far as it was "
+         "written\n",
          "plain/data.bin"},
         {{"extract", "archive - 01.exe", "-C", "unpacked"},
          "morvanta-cli: cannot write the temporary file '" + at("disk").string() + "/", nullptr},
@@ -866,8 +869,8 @@ TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
     // A split fills the disk with whole volumes, then fails on the next one.
     fs::remove_all(at("left"));
     fs::create_directory(at("left"));
-    ToolRun split =
-        run_on_full_disk({"split", "data.bin", "-s", "20K", "-o", "disk/v", "--first-dress", "bare", "--next-dress", "bare"});
+    ToolRun split = run_on_full_disk(
+        {"split", "data.bin", "-s", "20K", "-o", "disk/v", "--first-dress", "bare", "--next-dress", "bare"});
     EXPECT_RUN(split, 1);
     size_t complete = 0;
     while (fs::exists(at("left/v/data - 0" + std::to_string(complete + 1) + ".mrv")) &&
@@ -926,14 +929,16 @@ TEST_F(CliTest, FileNamesInAnyEncodingSurviveEveryCommand) {
     write_file(at("names.zip"), test::make_zip(entries));
     ASSERT_EQ(run({"split", "names.zip", "--zip", "-s", "100K"}).exit_code, 0);
     EXPECT_RUN(run({"extract", "names - 01.exe", "-C", "unpacked"}), 0);
-    for (const test::ZipEntry &e : entries) EXPECT_EQ(read_file(at("unpacked") / e.name), e.bytes) << printable_name(e.name);
+    for (const test::ZipEntry &e : entries)
+        EXPECT_EQ(read_file(at("unpacked") / e.name), e.bytes) << printable_name(e.name);
 
     // Before "--" a name that starts with '-' is an unknown option, and nothing is written.
     for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
              {"split", "-dash.bin"}, {"weld", "-dash - 01.exe"}, {"extract", "-dash - 01.exe"}}) {
         ToolRun r = run(args);
         EXPECT_RUN(r, 2);
-        EXPECT_NE(r.err.find("unknown option '-d' in '" + args[1] + "' (a file name that starts with '-' goes after '--')"),
+        EXPECT_NE(r.err.find("unknown option '-d' in '" + args[1] +
+                             "' (a file name that starts with '-' goes after '--')"),
                   std::string::npos)
             << r.err;
     }
