@@ -3,6 +3,8 @@
 // entries that would lead outside the folder.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "extractor/zip_unpack.h"
 #include "tests/extractor/extract_support.h"
 

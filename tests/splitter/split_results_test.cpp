@@ -233,7 +233,9 @@ TEST_F(SplitResults, SourceReadFailingPartWayThroughAChunk) {
         std::vector<std::string> files = f.output_files();
         ASSERT_EQ(files.size(), c.volumes_left);
         EXPECT_EQ(outcome.volumes_written, c.volumes_left - 1);
-        if (c.volumes_left == 2) EXPECT_EQ(load_bytes(f.out_file(files[0])).size(), 600000u);
+        if (c.volumes_left == 2) {
+            EXPECT_EQ(load_bytes(f.out_file(files[0])).size(), 600000u);
+        }
         EXPECT_TRUE(load_bytes(f.out_file(files.back())).empty());
     }
 }

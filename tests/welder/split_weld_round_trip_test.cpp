@@ -1,7 +1,6 @@
 // What the split engine writes, the weld engine welds back byte for byte:
 // every dress of first and next volumes, with and without a password.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 
@@ -68,7 +67,17 @@ TEST(SplitThenWeld, EveryDressWeldsBackByteForByte) {
     }
 }
 
+}  // namespace
+}  // namespace test
+}  // namespace morvanta
+
 #ifndef _WIN32
+#include <zlib.h>
+
+namespace morvanta {
+namespace test {
+namespace {
+
 // The CRC-32 and size of a file, read a MiB at a time.
 bool file_crc32(const std::string &path, uint32_t *crc, uint64_t *size) {
     std::FILE *file = std::fopen(path.c_str(), "rb");
@@ -128,8 +137,8 @@ TEST(SplitThenWeld, GigabyteVolumes) {
     EXPECT_EQ(source_size, size);
     EXPECT_EQ(welded_crc, source_crc);
 }
-#endif
 
 }  // namespace
 }  // namespace test
 }  // namespace morvanta
+#endif
