@@ -50,6 +50,10 @@ void end_extractor(ExtractorState *state, const Host *host, const char *caption,
     state->temporary_file = nullptr;
     if (state->temporary_path[0]) files.remove(state->temporary_path);
     state->temporary_path[0] = 0;
+    if (state->entry_file) files.close(state->entry_file);
+    state->entry_file = nullptr;
+    if (state->entry_path[0]) files.remove(state->entry_path);
+    state->entry_path[0] = 0;
     host_fatal(host, caption, text);
 }
 

@@ -37,6 +37,10 @@ struct ExtractorState {
     // removes it too.
     char temporary_path[kTempPathSize] = {};
     FileHandle temporary_file = nullptr;
+    // The temporary file a ZIP entry is unpacked into beside its target,
+    // while it exists.
+    char entry_path[kTempPathSize] = {};
+    FileHandle entry_file = nullptr;
 
     // With kExtractOutputIsVolume: the name of the volume the output file is.
     char output_volume[kNameRecordSize] = {};
@@ -50,8 +54,8 @@ void free_extractor_state(ExtractorState *state);
 const FileOps &files_of(const ExtractorState *state);
 bool cancel_seen(const ExtractorState *state, const Host *host);
 
-// Shows the box (none when text is null), removes the temporary file if one
-// exists, and ends the process with exit code -1 through the host.
+// Shows the box (none when text is null), removes the temporary files that
+// exist, and ends the process with exit code -1 through the host.
 [[noreturn]] void end_extractor(ExtractorState *state, const Host *host, const char *caption, const char *text);
 
 // Reads the file `name` from the own folder whole into a new malloc'd block.

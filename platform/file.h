@@ -44,6 +44,10 @@ struct FileOps {
     // characters of prefix, a hexadecimal number and ".TMP" (GetTempFileNameA
     // on Windows); its path goes to path, which holds kTempPathSize bytes.
     bool (*create_temp)(const char *folder, const char *prefix, char *path);
+    // Gives the file at from the name to (in the same folder, so that nothing
+    // is copied). With replace, a file already at to is replaced; without it,
+    // a file at to makes it fail and stays as it is.
+    bool (*rename)(const char *from, const char *to, bool replace);
 };
 
 constexpr unsigned kTempPathSize = 261;

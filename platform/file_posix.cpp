@@ -98,6 +98,20 @@ bool create_temp(const char *folder, const char *prefix, char *path) {
     return false;
 }
 
+bool rename_file(const char *from, const char *to, bool replace) {
+    if (replace) return ::rename(from, to) == 0;
+    // A new link fails on a name that is taken, where rename would replace it.
+    if (::link(from, to) == 0) {
+        if (::unlink(from) == 0) return true;
+        ::unlink(to);  // the file keeps its one name
+        return false;
+    }
+    if (errno == EEXIST) return false;
+    // A file system without hard links: the name is checked, then taken.
+    struct stat st;
+    return ::lstat(to, &st) != 0 && errno == ENOENT && ::rename(from, to) == 0;
+}
+
 void describe(const struct stat &st, FileInfo *info) {
     info->kind = S_ISREG(st.st_mode)   ? FileKind::Regular
                  : S_ISDIR(st.st_mode) ? FileKind::Folder
@@ -124,7 +138,7 @@ bool inspect_open(FileHandle file, FileInfo *info) {
 
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
                       close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
-                      create_temp};
+                      create_temp,     rename_file};
 
 }  // namespace
 

@@ -73,6 +73,10 @@ bool create_temp(const char *folder, const char *prefix, char *path) {
     return true;
 }
 
+bool rename_file(const char *from, const char *to, bool replace) {
+    return MoveFileExA(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
+}
+
 bool describe(HANDLE file, FileInfo *info) {
     BY_HANDLE_FILE_INFORMATION about;
     if (!GetFileInformationByHandle(file, &about)) return false;
@@ -109,7 +113,7 @@ bool inspect_open(FileHandle file, FileInfo *info) { return describe(file, info)
 
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
                       close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
-                      create_temp};
+                      create_temp,     rename_file};
 
 }  // namespace
 

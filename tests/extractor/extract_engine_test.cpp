@@ -140,15 +140,18 @@ TEST(ExtractPackage, TemporaryFileTakesThePrefixOfTheSourceName) {
     Extraction x;
     x.split(make_zip({{"a.txt", pattern(10, 1)}}), "ab.zip", true);
     FileOps ops = native_file_ops();
-    static std::string made;
+    static std::vector<std::string> made;
     ops.create_temp = [](const char *folder, const char *prefix, char *path) {
         bool ok = native_file_ops().create_temp(folder, prefix, path);
-        made = path;
+        made.push_back(path);
         return ok;
     };
     x.state.files = &ops;
     EXPECT_EQ(x.extract(), kExtractDone);
-    std::string name = split_path(made).file_name;
+    ASSERT_EQ(made.size(), 2u);  // the welded archive's, then the entry's beside its target
+    EXPECT_EQ(local_folder(made[1]), x.fixture.folder.file("extracted"));
+    EXPECT_EQ(local_file_name(made[1]).substr(0, 3), "a.t");
+    std::string name = split_path(made[0]).file_name;
     EXPECT_EQ(name.substr(0, 3), "ab.");
     std::string extension = name.substr(name.size() - 4);
     for (char &c : extension) c = char(std::toupper(static_cast<unsigned char>(c)));
