@@ -99,9 +99,8 @@ int load_package(const ReaderOptions &options, TerminalHost *terminal, Extractor
         print_error("the path '" + path + "' is longer than 260 characters");
         return kExitFailure;
     }
-    load_volume(state, &terminal->host, state->own_file_name, &state->image, &state->image_size);
-    uint32_t magic = 0;
-    if (find_data_block(state->image, state->image_size, &magic) && magic == 0) {
+    load_own_file(state, &terminal->host);
+    if (state->own_has_magic && state->own_magic_offset == 0) {
         print_error("'" + path + "' is a bare first volume: it has no extractor; use 'morvanta-cli weld'");
         return kExitDamaged;
     }

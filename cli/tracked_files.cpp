@@ -103,11 +103,12 @@ bool create_temp(const char *folder, const char *prefix, char *path) {
 }
 
 bool inspect(const char *path, bool follow_link, FileInfo *info) { return os().inspect(path, follow_link, info); }
+bool truncate_file(FileHandle file, uint64_t size) { return os().truncate && os().truncate(file, size); }
 bool inspect_open(FileHandle file, FileInfo *info) { return os().inspect_open(file, info); }
 
 const FileOps kTracked = {open_read, create_write,  open_write, size,    read,        write, seek,
                           close,     remove,        folder_exists, create_folder, inspect, inspect_open,
-                          create_temp};
+                          create_temp, truncate_file};
 
 }  // namespace
 

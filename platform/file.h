@@ -44,6 +44,9 @@ struct FileOps {
     // characters of prefix, a hexadecimal number and ".TMP" (GetTempFileNameA
     // on Windows); its path goes to path, which holds kTempPathSize bytes.
     bool (*create_temp)(const char *folder, const char *prefix, char *path);
+    // Cuts a file open for writing back to size bytes (a writer takes back
+    // what it wrote last). May be null (nothing is cut).
+    bool (*truncate)(FileHandle file, uint64_t size) = nullptr;
 };
 
 constexpr unsigned kTempPathSize = 261;
