@@ -54,8 +54,9 @@ namespace {
 // Searches [from, size) a window at a time, each window overlapping the one
 // before by overlap bytes, so that a pattern of overlap + 1 bytes is found
 // across a window's end.
-template <typename Find>
-VolumeSearch search_windows(VolumeFile *volume, uint32_t from, uint32_t overlap, Find find, uint32_t *offset) {
+using WindowFind = bool (*)(const uint8_t *bytes, uint32_t count, uint32_t *found);
+
+VolumeSearch search_windows(VolumeFile *volume, uint32_t from, uint32_t overlap, WindowFind find, uint32_t *offset) {
     for (uint32_t at = from; at < volume->size;) {
         uint32_t left = volume->size - at;
         uint32_t n = left < kHeaderWindow ? left : kHeaderWindow;
@@ -85,7 +86,7 @@ VolumeSearch find_volume_zero(VolumeFile *volume, uint32_t from, uint32_t *offse
         *found = uint32_t(static_cast<const uint8_t *>(p) - bytes);
         return true;
     };
-    return search_windows(volume, from, 0, zero, offset);
+    return search_windows(volume, from, 0, +zero, offset);
 }
 
 bool read_volume_tail_bytes(VolumeFile *volume, uint8_t tail[kTailSize], uint32_t *count) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "package/chunk_pass.h"
 #include "package/crc16.h"
@@ -162,6 +163,35 @@ TEST_F(ReaderTest, HeaderPastTheEndIsLeftToTheParserToRefuse) {
     EXPECT_EQ(count, 8 + kNameRecordSize);
     std::free(header_bytes);
 }
+
+#ifndef _WIN32
+// The largest volume, as a sparse file: its size, its tail and reads at its
+// end are taken without wrapping around 32 bits; one byte more is refused.
+TEST_F(ReaderTest, VolumesUpTo4GiBMinusOneByte) {
+    const std::string path = folder.file("large");
+    ASSERT_TRUE(write_bytes(path, Bytes()));
+    std::error_code error;
+    std::filesystem::resize_file(path, UINT32_MAX, error);
+    if (error) GTEST_SKIP() << "no sparse file here";
+    ASSERT_TRUE(open_volume_file(&volume, native_file_ops(), path.c_str(), nullptr));
+    ASSERT_TRUE(measure_volume(&volume));
+    EXPECT_EQ(volume.size, UINT32_MAX);
+    uint8_t tail[kTailSize];
+    uint32_t count = 0;
+    ASSERT_TRUE(read_volume_tail_bytes(&volume, tail, &count));
+    EXPECT_EQ(count, kTailSize);
+    uint8_t end[10];
+    EXPECT_TRUE(read_volume_bytes(&volume, UINT32_MAX - 10, end, 10));
+    EXPECT_FALSE(read_volume_bytes(&volume, UINT32_MAX - 10, end, 11));
+    EXPECT_FALSE(read_volume_bytes(&volume, UINT32_MAX, end, 1));
+
+    close_volume_file(&volume);
+    std::filesystem::resize_file(path, uint64_t(UINT32_MAX) + 1, error);
+    ASSERT_FALSE(error);
+    ASSERT_TRUE(open_volume_file(&volume, native_file_ops(), path.c_str(), nullptr));
+    EXPECT_FALSE(measure_volume(&volume));
+}
+#endif
 
 // Reads that fail from a given offset of the file on.
 struct FailingReads {
