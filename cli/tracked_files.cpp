@@ -110,11 +110,12 @@ bool rename_file(const char *from, const char *to, bool replace) {
 }
 
 bool inspect(const char *path, bool follow_link, FileInfo *info) { return os().inspect(path, follow_link, info); }
+bool truncate_file(FileHandle file, uint64_t size) { return os().truncate && os().truncate(file, size); }
 bool inspect_open(FileHandle file, FileInfo *info) { return os().inspect_open(file, info); }
 
 const FileOps kTracked = {open_read, create_write,  open_write, size,    read,        write, seek,
                           close,     remove,        folder_exists, create_folder, inspect, inspect_open,
-                          create_temp, rename_file};
+                          create_temp, rename_file, truncate_file};
 
 }  // namespace
 

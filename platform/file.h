@@ -48,6 +48,9 @@ struct FileOps {
     // is copied). With replace, a file already at to is replaced; without it,
     // a file at to makes it fail and stays as it is.
     bool (*rename)(const char *from, const char *to, bool replace);
+    // Cuts a file open for writing back to size bytes (a writer takes back
+    // what it wrote last). May be null (nothing is cut).
+    bool (*truncate)(FileHandle file, uint64_t size) = nullptr;
 };
 
 constexpr unsigned kTempPathSize = 261;

@@ -68,6 +68,9 @@ bool write_all(FileHandle file, const void *buffer, uint32_t count) {
 }
 
 bool seek(FileHandle file, uint64_t offset) { return lseek(to_fd(file), off_t(offset), SEEK_SET) >= 0; }
+bool truncate_file(FileHandle file, uint64_t size) {
+    return ftruncate(to_fd(file), off_t(size)) == 0 && seek(file, size);
+}
 void close_file(FileHandle file) { ::close(to_fd(file)); }
 bool remove_file(const char *path) { return ::unlink(path) == 0; }
 
@@ -138,7 +141,7 @@ bool inspect_open(FileHandle file, FileInfo *info) {
 
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
                       close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
-                      create_temp,     rename_file};
+                      create_temp,     rename_file, truncate_file};
 
 }  // namespace
 
