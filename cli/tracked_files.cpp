@@ -95,9 +95,9 @@ bool create_folder(const char *path) {
     return ok;
 }
 
-bool create_temp(const char *folder, const char *prefix, char *path) {
+bool create_temp(const char *folder, const char *prefix, bool owner_only, char *path) {
     clear_system_error();
-    bool ok = os().create_temp(folder, prefix, path);
+    bool ok = os().create_temp(folder, prefix, owner_only, path);
     if (!ok) note_failure();
     return ok;
 }

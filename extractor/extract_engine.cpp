@@ -363,7 +363,7 @@ int extract_plain(ExtractorState *state, const Host *host) {
 int extract_zip(ExtractorState *state, const Host *host) {
     const FileOps &files = files_of(state);
     host_set_progress(host, 0);
-    if (!files.create_temp(state->temporary_folder, state->output_file_name, state->temporary_path)) {
+    if (!files.create_temp(state->temporary_folder, state->output_file_name, true, state->temporary_path)) {
         state->temporary_path[0] = 0;
         return kExtractCannotCreateTemporary;
     }

@@ -77,7 +77,7 @@ bool create_entry_file(ExtractorState *state, const char *target) {
         std::memcpy(folder, target, cut);
         folder[cut] = 0;
     }
-    if (!files.create_temp(folder, target + cut, state->entry_path)) {
+    if (!files.create_temp(folder, target + cut, false, state->entry_path)) {
         state->entry_path[0] = 0;
         return false;
     }

@@ -83,7 +83,7 @@ bool create_folder(const char *path) { return ::mkdir(path, 0777) == 0; }
 
 // As GetTempFileNameA makes them: up to three characters of the prefix, four
 // hexadecimal digits, ".TMP"; the first number whose file does not exist yet.
-bool create_temp(const char *folder, const char *prefix, char *path) {
+bool create_temp(const char *folder, const char *prefix, bool owner_only, char *path) {
     char start[4] = {};
     for (int i = 0; i < 3 && prefix[i]; ++i) start[i] = prefix[i];
     unsigned first = unsigned(getpid()) ^ unsigned(time(nullptr));
@@ -94,7 +94,7 @@ bool create_temp(const char *folder, const char *prefix, char *path) {
         const char *separator = length && folder[length - 1] == '/' ? "" : "/";
         int made = std::snprintf(path, kTempPathSize, "%s%s%s%X.TMP", folder, separator, start, number);
         if (made < 0 || unsigned(made) >= kTempPathSize) return false;
-        int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner_only ? 0600 : 0666);
         if (fd >= 0) return ::close(fd), true;
         if (errno != EEXIST) return false;
     }

@@ -68,7 +68,7 @@ bool folder_exists(const char *path) {
 
 bool create_folder(const char *path) { return CreateDirectoryA(path, nullptr) != 0; }
 
-bool create_temp(const char *folder, const char *prefix, char *path) {
+bool create_temp(const char *folder, const char *prefix, bool, char *path) {
     char made[MAX_PATH + 1] = {};
     if (GetTempFileNameA(folder, prefix, 0, made) == 0 || lstrlenA(made) >= int(kTempPathSize)) return false;
     lstrcpyA(path, made);

@@ -228,8 +228,8 @@ TEST(ExtractPackage, TemporaryFileTakesThePrefixOfTheSourceName) {
     x.split(make_zip({{"a.txt", pattern(10, 1)}}), "ab.zip", true);
     FileOps ops = native_file_ops();
     static std::vector<std::string> made;
-    ops.create_temp = [](const char *folder, const char *prefix, char *path) {
-        bool ok = native_file_ops().create_temp(folder, prefix, path);
+    ops.create_temp = [](const char *folder, const char *prefix, bool owner_only, char *path) {
+        bool ok = native_file_ops().create_temp(folder, prefix, owner_only, path);
         made.push_back(path);
         return ok;
     };

@@ -5,6 +5,10 @@
 
 #include <cctype>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "extractor/zip_unpack.h"
 #include "tests/extractor/extract_support.h"
 
@@ -50,6 +54,21 @@ TEST(UnpackZip, FoldersFilesAndEmptyEntriesWithTheirProgress) {
     EXPECT_EQ(x.script.statuses[1], "Extracting \"a.txt\". Please wait...");
     EXPECT_EQ(x.script.statuses[2], "Extracting \"" + x.extracted("docs") + "\". Please wait...");
 }
+
+#ifndef _WIN32
+// An entry is unpacked through a temporary file, but ends up with the access
+// of any new file in its folder (the process's umask), not the temporary
+// file's owner-only mode.
+TEST(UnpackZip, EntriesGetTheAccessOfNewFiles) {
+    const mode_t mask = ::umask(022);
+    Extraction x;
+    x.split(make_zip({{"a.txt", pattern(10, 1)}}), "archive.zip", true);
+    EXPECT_EQ(x.extract(), kExtractDone);
+    EXPECT_EQ(fs::status(x.extracted("a.txt")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    ::umask(mask);
+}
+#endif
 
 TEST(UnpackZip, ExistingFilesAskedYesToAllSkipAndCancel) {
     Extraction x;
@@ -174,7 +193,7 @@ TEST(UnpackZip, FatalEndRemovesTheEntrysTemporaryFile) {
     x.split(make_zip({{"a.txt", pattern(10, 1)}}), "archive.zip", true);
     fs::create_directory(x.extracted(""));
     const FileOps &files = native_file_ops();
-    ASSERT_TRUE(files.create_temp(x.extracted("").c_str(), "a.txt", x.state.entry_path));
+    ASSERT_TRUE(files.create_temp(x.extracted("").c_str(), "a.txt", false, x.state.entry_path));
     x.state.entry_file = files.open_write(x.state.entry_path);
     ASSERT_NE(x.state.entry_file, nullptr);
     Host h = x.script.host();
