@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/first_volume_reading.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
 #include "cli/printable_text.h"
@@ -51,70 +52,6 @@ std::string describe_dress(const uint8_t start[2], uint32_t magic_offset) {
     if (magic_offset >= 2 && start[0] == 'M' && start[1] == 'Z') return "executable: runs the extractor" + size;
     if (magic_offset >= 2 && start[0] == 'P' && start[1] == 'K') return "custom: a pseudo ZIP file" + size;
     return "custom: a stub of its own kind" + size;
-}
-
-// What info shows of a first volume, read as the engines read it: the magic
-// searched a window at a time, the header, the first bytes and the tail.
-struct FirstVolume {
-    PackageHeader header;
-    uint32_t magic = 0;
-    uint8_t start[2] = {};
-    uint8_t tail[kTailSize] = {};
-    uint32_t tail_count = 0;
-    ~FirstVolume() { free_package_header(&header); }
-};
-
-// ParseResult::Ok, a verdict on the volume, or false with *error when it cannot be read.
-bool read_first_volume(const std::string &path, FirstVolume *first, ParseResult *result, std::string *error) {
-    VolumeFile volume;
-    struct Closer {
-        VolumeFile *volume;
-        ~Closer() { free_volume_file(volume); }
-    } closer{&volume};
-    const FileOps &files = native_file_ops();
-    clear_system_error();
-    if (!open_volume_file(&volume, files, path.c_str(), nullptr)) {
-        *error = "cannot open '" + path + "': " +
-                 (files.folder_exists(path.c_str()) ? std::string("it is a folder") : last_system_error());
-        return false;
-    }
-    uint64_t size = 0;
-    if (!files.size(volume.handle, &size)) {
-        *error = "cannot read the size of '" + path + "': " + last_system_error();
-        return false;
-    }
-    if (!measure_volume(&volume)) {
-        *error = "'" + path + "' is too large (4 GiB or more)";
-        return false;
-    }
-    if (!ready_volume_buffer(&volume)) {
-        *error = "not enough memory to read '" + path + "'";
-        return false;
-    }
-    auto read_failed = [&] {
-        *error = "cannot read '" + path + "': " + last_system_error();
-        return false;
-    };
-    VolumeSearch found = find_volume_magic(&volume, &first->magic);
-    if (found == VolumeSearch::ReadFailed) return read_failed();
-    if (found == VolumeSearch::NotFound) return *result = ParseResult::NoMagic, true;
-    uint8_t *bytes = nullptr;
-    uint32_t count = 0;
-    HeaderRead read = read_volume_header(&volume, first->magic, first->magic != 0, &bytes, &count);
-    if (read == HeaderRead::OutOfMemory) return *result = ParseResult::OutOfMemory, true;
-    if (read == HeaderRead::ReadFailed) return read_failed();
-    *result = first->magic == 0 ? parse_short_header(bytes, count, &first->header)
-                                : parse_full_header(bytes, count, HeaderDetail::All, &first->header);
-    std::free(bytes);
-    if (*result != ParseResult::Ok) return true;
-    first->header.data_offset = first->magic + kMagicLength + first->header.header_length;
-    if (volume.size - first->header.data_offset < kTrailerSize) {
-        free_package_header(&first->header);
-        return *result = ParseResult::Malformed, true;
-    }
-    if (first->magic >= 2 && !read_volume_bytes(&volume, 0, first->start, 2)) return read_failed();
-    if (!read_volume_tail_bytes(&volume, first->tail, &first->tail_count)) return read_failed();
-    return true;
 }
 
 // The chain as far as the volumes' tails lead: each volume is opened for its
@@ -168,7 +105,7 @@ int run_info(const std::vector<std::string> &args) {
     const std::string &path = options.first_volume;
     FirstVolume first;
     ParseResult result = ParseResult::Ok;
-    if (!read_first_volume(path, &first, &result, &error)) {
+    if (!read_first_volume(path, HeaderDetail::All, &first, &result, &error)) {
         print_error(error);
         return kExitFailure;
     }
