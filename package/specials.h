@@ -12,7 +12,7 @@ struct Host;
 
 // The texts that the letter sequences stand for.
 struct SpecialValues {
-    const char *package_name = "";             // *a, and *A in upper case
+    const char *package_name = nullptr;  // *a, and *A in upper case; null reads as empty
     char source_name[kMaxPath + 1] = {};       // *n
     char source_extension[kMaxPath + 1] = {};  // *x
     char program_files_folder[kMaxPath + 2] = {};  // *p
