@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -113,7 +114,7 @@ public:
             static_cast<Handle *>(f)->position = offset;
             return true;
         };
-        ops_.close = [](FileHandle f) { delete static_cast<Handle *>(f); };
+        ops_.close = [](FileHandle) {};  // handles live as long as the files: a fatal end leaves some open
         ops_.remove = [](const char *path) { return current()->remove(path); };
         ops_.folder_exists = [](const char *path) { return std::strcmp(path, kMemoryFolder) == 0; };
         ops_.create_folder = [](const char *) { return false; };
@@ -166,10 +167,12 @@ private:
         if (writing) {
             if (i != long(output_index()) && i != -2) return nullptr;  // only the output is written
             output_exists_ = true;
-            return new Handle{output_index()};
+            handles_.push_back(std::make_unique<Handle>(Handle{output_index()}));
+            return handles_.back().get();
         }
         if (i < 0) return nullptr;
-        return new Handle{size_t(i)};
+        handles_.push_back(std::make_unique<Handle>(Handle{size_t(i)}));
+        return handles_.back().get();
     }
     const Bytes &bytes_of(FileHandle f) const {
         size_t i = static_cast<Handle *>(f)->index;
@@ -194,6 +197,7 @@ private:
     }
 
     std::vector<MemoryFile> files_;
+    std::vector<std::unique_ptr<Handle>> handles_;
     Bytes output_;
     bool output_exists_ = false;
     FileOps ops_;

@@ -215,6 +215,7 @@ void packages(const fs::path &work) {
         for (size_t i = 1; i < volumes.size(); ++i)
             put("next_volume", std::string(kind.label) + "-" + std::to_string(i + 1), volumes[i].bytes);
         put("weld_chain", kind.label, fuzz::join_chain(kind.password_flag, volumes));
+        put("extract_chain", kind.label, fuzz::join_chain(kind.password_flag, volumes));
         // The same chain with a wrong password, and with its last volume missing.
         if (kind.password) put("weld_chain", std::string(kind.label) + "-wrong-password", fuzz::join_chain(2, volumes));
         if (volumes.size() > 1) {
@@ -315,6 +316,7 @@ void dictionaries() {
     volume += entry("exe_name", text_bytes("report - 02.exe"));
     write("first_volume", volume);
     write("next_volume", volume);
+    write("extract_chain", volume + entry("separator", Bytes(fuzz::kVolumeSeparator, fuzz::kVolumeSeparator + fuzz::kVolumeSeparatorLength)));
     write("weld_chain", volume + entry("separator", Bytes(fuzz::kVolumeSeparator, fuzz::kVolumeSeparator + fuzz::kVolumeSeparatorLength)) +
                             entry("volume_two", text_bytes("report - 02.mrv")));
     write("zip_unpack", entry("local", {'P', 'K', 3, 4}) + entry("central", {'P', 'K', 1, 2}) + entry("end", {'P', 'K', 5, 6}) +
