@@ -37,6 +37,14 @@ bool entry_target_path(const char *extract_folder, const char *entry_name, char 
     return true;
 }
 
+bool entry_sizes_possible(uint32_t method, uint64_t compressed, uint64_t uncompressed, uint64_t archive_size) {
+    const uint64_t kDeflateMostGrowth = 1032;
+    if (compressed > archive_size) return false;
+    if (method == 0) return uncompressed <= compressed;
+    if (method == Z_DEFLATED) return uncompressed <= compressed * kDeflateMostGrowth;
+    return true;  // a method unzip cannot read is refused when the entry is opened
+}
+
 namespace {
 
 // The entry's bytes, freed when they go out of scope.
@@ -65,7 +73,7 @@ bool read_entry(unzFile zip, uint8_t *buffer, uint32_t size) {
 }
 
 // Steps 4 to 17 of every entry, after the archive is open at its first entry.
-int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
+int unpack_entries(ExtractorState *state, const Host *host, unzFile zip, uint64_t archive_size) {
     const FileOps &files = files_of(state);
     unz_global_info global = {};
     unzGetGlobalInfo(zip, &global);
@@ -95,7 +103,10 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
         if (folder_entry) {
             if (!files.folder_exists(target) && !files.create_folder(target)) return kExtractCannotCreateFolder;
         } else {
-            if (unzOpenCurrentFile(zip) != UNZ_OK || info.uncompressed_size > UINT32_MAX) return kExtractCannotUnpack;
+            if (unzOpenCurrentFile(zip) != UNZ_OK || info.uncompressed_size > UINT32_MAX ||
+                !entry_sizes_possible(uint32_t(info.compression_method), info.compressed_size,
+                                      info.uncompressed_size, archive_size))
+                return kExtractCannotUnpack;
             const uint32_t size = uint32_t(info.uncompressed_size);
             EntryBuffer entry;
             entry.bytes = static_cast<uint8_t *>(std::malloc(size ? size : 1));
@@ -131,13 +142,24 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
     }
 }
 
+// The archive's length; UINT64_MAX when it cannot be told (no limit then).
+uint64_t archive_size(const FileOps &files, const char *path) {
+    uint64_t size = UINT64_MAX;
+    FileHandle file = files.open_read(path);
+    if (!file) return size;
+    if (!files.size(file, &size)) size = UINT64_MAX;
+    files.close(file);
+    return size;
+}
+
 }  // namespace
 
 int unpack_zip(ExtractorState *state, const Host *host) {
     int code = kExtractCannotUnpack;
     unzFile zip = unzOpen(state->temporary_path);
     if (zip) {
-        if (unzGoToFirstFile(zip) == UNZ_OK) code = unpack_entries(state, host, zip);
+        const uint64_t size = archive_size(files_of(state), state->temporary_path);
+        if (unzGoToFirstFile(zip) == UNZ_OK) code = unpack_entries(state, host, zip, size);
         unzClose(zip);
     }
     files_of(state).remove(state->temporary_path);

@@ -233,6 +233,12 @@ void zips() {
     put("zip_unpack", "same-name-twice", zip({{"twice.txt", text_bytes("one"), false}, {"twice.txt", text_bytes("two"), true}}));
     put("zip_unpack", "refused-parent", zip({{"ok.txt", text_bytes("ok"), false}, {"../escape.txt", text_bytes("no"), false}}));
     put("zip_unpack", "empty", zip({}));
+    // A stored entry that states 3.75 GB in both headers (offsets 22 and, in
+    // the central directory, 24 past its start).
+    Bytes big = zip({{"big.txt", text_bytes("hello"), false}});
+    const size_t central = 30 + 7 + 5;
+    for (size_t at : {size_t(22), central + 24}) big[at] = 0, big[at + 1] = 0, big[at + 2] = 0, big[at + 3] = 0xF0;
+    put("zip_unpack", "states-more-than-it-holds", big);
 }
 
 void pictures() {

@@ -8,6 +8,7 @@
 
 #include "fuzz/chain_format.h"
 #include "fuzz/fuzz_support.h"
+#include "welder/output_proposal.h"
 #include "welder/weld_engine.h"
 
 using namespace morvanta;
@@ -22,6 +23,10 @@ void walk(const fuzz::MemoryFiles &files, const char *password) {
     state.output_path = fuzz::MemoryFiles::path_of(fuzz::MemoryFiles::kOutputName);
     state.password = password;
     if (load_first_volume(&state, &host) != 0) return;
+    // What the welder window proposes from the stored source name.
+    (void)propose_output_path("", state.first_volume_path, state.source_file_name);
+    (void)propose_output_path("C:\\out\\old.bin", state.first_volume_path, state.source_file_name, PathStyle::Windows);
+    (void)output_filter(state.source_file_name);
     std::vector<VolumeReport> reports;
     verify_package(&state, &host, &reports);
     if (reports.size() > fuzz::kMostVolumes + 1) fuzz::fail("verify reported more volumes than there are");

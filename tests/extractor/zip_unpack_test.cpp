@@ -88,6 +88,11 @@ TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
         {"absolute with a backslash", {{"\\escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
         {"drive colon", {{"C:escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
         {"name over 260 characters", {{std::string(300, 'n'), pattern(5, 2)}}, kExtractCannotUnpack},
+        // Found by fuzzing: a 5-byte stored entry that states 3.75 GB took that
+        // much memory before its read failed (a 32-bit extractor said it had
+        // none).
+        {"stored entry stating more than it holds", {{"big.txt", pattern(5, 2), false, 0xF0000000u}},
+         kExtractCannotUnpack},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -103,6 +108,26 @@ TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
     x.split(pattern(3000, 4), "archive.zip", true);
     EXPECT_EQ(x.extract(), kExtractCannotUnpack);
     EXPECT_TRUE(x.temporary_empty());
+}
+
+TEST(UnpackZip, EntrySizesTheArchiveCanHold) {
+    struct Case {
+        const char *label;
+        uint32_t method;
+        uint64_t compressed, uncompressed, archive;
+        bool possible;
+    };
+    const Case cases[] = {
+        {"stored, as stated", 0, 500, 500, 1000, true},
+        {"stored, more than its bytes", 0, 500, 501, 1000, false},
+        {"deflated at the most deflate makes", 8, 1000, 1032000, 2000, true},
+        {"deflated beyond it", 8, 1000, 1032001, 2000, false},
+        {"stored bytes past the archive", 8, 2001, 10, 2000, false},
+        {"an empty entry", 0, 0, 0, 22, true},
+        {"another method: left to unzip", 12, 100, 1u << 30, 2000, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(entry_sizes_possible(c.method, c.compressed, c.uncompressed, c.archive), c.possible) << c.label;
 }
 
 TEST(UnpackZip, TargetPaths) {
