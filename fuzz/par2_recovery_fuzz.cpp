@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -38,19 +39,36 @@ void read_bodies(const uint8_t *data, size_t size) {
     if (size >= 8) (void)read_le64(data);
 }
 
-// Sets the hash of every packet whose length fits the input, so that mutated
-// packets get past the hash check to the readers behind it.
+// The packets of the input whose length fits it: offset and length.
+std::vector<std::pair<size_t, size_t>> packets_in(const fuzz::Bytes &bytes) {
+    std::vector<std::pair<size_t, size_t>> found;
+    for (size_t at = 0; at + kPar2HeaderSize <= bytes.size(); ++at) {
+        if (std::memcmp(bytes.data() + at, kPar2Magic, sizeof kPar2Magic) != 0) continue;
+        uint64_t length = read_le64(bytes.data() + at + 8);
+        if (length >= kPar2HeaderSize && length <= bytes.size() - at) found.push_back({at, size_t(length)});
+    }
+    return found;
+}
+
+// Makes the set ID of every packet the hash of the first main packet's body,
+// as a set's ID is, and sets every packet's hash, so that mutated packets get
+// past both checks to the readers behind them.
 void fix_packet_hashes(fuzz::Bytes *bytes) {
     uint8_t *b = bytes->data();
-    const size_t size = bytes->size();
-    for (size_t at = 0; at + kPar2HeaderSize <= size; ++at) {
-        if (std::memcmp(b + at, kPar2Magic, sizeof kPar2Magic) != 0) continue;
-        uint64_t length = read_le64(b + at + 8);
-        if (length < kPar2HeaderSize || length > size - at) continue;
+    const auto packets = packets_in(*bytes);
+    for (const auto &p : packets) {
+        if (par2_type_of(b + p.first + 48) != Par2PacketType::Main) continue;
         Md5 md5;
-        md5.update(b + at + 32, size_t(length) - 32);
-        Md5Digest digest = md5.finish();
-        std::memcpy(b + at + 16, digest.data(), digest.size());
+        md5.update(b + p.first + kPar2HeaderSize, p.second - kPar2HeaderSize);
+        const Md5Digest set_id = md5.finish();
+        for (const auto &q : packets) std::memcpy(b + q.first + 32, set_id.data(), set_id.size());
+        break;
+    }
+    for (const auto &p : packets) {
+        Md5 md5;
+        md5.update(b + p.first + 32, p.second - 32);
+        const Md5Digest digest = md5.finish();
+        std::memcpy(b + p.first + 16, digest.data(), digest.size());
     }
 }
 
@@ -64,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const fuzz::ScratchFolder &folder = scratch();
     folder.clean_work();
     const std::string work = folder.work();
-    // Inputs of even length get their packet hashes set; odd ones keep what they hold.
+    // Inputs of even length get their set IDs and packet hashes set; odd ones keep what they hold.
     fuzz::Bytes recovery(data, data + size);
     if (size % 2 == 0) fix_packet_hashes(&recovery);
     if (!fuzz::write_file(work + "/set.par2", recovery.data(), recovery.size()))
