@@ -15,6 +15,14 @@ const OptionDef *find_short(const std::vector<OptionDef> &table, char name) {
     return nullptr;
 }
 
+// A word that starts with '-' and is no option may be meant as a file name:
+// the message says how to give one.
+std::string unknown_option(const std::string &spelled, const std::string &word) {
+    std::string text = "unknown option '" + spelled + "'";
+    if (word != spelled) text += " in '" + word + "'";
+    return text + " (a file name that starts with '-' goes after '--')";
+}
+
 }  // namespace
 
 bool parse_arguments(const std::vector<std::string> &args, const std::vector<OptionDef> &table,
@@ -31,7 +39,7 @@ bool parse_arguments(const std::vector<std::string> &args, const std::vector<Opt
             std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
             const OptionDef *def = find_long(table, name);
             std::string spelled = "--" + name;
-            if (!def) return *error = "unknown option '" + spelled + "'", false;
+            if (!def) return *error = unknown_option(spelled, word), false;
             ParsedOption option{def->id, "", spelled};
             if (def->takes_value) {
                 if (equals != std::string::npos) {
@@ -52,7 +60,7 @@ bool parse_arguments(const std::vector<std::string> &args, const std::vector<Opt
             for (size_t k = 1; k < word.size(); ++k) {
                 const OptionDef *def = find_short(table, word[k]);
                 std::string spelled = std::string("-") + word[k];
-                if (!def) return *error = "unknown option '" + spelled + "'", false;
+                if (!def) return *error = unknown_option(spelled, word), false;
                 ParsedOption option{def->id, "", spelled};
                 if (def->takes_value) {
                     if (k + 1 < word.size()) {

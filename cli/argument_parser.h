@@ -27,7 +27,8 @@ struct ParsedArguments {
 };
 
 // Parses args (the words after the subcommand) against table. On a wrong word
-// returns false with a one-line reason in *error.
+// returns false with a one-line reason in *error. After "--" every word is an
+// operand, so a file name that starts with '-' is given after it.
 bool parse_arguments(const std::vector<std::string> &args, const std::vector<OptionDef> &table,
                      ParsedArguments *out, std::string *error);
 

@@ -14,6 +14,7 @@
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
 #include "cli/interrupt.h"
+#include "cli/printable_text.h"
 #include "cli/reader_options.h"
 #include "cli/reader_steps.h"
 #include "cli/terminal_host.h"
@@ -63,7 +64,8 @@ OverwriteChoice ask_entry(void *, const char *file_name, bool) {
     }
     progress_clear(t);
     for (;;) {
-        std::fprintf(stderr, "morvanta-cli: '%s' exists; overwrite? [y]es, [n]o (skip it), [a]ll, [q]uit: ", file_name);
+        std::fprintf(stderr, "morvanta-cli: '%s' exists; overwrite? [y]es, [n]o (skip it), [a]ll, [q]uit: ",
+                     printable(file_name).c_str());
         std::fflush(stderr);
         std::string answer;
         if (read_terminal_line(&answer, true) != LineResult::Ok || interrupted()) answer = "q";
@@ -122,7 +124,7 @@ int set_places(const ReaderOptions &options, ExtractorState *state) {
         return kExitUsage;
     }
     // The name comes from the package: it may only name a file in that folder.
-    if (!is_bare_file_name(state->output_file_name)) {
+    if (!is_bare_file_name(state->output_file_name) || has_control_characters(state->output_file_name)) {
         print_error("the file name stored in the package, '" + std::string(state->output_file_name) +
                     "', is not a plain file name");
         return kExitDamaged;
@@ -137,14 +139,33 @@ int set_places(const ReaderOptions &options, ExtractorState *state) {
 }
 
 int report(int code, const ExtractorState &state, const TerminalHost &terminal, bool quiet) {
+    const FileActivity &activity = file_activity();
     std::string target = state.auto_extract ? std::string(state.extract_folder)
                                             : join_path(state.extract_folder, state.output_file_name);
     switch (code) {
     case kExtractDone:
         if (!quiet)
             std::fprintf(stderr, "morvanta-cli: %s '%s'\n", state.auto_extract ? "unpacked into" : "extracted",
-                         target.c_str());
+                         printable(target).c_str());
         return kExitDone;
+    case kExtractCannotCreateOutput:
+        print_error("cannot create '" + activity.last_write_path + "': " + activity.last_error +
+                    (state.auto_extract ? "; the entries before it stay, the temporary file is removed" : ""));
+        return kExitFailure;
+    case kExtractWriteFailed:
+        // The file keeps what was written before the failure, as the extractor leaves it.
+        print_error("cannot write '" + activity.last_write_path + "': " + activity.last_error +
+                    "; it stays as far as it was written" +
+                    (state.auto_extract ? ", the entries before it stay, the temporary file is removed" : ""));
+        return kExitFailure;
+    case kExtractCannotCreateTemporary:
+        print_error("cannot create a temporary file in '" + std::string(state.temporary_folder) + "': " +
+                    activity.last_error + "; nothing was written");
+        return kExitFailure;
+    case kExtractTemporaryWriteFailed:
+        print_error("cannot write the temporary file '" + activity.last_write_path + "': " + activity.last_error +
+                    "; it is removed and nothing was unpacked");
+        return kExitFailure;
     case kExtractCancelled:
         if (!terminal.refused_file.empty())
             print_error("'" + terminal.refused_file + "' already exists; --force overwrites, --skip-existing keeps it");

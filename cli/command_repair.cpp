@@ -9,6 +9,7 @@
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
 #include "cli/interrupt.h"
+#include "cli/printable_text.h"
 #include "cli/recovery_options.h"
 #include "cli/recovery_steps.h"
 #include "cli/terminal_host.h"
@@ -77,7 +78,7 @@ int run_repair(const std::vector<std::string> &args) {
     std::sort(order.begin(), order.end(), [&set](size_t a, size_t b) { return set.files[a].name < set.files[b].name; });
     for (size_t i : order) {
         if (options.quiet && check.files[i].status == FileCheck::Good) continue;
-        std::printf("  %-8s  %s\n", set.files[i].name.c_str(),
+        std::printf("  %-8s  %s\n", printable(set.files[i].name).c_str(),
                     status_text(check.files[i], check.files[i].good_slices.size()).c_str());
     }
     std::fflush(stdout);
@@ -105,8 +106,9 @@ int run_repair(const std::vector<std::string> &args) {
     RepairOutcome outcome = repair_files(set, check, folder, nullptr, progress.watch());
     forward_interrupt_to(nullptr);
     progress_clear(&terminal);
-    for (const std::string &name : outcome.rebuilt) std::printf("Rebuilt '%s'\n", name.c_str());
-    for (const std::string &kept : outcome.kept) std::printf("The damaged file is kept as '%s'\n", kept.c_str());
+    for (const std::string &name : outcome.rebuilt) std::printf("Rebuilt '%s'\n", printable(name).c_str());
+    for (const std::string &kept : outcome.kept)
+        std::printf("The damaged file is kept as '%s'\n", printable(kept).c_str());
     if (outcome.error != RecoveryError::None) {
         print_error(recovery_error_text(outcome.error, outcome.path));
         return outcome.error == RecoveryError::Cancelled ? kExitCancelled

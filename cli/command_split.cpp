@@ -10,6 +10,7 @@
 #include "cli/help_text.h"
 #include "cli/interrupt.h"
 #include "cli/password_input.h"
+#include "cli/printable_text.h"
 #include "cli/program_folder.h"
 #include "cli/recovery_steps.h"
 #include "cli/split_options.h"
@@ -100,7 +101,7 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
         if (terminal.show_progress) {
             std::fprintf(stderr, "morvanta-cli: %u volume%s written into '%s', the first is '%s'\n",
                          unsigned(outcome.volumes_written), outcome.volumes_written == 1 ? "" : "s",
-                         s.outputFolder.c_str(), outcome.first_volume_name.c_str());
+                         printable(s.outputFolder).c_str(), printable(outcome.first_volume_name).c_str());
         }
         return kExitDone;
     case SplitResult::StubUnreadable:

@@ -46,6 +46,8 @@ std::string tool_help() {
                "\n"
                "'morvanta-cli COMMAND --help' tells the options of each command;\n"
                "'morvanta-cli --version' tells the tool's version.\n"
+               "'--' ends the options: a file name that starts with '-' goes after it\n"
+               "(morvanta-cli split -- -notes.txt).\n"
                "Passwords are never given on the command line: they are typed on the terminal\n"
                "or read from the first line of a file (--password-file).\n"
                "\n") +
@@ -97,6 +99,9 @@ std::string split_help() {
                "Encryption:\n"
                "      --encrypt           scramble the data with a password typed twice\n"
                "      --password-file=FILE  encrypt with the first line of FILE (- reads stdin)\n"
+               "  The password scrambles the data so that a casual reader cannot read it; it is\n"
+               "  not cryptographic protection. If you need secrecy, encrypt the file with a\n"
+               "  real encryption tool before you split it.\n"
                "\n"
                "Existing files:\n"
                "  -f, --force             overwrite existing volumes\n"

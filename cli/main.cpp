@@ -5,6 +5,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifndef _WIN32
+#include <csignal>
+#endif
 #include <string>
 #include <vector>
 
@@ -63,6 +66,12 @@ int main(int argc, char **argv) {
     // heap, the next volume reuses the pages of the one before.
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
+#endif
+#ifndef _WIN32
+    // A write beyond the file-size limit (ulimit -f) would end the tool by
+    // SIGXFSZ; ignored, the write fails with EFBIG and the engine reports it
+    // like any other failed write, leaving the files as its message says.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
     return morvanta::run(argc, argv);
 }

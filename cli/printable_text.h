@@ -7,7 +7,8 @@
 
 namespace morvanta {
 
-// The text on one line: control characters (line breaks too) as \xNN.
+// The text on one line: control characters (line breaks too) and the C1
+// controls in UTF-8 form as \xNN; every other byte as it is.
 std::string printable(const std::string &text);
 
 // Whether the text holds a control character; such a name is no plain file

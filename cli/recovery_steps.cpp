@@ -5,6 +5,7 @@
 #include "cli/exit_codes.h"
 #include "cli/file_reading.h"
 #include "cli/interrupt.h"
+#include "cli/printable_text.h"
 #include "package/paths.h"
 #include "platform/local_path.h"
 #include "package/volume_format.h"
@@ -143,7 +144,7 @@ int make_recovery_files(const PackageVolumes &volumes, uint32_t percent, uint32_
         std::printf("Recovery files: %s of %llu bytes for %s (%u%%), in %zu file%s:\n", blocks(out.recovery_slices).c_str(),
                     static_cast<unsigned long long>(out.slice_size), blocks(out.input_slices).c_str(), unsigned(percent),
                     out.written.size(), out.written.size() == 1 ? "" : "s");
-        for (const std::string &path : out.written) std::printf("  %s\n", path.c_str());
+        for (const std::string &path : out.written) std::printf("  %s\n", printable(path).c_str());
     }
     return kExitDone;
 }

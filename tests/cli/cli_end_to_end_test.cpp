@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "package/volume_format.h"
 #include "splitter/split_engine.h"
 #include "tests/support/zip_builder.h"
@@ -90,9 +92,46 @@ protected:
     ToolRun run(std::vector<std::string> args) const {
         std::string program = (tool_folder() / "morvanta-cli").string();
         args.insert(args.begin(), program);
+        return spawn(args, {});
+    }
+
+    // The same under a file-size limit of `blocks` 512-byte blocks that the
+    // shell sets (ulimit -f), the temporary folder being work/tmp: every file
+    // the tool writes ends at that size, and its next write fails for real.
+    ToolRun run_limited(int blocks, std::vector<std::string> args) const {
+        return run_by_shell({}, "ulimit -f " + std::to_string(blocks) + " && exec \"$0\" \"$@\"", args, "tmp");
+    }
+
+    // The same on a full disk: a 64 KiB tmpfs mounted on work/disk in a mount
+    // namespace of the run's own (unshare: as root, or in a user namespace),
+    // gone when the run ends; the files left on it are first copied into
+    // work/left. The temporary folder is work/disk. Exit code 99: no tmpfs.
+    ToolRun run_on_full_disk(std::vector<std::string> args) const {
+        return run_by_shell({"unshare", "-rm"},
+                            "mount -t tmpfs -o size=64k tmpfs disk || exit 99; \"$0\" \"$@\"; code=$?; "
+                            "cp -R disk/. left/ || exit 98; exit $code",
+                            args, "disk");
+    }
+
+    // Runs `sh -c SCRIPT TOOL ARGS...` after the launcher's words; the script
+    // runs the tool as "$0" "$@".
+    ToolRun run_by_shell(std::vector<std::string> launcher, const std::string &script,
+                         const std::vector<std::string> &args, const std::string &temporary_folder) const {
+        launcher.insert(launcher.end(), {"sh", "-c", script, (tool_folder() / "morvanta-cli").string()});
+        launcher.insert(launcher.end(), args.begin(), args.end());
+        return spawn(launcher, {"TMPDIR=" + at(temporary_folder).string()});
+    }
+
+    ToolRun spawn(std::vector<std::string> args, std::vector<std::string> environment) const {
+        std::string program = args[0];
         std::vector<char *> argv;
         for (std::string &a : args) argv.push_back(&a[0]);
         argv.push_back(nullptr);
+        std::vector<char *> envp;
+        for (std::string &e : environment) envp.push_back(&e[0]);
+        for (char **e = environ; *e; ++e)
+            if (environment.empty() || std::string(*e).rfind("TMPDIR=", 0) != 0) envp.push_back(*e);
+        envp.push_back(nullptr);
         std::string out_path = (work_ / ".out").string(), err_path = (work_ / ".err").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -101,7 +140,7 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addchdir_np(&actions, work_.string().c_str());
         pid_t pid = 0;
-        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ToolRun result;
         if (spawned != 0) return result;
@@ -659,6 +698,270 @@ TEST_F(CliTest, PackageTextsLoopsAndOddCounts) {
         EXPECT_NE(r.err.find("warning: the first volume counts 0 volumes"), std::string::npos) << r.err;
     }
     EXPECT_EQ(read_file(at("back.bin")), pattern(100, 9));
+}
+
+// A ZIP archive of one deflated entry: far smaller than the file it unpacks to.
+Bytes deflated_zip(const std::string &name, const Bytes &bytes) {
+    z_stream z = {};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    Bytes packed(deflateBound(&z, uLong(bytes.size())));
+    z.next_in = const_cast<Bytef *>(bytes.data());
+    z.avail_in = uInt(bytes.size());
+    z.next_out = packed.data();
+    z.avail_out = uInt(packed.size());
+    deflate(&z, Z_FINISH);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    uint32_t crc = uint32_t(crc32(0, bytes.data(), uInt(bytes.size())));
+    Bytes out;
+    auto u16 = [&out](uint32_t v) { out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8)); };
+    auto u32 = [&u16](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    auto sizes = [&] {
+        u32(crc), u32(uint32_t(packed.size())), u32(uint32_t(bytes.size())), u16(uint32_t(name.size()));
+    };
+    u32(0x04034b50), u16(20), u16(0), u16(8), u16(0), u16(0x21), sizes(), u16(0);
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), packed.begin(), packed.end());
+    uint32_t central = uint32_t(out.size());
+    u32(0x02014b50), u16(20), u16(20), u16(0), u16(8), u16(0), u16(0x21), sizes();
+    u16(0), u16(0), u16(0), u16(0), u32(0), u32(0);
+    out.insert(out.end(), name.begin(), name.end());
+    uint32_t central_size = uint32_t(out.size()) - central;
+    u32(0x06054b50), u16(0), u16(0), u16(1), u16(1), u32(central_size), u32(central), u16(0);
+    return out;
+}
+
+// A name for test messages, its bytes above 127 as \xNN.
+std::string printable_name(const std::string &name) {
+    std::string out;
+    for (unsigned char c : name) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        out += c >= 0x20 && c < 0x7f ? std::string(1, char(c)) : std::string(hex);
+    }
+    return out;
+}
+
+bool is_prefix_of(const Bytes &part, const Bytes &whole) {
+    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+// Writes that fail for real: under the shell's file-size limit every file
+// ends at the limit and the next write fails with EFBIG (the tool ignores
+// SIGXFSZ). Each command ends with its "cannot write" message and exit code 1,
+// and leaves the files as that message says.
+TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
+    constexpr int kBlocks = 64;
+    constexpr uintmax_t kLimit = kBlocks * 512;  // POSIX: ulimit -f counts 512-byte blocks
+    const Bytes source = pattern(300000, 11), zeros(300000, 0);
+    write_file(at("data.bin"), source);
+    write_file(at("archive.zip"), test::make_zip({{"big.bin", source}}));
+    write_file(at("deflated.zip"), deflated_zip("zeros.bin", zeros));
+    ASSERT_LT(fs::file_size(at("deflated.zip")), kLimit);
+    for (const char *package : {"data.bin", "archive.zip", "deflated.zip"}) {
+        std::vector<std::string> args = {"split", package, "-s", "20K"};
+        if (std::string(package).find(".zip") != std::string::npos) args.push_back("--zip");
+        ASSERT_EQ(run(args).exit_code, 0) << package;
+    }
+    fs::create_directory(at("tmp"));
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message_start, message_end;
+        const char *kept;      // the file that stays, cut at the limit
+        const Bytes *content;  // of which it holds the start
+    } cases[] = {
+        {{"weld", "data - 01.exe", "-o", "welded.bin"},
+         "morvanta-cli: cannot write './welded.bin': File too large; './welded.bin' stays, holding ",
+         " verified bytes and the part of the next chunk written before the failure\n", "welded.bin", &source},
+        {{"extract", "data - 01.exe", "-C", "plain"},
+         "morvanta-cli: cannot write 'plain/data.bin': File too large; it stays as far as it was written\n", "",
+         "plain/data.bin", &source},
+        {{"extract", "archive - 01.exe", "-C", "unpacked"},
+         "morvanta-cli: cannot write the temporary file '" + at("tmp").string() + "/",
+         "': File too large; it is removed and nothing was unpacked\n", nullptr, nullptr},
+        {{"extract", "deflated - 01.exe", "-C", "inflated"},
+         "morvanta-cli: cannot write 'inflated/zeros.bin': File too large; it stays as far as it was written, the "
+         "entries before it stay, the temporary file is removed\n",
+         "", "inflated/zeros.bin", &zeros},
+        {{"split", "data.bin", "-s", "100K", "-o", "volumes", "--first-dress", "bare"},
+         "morvanta-cli: cannot write 'volumes/data - 01.mrv': File too large; 0 complete volumes and "
+         "'volumes/data - 01.mrv', as far as it was written, stay; the first volume counts 0 volumes\n",
+         "", "volumes/data - 01.mrv", nullptr},
+    };
+    std::string weld_error;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        ToolRun r = run_limited(kBlocks, c.args);
+        EXPECT_RUN(r, 1);
+        if (c.args[0] == "weld") weld_error = r.err;
+        EXPECT_EQ(r.err.compare(0, c.message_start.size(), c.message_start), 0) << r.err;
+        EXPECT_TRUE(r.err.size() >= c.message_end.size() &&
+                    r.err.compare(r.err.size() - c.message_end.size(), std::string::npos, c.message_end) == 0)
+            << r.err;
+        EXPECT_TRUE(fs::is_empty(at("tmp")));  // no temporary file stays behind
+        if (c.kept) {
+            ASSERT_TRUE(fs::exists(at(c.kept)));
+            EXPECT_EQ(fs::file_size(at(c.kept)), kLimit);
+            if (c.content) {
+                EXPECT_TRUE(is_prefix_of(read_file(at(c.kept)), *c.content));
+            }
+        }
+    }
+    // Nothing was unpacked from the archive whose temporary file could not be written.
+    EXPECT_TRUE(!fs::exists(at("unpacked")) || fs::is_empty(at("unpacked")));
+    // The unfinished volume is the only one, and its count says the split did not finish.
+    EXPECT_EQ(std::distance(fs::directory_iterator(at("volumes")), fs::directory_iterator()), 1);
+    Bytes unfinished = read_file(at("volumes/data - 01.mrv"));
+    EXPECT_EQ(Bytes(unfinished.begin() + 27, unfinished.begin() + 31), Bytes(4, 0));
+    // The weld's verified bytes are whole volumes' chunks within what stays.
+    size_t holding = weld_error.find("holding ");
+    ASSERT_NE(holding, std::string::npos) << weld_error;
+    uintmax_t verified = std::stoull(weld_error.substr(holding + 8));
+    EXPECT_GT(verified, 0u);
+    EXPECT_LE(verified, kLimit);
+}
+
+// Writes onto a full disk, where one can be made (see run_on_full_disk): the
+// same messages with the system's reason, exit code 1, and the files as said.
+TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
+    fs::create_directory(at("disk"));
+    fs::create_directory(at("left"));
+    if (run_on_full_disk({"--version"}).exit_code != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const Bytes source = pattern(300000, 12);
+    write_file(at("data.bin"), source);
+    write_file(at("archive.zip"), test::make_zip({{"big.bin", source}}));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K"}).exit_code, 0);
+    ASSERT_EQ(run({"split", "archive.zip", "-s", "20K", "--zip"}).exit_code, 0);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // its start
+        const char *kept;     // the file that stays (in work/left), holding the start of the source
+    } cases[] = {
+        {{"weld", "data - 01.exe", "-o", "disk/welded.bin"},
+         "morvanta-cli: cannot write 'disk/welded.bin': No space left on device; 'disk/welded.bin' stays, holding ",
+         "welded.bin"},
+        {{"extract", "data - 01.exe", "-C", "disk/plain"},
+         "morvanta-cli: cannot write 'disk/plain/data.bin': No space left on device; it stays as far as it was "
+         "written\n",
+         "plain/data.bin"},
+        {{"extract", "archive - 01.exe", "-C", "unpacked"},
+         "morvanta-cli: cannot write the temporary file '" + at("disk").string() + "/", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        fs::remove_all(at("left"));
+        fs::create_directory(at("left"));
+        ToolRun r = run_on_full_disk(c.args);
+        EXPECT_RUN(r, 1);
+        EXPECT_EQ(r.err.compare(0, c.message.size(), c.message), 0) << r.err;
+        if (!c.kept) {
+            EXPECT_TRUE(fs::is_empty(at("left")));  // the temporary file is gone
+            continue;
+        }
+        Bytes kept = read_file(at("left") / c.kept);
+        EXPECT_GT(kept.size(), 0u);
+        EXPECT_LT(kept.size(), source.size());
+        EXPECT_TRUE(is_prefix_of(kept, source));
+    }
+
+    // A split fills the disk with whole volumes, then fails on the next one.
+    fs::remove_all(at("left"));
+    fs::create_directory(at("left"));
+    ToolRun split = run_on_full_disk(
+        {"split", "data.bin", "-s", "20K", "-o", "disk/v", "--first-dress", "bare", "--next-dress", "bare"});
+    EXPECT_RUN(split, 1);
+    size_t complete = 0;
+    while (fs::exists(at("left/v/data - 0" + std::to_string(complete + 1) + ".mrv")) &&
+           fs::file_size(at("left/v/data - 0" + std::to_string(complete + 1) + ".mrv")) == 20480)
+        ++complete;
+    const std::string unfinished = "disk/v/data - 0" + std::to_string(complete + 1) + ".mrv";
+    EXPECT_EQ(split.err, "morvanta-cli: cannot write '" + unfinished + "': No space left on device; " +
+                             std::to_string(complete) + " complete volume" + (complete == 1 ? "" : "s") + " and '" +
+                             unfinished + "', as far as it was written, stay; the first volume counts 0 volumes\n");
+    EXPECT_LT(fs::file_size(at("left") / unfinished.substr(5)), 20480u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(at("left/v")), fs::directory_iterator()), long(complete + 1));
+}
+
+// File names are bytes: Latin-1 (no valid UTF-8), UTF-8, spaces and leading
+// dashes survive split, weld and extract unchanged: the name stored in the
+// header, the volume names made from it, the welded and extracted files, and
+// the entries of a ZIP package. After "--" no name is taken for an option.
+TEST_F(CliTest, FileNamesInAnyEncodingSurviveEveryCommand) {
+    struct Case {
+        const char *name, *base;  // the base is the name without its extension
+    } cases[] = {
+        {"caf\xE9 na\xEFve.bin", "caf\xE9 na\xEFve"},
+        {"caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.bin", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},
+        {"  two  spaces .txt", "  two  spaces "},
+        {"-dash.bin", "-dash"},
+        {"--help", "--help"},
+        {"-\xFF\xFE odd", "-\xFF\xFE odd"},
+    };
+    std::vector<test::ZipEntry> entries;
+    uint32_t seed = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(printable_name(c.name));
+        const Bytes source = pattern(50000, ++seed);
+        entries.push_back({c.name, source});
+        write_file(at(c.name), source);
+        const std::string base = c.base;
+        const std::vector<std::string> expected = {base + " - 01.exe", base + " - 02.exe", base + " - 03.exe"};
+
+        EXPECT_RUN(run({"split", "-s", "20K", "--", c.name}), 0);
+        EXPECT_EQ(volumes(base + " - "), expected);
+        ToolRun info = run({"info", "--", expected[0]});
+        EXPECT_RUN(info, 0);
+        EXPECT_NE(info.out.find("Source file:    " + std::string(c.name) + "\n"), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("      3  " + expected[2] + "\n"), std::string::npos) << info.out;
+        EXPECT_RUN(run({"verify", "-q", "--", expected[0]}), 0);
+
+        EXPECT_RUN(run({"weld", "-o", "welded/", "--", expected[0]}), 0);
+        EXPECT_EQ(read_file(at("welded") / c.name), source);
+        EXPECT_RUN(run({"extract", "-C", "extracted", "--", expected[0]}), 0);
+        EXPECT_EQ(read_file(at("extracted") / c.name), source);
+        for (const std::string &volume : expected) fs::remove(at(volume));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(at("welded")), fs::directory_iterator()), long(std::size(cases)));
+
+    // The same names as the entries of a ZIP package.
+    write_file(at("names.zip"), test::make_zip(entries));
+    ASSERT_EQ(run({"split", "names.zip", "--zip", "-s", "100K"}).exit_code, 0);
+    EXPECT_RUN(run({"extract", "names - 01.exe", "-C", "unpacked"}), 0);
+    for (const test::ZipEntry &e : entries)
+        EXPECT_EQ(read_file(at("unpacked") / e.name), e.bytes) << printable_name(e.name);
+
+    // Before "--" a name that starts with '-' is an unknown option, and nothing is written.
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"split", "-dash.bin"}, {"weld", "-dash - 01.exe"}, {"extract", "-dash - 01.exe"}}) {
+        ToolRun r = run(args);
+        EXPECT_RUN(r, 2);
+        EXPECT_NE(r.err.find("unknown option '-d' in '" + args[1] +
+                             "' (a file name that starts with '-' goes after '--')"),
+                  std::string::npos)
+            << r.err;
+    }
+    EXPECT_TRUE(volumes("-dash - ").empty());
+
+    // A control character is no part of a name the tool makes from a package:
+    // weld and extract refuse it, show it as \xNN, and create nothing.
+    write_file(at("a\x1b[2Jb.bin"), pattern(100, 1));
+    ASSERT_EQ(run({"split", "--", "a\x1b[2Jb.bin"}).exit_code, 0);
+    struct Refusal {
+        std::vector<std::string> args;
+        int exit_code;
+    } refusals[] = {{{"weld", "-o", "w/", "a\x1b[2Jb - 01.exe"}, 1}, {{"extract", "-C", "x", "a\x1b[2Jb - 01.exe"}, 4}};
+    for (const Refusal &c : refusals) {
+        ToolRun r = run(c.args);
+        EXPECT_RUN(r, c.exit_code);
+        EXPECT_NE(r.err.find("the file name stored in the package, 'a\\x1B[2Jb.bin', is not a plain file name"),
+                  std::string::npos)
+            << c.args[0] << ": " << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(at("x")));
+    EXPECT_TRUE(!fs::exists(at("w")) || fs::is_empty(at("w")));
 }
 
 TEST_F(CliTest, HelpForTheToolAndEachCommand) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "cli/argument_parser.h"
+#include "cli/printable_text.h"
 #include "cli/progress_format.h"
 #include "cli/reader_options.h"
+#include "cli/recovery_options.h"
 #include "cli/split_options.h"
 #include "cli/volume_size.h"
 #include "package/volume_naming.h"
@@ -79,9 +81,10 @@ TEST(CliArguments, RefusesUnknownAndIncompleteOptions) {
         std::vector<std::string> args;
         const char *error;
     } cases[] = {
-        {{"--nope"}, "unknown option '--nope'"},
-        {{"-x"}, "unknown option '-x'"},
-        {{"-fx"}, "unknown option '-x'"},
+        {{"--nope"}, "unknown option '--nope' (a file name that starts with '-' goes after '--')"},
+        {{"--nope=1"}, "unknown option '--nope' in '--nope=1' (a file name that starts with '-' goes after '--')"},
+        {{"-x"}, "unknown option '-x' (a file name that starts with '-' goes after '--')"},
+        {{"-fx"}, "unknown option '-x' in '-fx' (a file name that starts with '-' goes after '--')"},
         {{"--output"}, "option '--output' needs a value"},
         {{"a", "-o"}, "option '-o' needs a value"},
         {{"--force=yes"}, "option '--force' takes no value"},
@@ -221,13 +224,85 @@ TEST(CliReaderOptions, EachCommandTakesItsOwnOptions) {
     EXPECT_EQ(o.password_file, "pw");
     EXPECT_TRUE(o.force);
     EXPECT_FALSE(parse_reader_options(ReaderCommand::Verify, {"v", "-o", "out"}, &o, &error));
-    EXPECT_EQ(error, "unknown option '-o'");
+    EXPECT_EQ(error, "unknown option '-o' (a file name that starts with '-' goes after '--')");
     EXPECT_FALSE(parse_reader_options(ReaderCommand::Info, {"v", "--password-file", "pw"}, &o, &error));
     EXPECT_FALSE(parse_reader_options(ReaderCommand::Weld, {}, &o, &error));
     EXPECT_EQ(error, "no first volume given");
     EXPECT_FALSE(parse_reader_options(ReaderCommand::Weld, {"v", "-o", ""}, &o, &error));
     ASSERT_TRUE(parse_reader_options(ReaderCommand::Info, {"--help"}, &o, &error));
     EXPECT_TRUE(o.help);
+}
+
+// Every command takes a file name that starts with '-' after "--", and only
+// there; before it such a name is an unknown option, named with the way out.
+TEST(CliArguments, EveryCommandEndsItsOptionsAtDoubleDash) {
+    const std::string name = "-\xE9t\xE9 x.bin";  // a dash, Latin-1 bytes, a space
+    std::string operand;
+    auto parse = [&](const std::string &command, const std::vector<std::string> &args, std::string *error) {
+        if (command == "split") {
+            SplitOptions o;
+            bool ok = parse_split_options(args, &o, error);
+            operand = o.settings.sourceFile;
+            return ok;
+        }
+        if (command == "repair" || command == "recover-create") {
+            RecoveryOptions o;
+            bool ok = parse_recovery_options(command == "repair" ? RecoveryCommand::Repair : RecoveryCommand::Create,
+                                             args, &o, error);
+            operand = o.first_volume;
+            return ok;
+        }
+        ReaderOptions o;
+        ReaderCommand c = command == "weld"      ? ReaderCommand::Weld
+                          : command == "extract" ? ReaderCommand::Extract
+                          : command == "verify"  ? ReaderCommand::Verify
+                                                 : ReaderCommand::Info;
+        bool ok = parse_reader_options(c, args, &o, error);
+        operand = o.first_volume;
+        return ok;
+    };
+    for (const char *command : {"split", "weld", "extract", "info", "verify", "repair", "recover-create"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> extra;
+        if (std::string(command) == "recover-create") extra = {"--recovery", "10"};
+        std::string error;
+        std::vector<std::string> args = extra;
+        args.insert(args.end(), {"--", name});
+        EXPECT_TRUE(parse(command, args, &error)) << error;
+        EXPECT_EQ(operand, name);
+        args = extra;
+        args.insert(args.end(), {"--", "--help"});  // after "--" not an option either
+        EXPECT_TRUE(parse(command, args, &error)) << error;
+        EXPECT_EQ(operand, "--help");
+
+        args = extra;
+        args.push_back(name);
+        EXPECT_FALSE(parse(command, args, &error));
+        EXPECT_EQ(error, "unknown option '-\xE9' in '" + name + "' (a file name that starts with '-' goes after '--')");
+        args = extra;
+        args.push_back("--\xE9t\xE9");
+        EXPECT_FALSE(parse(command, args, &error));
+        EXPECT_EQ(error, "unknown option '--\xE9t\xE9' (a file name that starts with '-' goes after '--')");
+    }
+}
+
+// What reaches the terminal: controls as \xNN, names in any encoding as they are.
+TEST(CliPrintable, ShowsControlsAsHexAndKeepsOtherBytes) {
+    struct Case {
+        const char *text, *shown;
+    } cases[] = {
+        {"plain name.bin", "plain name.bin"},
+        {"caf\xE9.bin", "caf\xE9.bin"},                  // Latin-1
+        {"caf\xC3\xA9 \xE2\x82\xAC.bin", "caf\xC3\xA9 \xE2\x82\xAC.bin"},  // UTF-8, continuation bytes in 0x80-0x9F
+        {"\x1b]0;x\x07", "\\x1B]0;x\\x07"},
+        {"a\nb\x7f", "a\\x0Ab\\x7F"},
+        {"\xC2\x9B" "2J", "\\xC2\\x9B2J"},                // CSI in UTF-8
+        {"\xC2\x80\xC2\xA0", "\\xC2\\x80\xC2\xA0"},      // U+0080 shown, U+00A0 kept
+        {"\x9B" "2J \xC2", "\x9B" "2J \xC2"},            // a lone byte is no UTF-8 control
+    };
+    for (const Case &c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.shown;
+    EXPECT_FALSE(has_control_characters("caf\xE9 \xC2\x9B.bin"));  // such a file is still made, its name shown safely
+    EXPECT_TRUE(has_control_characters("a\tb"));
 }
 
 TEST(CliProgress, FiguresAndTheLineFitTheWidth) {
