@@ -101,9 +101,8 @@ int load_package(const ReaderOptions &options, TerminalHost *terminal, Extractor
         print_error("the path '" + path + "' is longer than 260 characters");
         return kExitFailure;
     }
-    load_volume(state, &terminal->host, state->own_file_name, &state->image, &state->image_size);
-    uint32_t magic = 0;
-    if (find_data_block(state->image, state->image_size, &magic) && magic == 0) {
+    load_own_file(state, &terminal->host);
+    if (state->own_has_magic && state->own_magic_offset == 0) {
         print_error("'" + path + "' is a bare first volume: it has no extractor; use 'morvanta-cli weld'");
         return kExitDamaged;
     }
@@ -153,10 +152,15 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
                     (state.auto_extract ? "; the entries before it stay, the temporary file is removed" : ""));
         return kExitFailure;
     case kExtractWriteFailed:
-        // The file keeps what was written before the failure, as the extractor leaves it.
-        print_error("cannot write '" + activity.last_write_path + "': " + activity.last_error +
-                    "; it stays as far as it was written" +
-                    (state.auto_extract ? ", the entries before it stay, the temporary file is removed" : ""));
+        // A plain output keeps what was written before the failure; an entry
+        // is unpacked into a temporary file beside it, which goes again.
+        if (state.auto_extract)
+            print_error("cannot write '" + activity.last_write_path + "', the temporary file of the entry being "
+                        "unpacked: " + activity.last_error +
+                        "; it is removed, the entries before it stay, the package's temporary file is removed");
+        else
+            print_error("cannot write '" + activity.last_write_path + "': " + activity.last_error +
+                        "; it stays as far as it was written");
         return kExitFailure;
     case kExtractCannotCreateTemporary:
         print_error("cannot create a temporary file in '" + std::string(state.temporary_folder) + "': " +

@@ -1,17 +1,20 @@
 // morvanta-cli info: what a first volume says about its package, and which
 // volumes of its chain are found beside it.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/first_volume_reading.h"
 #include "cli/exit_codes.h"
-#include "cli/file_reading.h"
 #include "cli/help_text.h"
 #include "cli/printable_text.h"
 #include "cli/reader_options.h"
+#include "cli/system_error.h"
 #include "cli/terminal_host.h"
 #include "package/volume_format.h"
+#include "package/volume_reader.h"
 #include "platform/file.h"
 #include "platform/local_path.h"
 #include "welder/volume_chain.h"
@@ -43,23 +46,23 @@ void field(const char *name, const std::string &value) {
     std::printf("%-15s %s\n", (std::string(name) + ":").c_str(), value.c_str());
 }
 
-std::string describe_dress(const std::vector<uint8_t> &volume, uint32_t magic_offset) {
+std::string describe_dress(const uint8_t start[2], uint32_t magic_offset) {
     if (magic_offset == 0) return "bare (no stub: only the welder reads it)";
     std::string size = " (a stub of " + std::to_string(magic_offset) + " bytes)";
-    if (magic_offset >= 2 && volume[0] == 'M' && volume[1] == 'Z') return "executable: runs the extractor" + size;
-    if (magic_offset >= 2 && volume[0] == 'P' && volume[1] == 'K') return "custom: a pseudo ZIP file" + size;
+    if (magic_offset >= 2 && start[0] == 'M' && start[1] == 'Z') return "executable: runs the extractor" + size;
+    if (magic_offset >= 2 && start[0] == 'P' && start[1] == 'K') return "custom: a pseudo ZIP file" + size;
     return "custom: a stub of its own kind" + size;
 }
 
 // The chain as far as the volumes' tails lead: each volume is opened for its
 // last 263 bytes only. A volume reached a second time ends the list.
-void print_chain(const std::string &first_path, const std::vector<uint8_t> &first, uint32_t count) {
+void print_chain(const std::string &first_path, const FirstVolume &first, uint32_t count) {
     std::printf("Volumes found:\n");
     uint32_t total = count ? count : 1;
     std::printf("  %5u  %s\n", 1u, printable(local_file_name(first_path)).c_str());
     if (total == 1) return;
     char record[kNameRecordSize];
-    if (!read_name_record(first.data(), uint32_t(first.size()), record)) {
+    if (!read_name_record(first.tail, first.tail_count, record)) {
         std::printf("         (the name of volume 2 cannot be read from the first volume)\n");
         return;
     }
@@ -100,13 +103,14 @@ int run_info(const std::vector<std::string> &args) {
         return kExitDone;
     }
     const std::string &path = options.first_volume;
-    std::vector<uint8_t> volume;
-    if (!read_whole_file(path, &volume, &error)) {
+    FirstVolume first;
+    ParseResult result = ParseResult::Ok;
+    if (!read_first_volume(path, HeaderDetail::All, &first, &result, &error)) {
         print_error(error);
         return kExitFailure;
     }
-    PackageHeader header;
-    switch (parse_first_volume(volume.data(), uint32_t(volume.size()), HeaderDetail::All, &header)) {
+    const PackageHeader &header = first.header;
+    switch (result) {
     case ParseResult::Ok:
         break;
     case ParseResult::NoMagic:
@@ -120,11 +124,8 @@ int run_info(const std::vector<std::string> &args) {
         print_error("not enough memory to read the header of '" + path + "'");
         return kExitFailure;
     }
-    uint32_t magic = 0;
-    find_data_block(volume.data(), uint32_t(volume.size()), &magic);
-
     field("First volume", printable(path));
-    field("Dress", describe_dress(volume, magic));
+    field("Dress", describe_dress(first.start, first.magic));
     field("Volumes", header.volume_count ? std::to_string(header.volume_count)
                                          : "0 (the split did not finish; read as one volume)");
     field("Source file", printable_field(header.source_file_name));
@@ -139,8 +140,7 @@ int run_info(const std::vector<std::string> &args) {
         field("Picture", std::to_string(header.leftside_image_size) + "-byte image, " +
                              std::to_string(header.leftside_mask_size) + "-byte mask");
     }
-    print_chain(path, volume, header.volume_count);
-    free_package_header(&header);
+    print_chain(path, first, header.volume_count);
     return kExitDone;
 }
 

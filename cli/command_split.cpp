@@ -111,7 +111,7 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
         print_error("cannot read the size of the stub '" + activity.last_read_path + "'");
         return kExitFailure;
     case SplitResult::OutOfMemory:
-        print_error("not enough memory for a volume of " + std::to_string(s.maxVolumeSize) + " bytes");
+        print_error("not enough memory for the stubs or the copy buffer");
         return kExitFailure;
     case SplitResult::FirstVolumeStubHasMagic:
         print_error("the stub '" + s.headpieceFilename + "' holds the data-block magic and cannot go ahead of a volume");

@@ -82,7 +82,7 @@ int run_verify(const std::vector<std::string> &args) {
     FileActivity &activity = file_activity();
     activity.bytes_read = 0;
     activity.on_transfer = on_transfer;
-    progress_start(&terminal, uint64_t(state.first_image.size()) * count);
+    progress_start(&terminal, uint64_t(state.first_volume_size) * count);
 
     std::vector<VolumeReport> reports;
     int code = verify_package(&state, &terminal.host, &reports);

@@ -88,7 +88,7 @@ int run_weld(const std::vector<std::string> &args) {
 
     // The whole size is not stored; each volume holds about as much as the first.
     ChunkSpan first{0, 0};
-    locate_chunk(uint32_t(state.first_image.size()), state.data_offset, is_last_volume(1, state.volume_count), &first);
+    locate_chunk(state.first_volume_size, state.data_offset, is_last_volume(1, state.volume_count), &first);
     uint64_t volumes = state.volume_count ? state.volume_count : 1;
     terminal.engine_progress = false;
     g_terminal = &terminal;

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/exit_codes.h"
-#include "cli/file_reading.h"
+#include "cli/first_volume_reading.h"
 #include "cli/interrupt.h"
 #include "cli/printable_text.h"
 #include "package/paths.h"
@@ -37,15 +37,20 @@ RecoveryWatch RecoveryProgress::watch() {
 std::string blocks(uint64_t count) { return std::to_string(count) + (count == 1 ? " block" : " blocks"); }
 
 bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, std::string *error, int *exit_code) {
-    std::vector<uint8_t> volume;
+    FirstVolume first;
+    ParseResult parsed = ParseResult::Ok;
     *exit_code = kExitFailure;
-    if (!read_whole_file(first_volume, &volume, error)) return false;
-    PackageHeader header;
+    if (!read_first_volume(first_volume, HeaderDetail::WeldOnly, &first, &parsed, error)) return false;
+    if (parsed == ParseResult::OutOfMemory) {
+        *error = "not enough memory to read '" + first_volume + "'";
+        return false;
+    }
     *exit_code = kExitDamaged;
-    if (parse_first_volume(volume.data(), uint32_t(volume.size()), HeaderDetail::WeldOnly, &header) != ParseResult::Ok) {
+    if (parsed != ParseResult::Ok) {
         *error = "'" + first_volume + "' is not the first volume of a package, or its header is damaged";
         return false;
     }
+    const PackageHeader &header = first.header;
     const std::string parts_folder = local_folder(first_volume), parts_name = local_file_name(first_volume);
     out->folder = parts_folder.empty() ? "." : parts_folder;
     out->names.assign(1, parts_name);
@@ -54,7 +59,6 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
     out->base_name = dot == std::string::npos || dot == 0 ? source : source.substr(0, dot);
     if (out->base_name.empty() || !is_bare_file_name(out->base_name.c_str())) out->base_name = "package";
     uint32_t count = header.volume_count;
-    free_package_header(&header);
     if (count == 0) {
         *error = "the first volume counts 0 volumes: the split that made it did not finish";
         return false;
@@ -62,7 +66,7 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
     char record[kNameRecordSize];
     std::string name;
     if (count > 1) {
-        if (!read_name_record(volume.data(), uint32_t(volume.size()), record)) {
+        if (!read_name_record(first.tail, first.tail_count, record)) {
             *error = "the name of volume 2 cannot be read from the first volume";
             return false;
         }

@@ -95,19 +95,27 @@ bool create_folder(const char *path) {
     return ok;
 }
 
-bool create_temp(const char *folder, const char *prefix, char *path) {
+bool create_temp(const char *folder, const char *prefix, bool owner_only, char *path) {
     clear_system_error();
-    bool ok = os().create_temp(folder, prefix, path);
+    bool ok = os().create_temp(folder, prefix, owner_only, path);
+    if (!ok) note_failure();
+    return ok;
+}
+
+bool rename_file(const char *from, const char *to, bool replace) {
+    clear_system_error();
+    bool ok = os().rename(from, to, replace);
     if (!ok) note_failure();
     return ok;
 }
 
 bool inspect(const char *path, bool follow_link, FileInfo *info) { return os().inspect(path, follow_link, info); }
+bool truncate_file(FileHandle file, uint64_t size) { return os().truncate && os().truncate(file, size); }
 bool inspect_open(FileHandle file, FileInfo *info) { return os().inspect_open(file, info); }
 
 const FileOps kTracked = {open_read, create_write,  open_write, size,    read,        write, seek,
                           close,     remove,        folder_exists, create_folder, inspect, inspect_open,
-                          create_temp};
+                          create_temp, rename_file, truncate_file};
 
 }  // namespace
 

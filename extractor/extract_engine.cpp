@@ -15,10 +15,14 @@ namespace morvanta {
 
 const char kExtractorCaption[] = "Morvanta Extractor";
 
-void release_image(ExtractorState *state) {
-    std::free(state->image);
-    state->image = nullptr;
-    state->image_size = 0;
+void release_own_file(ExtractorState *state) {
+    std::free(state->own_header);
+    state->own_header = nullptr;
+    state->own_header_size = 0;
+    state->own_has_magic = false;
+    state->own_magic_offset = 0;
+    state->own_size = 0;
+    state->own_tail_size = 0;
 }
 
 bool set_password(ExtractorState *state, const char *text) {
@@ -32,7 +36,7 @@ bool set_password(ExtractorState *state, const char *text) {
 }
 
 void free_extractor_state(ExtractorState *state) {
-    release_image(state);
+    release_own_file(state);
     std::free(state->password);
     state->password = nullptr;
 }
@@ -50,43 +54,68 @@ void end_extractor(ExtractorState *state, const Host *host, const char *caption,
     state->temporary_file = nullptr;
     if (state->temporary_path[0]) files.remove(state->temporary_path);
     state->temporary_path[0] = 0;
+    if (state->entry_file) files.close(state->entry_file);
+    state->entry_file = nullptr;
+    if (state->entry_path[0]) files.remove(state->entry_path);
+    state->entry_path[0] = 0;
     host_fatal(host, caption, text);
 }
 
-bool load_volume(ExtractorState *state, const Host *host, const char *name, uint8_t **image, uint32_t *size,
-                 FileInfo *info) {
-    *image = nullptr;
-    *size = 0;
-    if (info) *info = FileInfo();
+bool open_volume(ExtractorState *state, const Host *host, const char *name, VolumeFile *volume, FileInfo *info) {
     char path[kMaxPath + 1];
+    if (info) *info = FileInfo();
     if (!join_path(path, sizeof path, state->own_folder, name)) return false;
     const FileOps &files = files_of(state);
-    FileHandle file;
-    while (!(file = files.open_read(path))) {
+    while (!open_volume_file(volume, files, path, info)) {
         TextBuffer<kMaxPath + 100> text;
         text.add("Cannot open \"").add(name).add("\"!\nProbably you need to insert the next floppy disk.");
         if (!host_retry(host, kExtractorCaption, text.c_str())) end_extractor(state, host, kExtractorCaption, nullptr);
     }
-    if (info && files.inspect_open && !files.inspect_open(file, info)) *info = FileInfo();
-    uint64_t length = 0;
-    if (!files.size(file, &length) || length > UINT32_MAX) {
-        files.close(file);
+    if (!measure_volume(volume)) {
+        close_volume_file(volume);
         end_extractor(state, host, kExtractorCaption,
                       "The volume size seems to be inproper!\nProbably the splitted package is unusable!");
     }
-    uint8_t *bytes = static_cast<uint8_t *>(std::malloc(length ? size_t(length) : 1));
-    if (!bytes) {
-        files.close(file);
+    if (!ready_volume_buffer(volume)) {
+        close_volume_file(volume);
         end_extractor(state, host, kExtractorCaption, "Not enough memory!\nTry to restart your computer!");
     }
-    if (length && !files.read(file, bytes, uint32_t(length))) {
-        files.close(file);
-        std::free(bytes);
-        end_extractor(state, host, kExtractorCaption, "Cannot read the volume!\nPlease check your disk for errors!");
+    return true;
+}
+
+namespace {
+
+// A volume open for reading, closed and its buffer freed on every way out.
+struct ReadVolume : VolumeFile {
+    ReadVolume() = default;
+    ReadVolume(const ReadVolume &) = delete;
+    ReadVolume &operator=(const ReadVolume &) = delete;
+    ~ReadVolume() { free_volume_file(this); }
+};
+
+[[noreturn]] void fail_read(ExtractorState *state, const Host *host) {
+    end_extractor(state, host, kExtractorCaption, "Cannot read the volume!\nPlease check your disk for errors!");
+}
+
+}  // namespace
+
+bool load_own_file(ExtractorState *state, const Host *host) {
+    release_own_file(state);
+    ReadVolume volume;
+    if (!open_volume(state, host, state->own_file_name, &volume)) return false;
+    state->own_size = volume.size;
+    uint32_t magic = 0;
+    VolumeSearch found = find_volume_magic(&volume, &magic);
+    if (found == VolumeSearch::ReadFailed) fail_read(state, host);
+    if (found == VolumeSearch::Found) {
+        HeaderRead read = read_volume_header(&volume, magic, true, &state->own_header, &state->own_header_size);
+        if (read == HeaderRead::OutOfMemory)
+            end_extractor(state, host, kExtractorCaption, "Not enough memory!\nTry to restart your computer!");
+        if (read == HeaderRead::ReadFailed) fail_read(state, host);
+        state->own_has_magic = true;
+        state->own_magic_offset = magic;
     }
-    files.close(file);
-    *image = bytes;
-    *size = uint32_t(length);
+    if (!read_volume_tail_bytes(&volume, state->own_tail, &state->own_tail_size)) fail_read(state, host);
     return true;
 }
 
@@ -94,13 +123,6 @@ namespace {
 
 // How a walk along the chain ends.
 enum class ChainEnd { Done, CrcFailed, WriteFailed, Cancelled, Broken, NoMemory };
-
-// A volume image that is freed when it goes out of scope.
-struct OwnedImage {
-    uint8_t *bytes = nullptr;
-    uint32_t size = 0;
-    ~OwnedImage() { std::free(bytes); }
-};
 
 // Tells which volume the format does not allow, and why.
 void show_broken(const Host *host, const char *volume_name, const char *reason, const char *detail = nullptr) {
@@ -116,34 +138,61 @@ const char kTooShort[] = "It is too short to hold its data, the next volume's na
 struct Output {
     const FileOps *files;
     FileHandle file;
+    const char *path;      // plain mode's output file; null for the temporary file
+    uint64_t written = 0;  // bytes written so far
 };
 
 int write_piece(void *context, const uint8_t *piece, uint32_t length) {
-    const Output *out = static_cast<const Output *>(context);
-    return out->files->write(out->file, piece, length) ? 0 : 1;
+    Output *out = static_cast<Output *>(context);
+    if (!out->files->write(out->file, piece, length)) return 1;
+    out->written += length;
+    return 0;
 }
 
-// One volume's chunk: located, unscrambled in place, checked against its
-// trailer and appended to the output.
-ChainEnd pass_volume(const ExtractorState *state, const Host *host, const Output &out, uint8_t *image, uint32_t size,
-                     uint32_t data_offset, bool last, const char *volume_name) {
+// A volume's last bytes: its name record and its trailer.
+struct VolumeTailBytes {
+    uint8_t bytes[kTailSize];
+    uint32_t count = 0;
+};
+
+// One volume's chunk: located, read a piece at a time, unscrambled, checked
+// against its trailer and appended to the output. The volume's tail goes to
+// *tail for its name record.
+ChainEnd pass_volume(ExtractorState *state, const Host *host, Output *out, VolumeFile *volume, uint32_t data_offset,
+                     bool first, bool last, const char *volume_name, VolumeTailBytes *tail) {
     ChunkSpan span;
-    if (!locate_chunk(size, data_offset, last, &span)) {
+    if (!locate_chunk(volume->size, data_offset, last, &span)) {
         show_broken(host, volume_name, kTooShort);
         return ChainEnd::Broken;
     }
+    if (!read_volume_tail_bytes(volume, tail->bytes, &tail->count)) fail_read(state, host);
     const Key key = make_key(state->password);
+    const uint64_t chunk_start = out->written;
     int write_code = 0;
-    uint16_t crc = pass_chunk(image + span.offset, span.length, state->encrypted != 0 ? &key : nullptr, write_piece,
-                              const_cast<Output *>(&out), &write_code);
-    if (crc != read_trailer(image, size)) return ChainEnd::CrcFailed;
+    uint16_t crc = 0;
+    if (!pass_chunk(volume, span.offset, span.length, state->encrypted != 0 ? &key : nullptr, write_piece, out,
+                    &write_code, &crc)) {
+        // The process ends leaving what it left when volumes were read whole
+        // before their chunks were written: no output when the own file could
+        // not be read (the loading failed), else the checked chunks only. The
+        // temporary file goes in any case.
+        if (out->path && first) {
+            out->files->close(out->file);
+            out->files->remove(out->path);
+        } else if (out->path && out->files->truncate) {
+            out->files->truncate(out->file, chunk_start);
+        }
+        fail_read(state, host);
+    }
+    close_volume_file(volume);
+    if (crc != read_trailer(tail->bytes, tail->count)) return ChainEnd::CrcFailed;
     return write_code ? ChainEnd::WriteFailed : ChainEnd::Done;
 }
 
 // The name of the next volume from this volume's record: a bare file name.
-bool take_next_name(const Host *host, const uint8_t *image, uint32_t size, const char *volume_name,
+bool take_next_name(const Host *host, const VolumeTailBytes &tail, const char *volume_name,
                     char name[kNameRecordSize]) {
-    if (!read_name_record(image, size, name)) {
+    if (!read_name_record(tail.bytes, tail.count, name)) {
         show_broken(host, volume_name, "The name of the next volume stored in it has no end.");
         return false;
     }
@@ -166,26 +215,36 @@ FileInfo own_file_info(const ExtractorState *state) {
     return info;
 }
 
-ChainEnd weld_chain(ExtractorState *state, const Host *host, const Output &out) {
+const char kLongPath[] = "Its path in the folder of the first volume is longer than 260 characters.";
+
+ChainEnd weld_chain(ExtractorState *state, const Host *host, Output *out) {
     const uint32_t count = state->volume_count;
     bool last = is_last_volume(1, count);
     // However large the count, a chain whose names lead back to a volume ends there.
     VisitedVolumes visited;
     if (visited.visit(own_file_info(state), state->own_file_name) == VisitedVolumes::NoMemory)
         return ChainEnd::NoMemory;
-    ChainEnd end = pass_volume(state, host, out, state->image, state->image_size, state->data_offset, last,
-                               state->own_file_name);
+    ReadVolume volume;  // one buffer for every volume of the walk
+    VolumeTailBytes tail;
+    if (!open_volume(state, host, state->own_file_name, &volume)) {
+        show_broken(host, state->own_file_name, kLongPath);
+        return ChainEnd::Broken;
+    }
+    // The own file is still the file the header was read from.
+    if (volume.size != state->own_size)
+        end_extractor(state, host, kExtractorCaption,
+                      "The volume size seems to be inproper!\nProbably the splitted package is unusable!");
+    ChainEnd end = pass_volume(state, host, out, &volume, state->data_offset, true, last, state->own_file_name, &tail);
     if (end != ChainEnd::Done) return end;
     if (cancel_seen(state, host)) return ChainEnd::Cancelled;
     if (last) return ChainEnd::Done;
 
     char name[kNameRecordSize];
-    if (!take_next_name(host, state->image, state->image_size, state->own_file_name, name)) return ChainEnd::Broken;
+    if (!take_next_name(host, tail, state->own_file_name, name)) return ChainEnd::Broken;
     for (uint64_t number = 2;; ++number) {
-        OwnedImage volume;
         FileInfo info;
-        if (!load_volume(state, host, name, &volume.bytes, &volume.size, &info)) {
-            show_broken(host, name, "Its path in the folder of the first volume is longer than 260 characters.");
+        if (!open_volume(state, host, name, &volume, &info)) {
+            show_broken(host, name, kLongPath);
             return ChainEnd::Broken;
         }
         VisitedVolumes::Visit visit = visited.visit(info, name);
@@ -194,23 +253,26 @@ ChainEnd weld_chain(ExtractorState *state, const Host *host, const Output &out) 
             show_broken(host, name, kRepeatedVolumeReason);
             return ChainEnd::Broken;
         }
-        uint32_t magic = 0, data_offset = 0;
-        if (!find_data_block(volume.bytes, volume.size, &magic)) {
+        uint32_t magic = 0, zero = 0;
+        VolumeSearch found = find_volume_magic(&volume, &magic);
+        if (found == VolumeSearch::Found) found = find_volume_zero(&volume, magic + kMagicLength, &zero);
+        else if (found == VolumeSearch::NotFound) {
             show_broken(host, name, "It holds no Morvanta data block.");
             return ChainEnd::Broken;
         }
-        if (!next_volume_data_offset(volume.bytes, volume.size, magic, &data_offset)) {
+        if (found == VolumeSearch::ReadFailed) fail_read(state, host);
+        if (found == VolumeSearch::NotFound) {
             show_broken(host, name, kTooShort);
             return ChainEnd::Broken;
         }
         if (cancel_seen(state, host)) return ChainEnd::Cancelled;
         last = number >= count;
-        end = pass_volume(state, host, out, volume.bytes, volume.size, data_offset, last, name);
+        end = pass_volume(state, host, out, &volume, zero + 1, false, last, name, &tail);
         if (end != ChainEnd::Done) return end;
         if (cancel_seen(state, host)) return ChainEnd::Cancelled;
         if (last) return ChainEnd::Done;
         char next[kNameRecordSize];
-        if (!take_next_name(host, volume.bytes, volume.size, name, next)) return ChainEnd::Broken;
+        if (!take_next_name(host, tail, name, next)) return ChainEnd::Broken;
         std::memcpy(name, next, sizeof name);
     }
 }
@@ -236,8 +298,8 @@ OutputCheck check_output(ExtractorState *state, const char *path, const FileInfo
     std::memcpy(name, state->own_file_name, sizeof name);
     FileInfo info = own_file_info(state);
     VisitedVolumes visited;
-    const uint8_t *tail = state->image;
-    uint32_t tail_size = state->image_size;
+    const uint8_t *tail = state->own_tail;
+    uint32_t tail_size = state->own_tail_size;
     uint8_t bytes[kNameRecordSize + kTrailerSize];
     for (uint32_t number = 1;; ++number) {
         if (is_volume(state, path, output, name, info)) {
@@ -283,9 +345,9 @@ int extract_plain(ExtractorState *state, const Host *host) {
     }
     if (!files.folder_exists(state->extract_folder) && !files.create_folder(state->extract_folder))
         return kExtractCannotCreateFolder;
-    Output out{&files, files.create_write(path)};
+    Output out{&files, files.create_write(path), path};
     if (!out.file) return kExtractCannotCreateOutput;
-    ChainEnd end = weld_chain(state, host, out);
+    ChainEnd end = weld_chain(state, host, &out);
     files.close(out.file);
     switch (end) {
         case ChainEnd::Done: return kExtractDone;
@@ -301,7 +363,7 @@ int extract_plain(ExtractorState *state, const Host *host) {
 int extract_zip(ExtractorState *state, const Host *host) {
     const FileOps &files = files_of(state);
     host_set_progress(host, 0);
-    if (!files.create_temp(state->temporary_folder, state->output_file_name, state->temporary_path)) {
+    if (!files.create_temp(state->temporary_folder, state->output_file_name, true, state->temporary_path)) {
         state->temporary_path[0] = 0;
         return kExtractCannotCreateTemporary;
     }
@@ -311,7 +373,8 @@ int extract_zip(ExtractorState *state, const Host *host) {
         state->temporary_path[0] = 0;
         return kExtractCannotCreateTemporary;
     }
-    ChainEnd end = weld_chain(state, host, Output{&files, state->temporary_file});
+    Output out{&files, state->temporary_file, nullptr};
+    ChainEnd end = weld_chain(state, host, &out);
     files.close(state->temporary_file);
     state->temporary_file = nullptr;
     if (end != ChainEnd::Done) {

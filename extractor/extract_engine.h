@@ -11,6 +11,7 @@
 
 #include "package/constants.h"
 #include "package/host.h"
+#include "package/volume_reader.h"
 #include "platform/file.h"
 
 namespace morvanta {
@@ -20,8 +21,15 @@ extern const char kExtractorCaption[];  // "Morvanta Extractor"
 struct ExtractorState {
     char own_folder[kMaxPath + 2] = {};  // ends with a separator; further volumes are here
     char own_file_name[kMaxPath + 1] = {};
-    uint8_t *image = nullptr;  // the own file, whole (malloc'd); null while none is held
-    uint32_t image_size = 0;
+    // What load_own_file keeps of the own file: its size, where its magic lies,
+    // the header after it and the tail; the chunk is read as it is extracted.
+    uint32_t own_size = 0;
+    bool own_has_magic = false;
+    uint32_t own_magic_offset = 0;
+    uint8_t *own_header = nullptr;  // malloc'd; null while none is held
+    uint32_t own_header_size = 0;
+    uint8_t own_tail[kTailSize] = {};
+    uint32_t own_tail_size = 0;
     uint32_t data_offset = 0;
     uint32_t volume_count = 0;
     uint32_t encrypted = 0;
@@ -37,12 +45,16 @@ struct ExtractorState {
     // removes it too.
     char temporary_path[kTempPathSize] = {};
     FileHandle temporary_file = nullptr;
+    // The temporary file a ZIP entry is unpacked into beside its target,
+    // while it exists.
+    char entry_path[kTempPathSize] = {};
+    FileHandle entry_file = nullptr;
 
     // With kExtractOutputIsVolume: the name of the volume the output file is.
     char output_volume[kNameRecordSize] = {};
 };
 
-void release_image(ExtractorState *state);
+void release_own_file(ExtractorState *state);
 // Replaces the password; false when memory cannot be had (the old one is kept).
 bool set_password(ExtractorState *state, const char *text);
 void free_extractor_state(ExtractorState *state);
@@ -50,17 +62,23 @@ void free_extractor_state(ExtractorState *state);
 const FileOps &files_of(const ExtractorState *state);
 bool cancel_seen(const ExtractorState *state, const Host *host);
 
-// Shows the box (none when text is null), removes the temporary file if one
-// exists, and ends the process with exit code -1 through the host.
+// Shows the box (none when text is null), removes the temporary files that
+// exist, and ends the process with exit code -1 through the host.
 [[noreturn]] void end_extractor(ExtractorState *state, const Host *host, const char *caption, const char *text);
 
-// Reads the file `name` from the own folder whole into a new malloc'd block.
-// A file that cannot be opened brings up the floppy-disk question until it
-// opens; Cancel, an unknown size, no memory and a failed read end the process.
+// Opens the file `name` of the own folder, to be read in pieces. A file that
+// cannot be opened brings up the floppy-disk question until it opens;
+// Cancel, an unknown size and no memory for the buffer end the process.
 // False only when the joined path is over 260 characters (nothing is shown).
-// With info, tells which file was read (unidentified where that is unknown).
-bool load_volume(ExtractorState *state, const Host *host, const char *name, uint8_t **image, uint32_t *size,
+// With info, tells which file was opened (unidentified where that is unknown).
+bool open_volume(ExtractorState *state, const Host *host, const char *name, VolumeFile *volume,
                  FileInfo *info = nullptr);
+
+// Reads what the extractor keeps of its own file (the magic searched a window
+// at a time, the header after it, the tail) into the state; open_volume's
+// rules apply, and a failed read ends the process. False only when the path
+// is over 260 characters.
+bool load_own_file(ExtractorState *state, const Host *host);
 
 // Result codes of extract_package.
 enum ExtractResult {
@@ -84,9 +102,10 @@ enum ExtractResult {
 };
 
 // The worker's body: walks the chain and writes the output, or the temporary
-// file and then its entries. Returns an ExtractResult. The first chunk is
-// unscrambled inside state->image: the own file is read again before the next
-// extraction.
+// file and then its entries. Returns an ExtractResult. Every volume, the own
+// file too, is read a piece at a time as its chunk is extracted; a piece that
+// cannot be read cuts the output back to the chunk's start and ends the
+// process.
 int extract_package(ExtractorState *state, const Host *host);
 
 // What the window does after a result: the box (text null: none), then

@@ -27,15 +27,14 @@ void copy_text(char *out, size_t capacity, const char *text) {
 }  // namespace
 
 SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts, const Host *host) {
-    uint32_t magic = 0;
-    if (!find_data_block(state->image, state->image_size, &magic)) return SetupResult::NoPackage;
-    const uint32_t start = magic + kMagicLength;
+    if (!state->own_has_magic) return SetupResult::NoPackage;
+    const uint32_t start = state->own_magic_offset + kMagicLength;
     PackageHeader &header = texts->header;
-    ParseResult parsed = parse_full_header(state->image + start, state->image_size - start, HeaderDetail::All, &header);
+    ParseResult parsed = parse_full_header(state->own_header, state->own_header_size, HeaderDetail::All, &header);
     if (parsed == ParseResult::OutOfMemory) host_fatal(host, kExtractorCaption, kMemoryProblemText);
     if (parsed != ParseResult::Ok) return SetupResult::BrokenHeader;
     const uint32_t data_offset = start + header.header_length;
-    if (state->image_size - data_offset < kTrailerSize) return SetupResult::BrokenHeader;
+    if (state->own_size - data_offset < kTrailerSize) return SetupResult::BrokenHeader;
 
     state->data_offset = data_offset;
     state->volume_count = header.volume_count;

@@ -29,7 +29,7 @@ enum class SetupResult {
     BrokenHeader,  // a header that does not read: lengths past the end, an encrypted flag other than 0 or 1
 };
 
-// Reads the package behind the magic in state->image. texts->values must hold
+// Reads the package from the header load_own_file kept. texts->values must hold
 // the system folders already. Fills the state's data offset, count, flags,
 // extract folder and output file name, and the texts. Memory that runs out
 // ends the process through the host, with the captions of the sequences.

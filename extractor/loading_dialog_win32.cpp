@@ -12,14 +12,9 @@ HWND g_loading_dialog = nullptr;  // owner of the loader's boxes
 DWORD WINAPI loading_thread(LPVOID param) {
     HWND dialog = static_cast<HWND>(param);
     const Host host = window_host(&g_loading_dialog);
-    ExtractorState &state = g_extractor.state;
-    uint8_t *image = nullptr;
-    uint32_t size = 0;
-    if (!load_volume(&state, &host, state.own_file_name, &image, &size))
+    // The window thread reads the state only after the dialog has ended.
+    if (!load_own_file(&g_extractor.state, &host))
         fail(dialog, "Cannot find the program's own file!\nTry to run it from a shorter path!");
-    // The window thread reads these only after the dialog has ended.
-    state.image = image;
-    state.image_size = size;
     PostMessageA(dialog, kWorkerDone, 0, 0);
     return 0;
 }
@@ -28,7 +23,7 @@ INT_PTR CALLBACK loading_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM
     switch (message) {
         case WM_INITDIALOG:
             g_loading_dialog = dialog;
-            release_image(&g_extractor.state);
+            release_own_file(&g_extractor.state);
             start_worker(loading_thread, dialog);
             return TRUE;
         case kWorkerDone:

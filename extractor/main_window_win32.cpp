@@ -15,8 +15,8 @@
 namespace morvanta {
 namespace {
 
-// 1 after every extraction: the engine unscrambles the first chunk inside the
-// own-file image, so the own file is read again before the next one.
+// 1 after every extraction: the own file's header and tail are read again
+// before the next one.
 bool g_reload_needed = false;
 HWND g_window = nullptr;  // owner of the boxes of the window's own start-up
 
@@ -51,7 +51,7 @@ void show_picture(HWND window) {
 void open_window(HWND window) {
     ExtractorState &state = g_extractor.state;
     g_reload_needed = false;
-    release_image(&state);
+    release_own_file(&state);
     HICON icon = LoadIconA(g_extractor.instance, MAKEINTRESOURCEA(IDI_HEADPIECE));
     SetClassLongPtrA(window, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
     HMENU menu = GetSystemMenu(window, FALSE);

@@ -37,20 +37,15 @@ bool entry_target_path(const char *extract_folder, const char *entry_name, char 
     return true;
 }
 
-bool entry_sizes_possible(uint32_t method, uint64_t compressed, uint64_t uncompressed, uint64_t archive_size) {
-    const uint64_t kDeflateMostGrowth = 1032;
-    if (compressed > archive_size) return false;
-    if (method == 0) return uncompressed <= compressed;
-    if (method == Z_DEFLATED) return uncompressed <= compressed * kDeflateMostGrowth;
-    return true;  // a method unzip cannot read is refused when the entry is opened
-}
-
 namespace {
 
-// The entry's bytes, freed when they go out of scope.
-struct EntryBuffer {
+// An entry passes through this much memory at a time, whatever its size.
+constexpr uint32_t kEntryPiece = 64 * 1024;
+
+// The piece buffer of one unpacking, freed when it goes out of scope.
+struct PieceBuffer {
     uint8_t *bytes = nullptr;
-    ~EntryBuffer() { std::free(bytes); }
+    ~PieceBuffer() { std::free(bytes); }
 };
 
 void set_label(const Host *host, const char *what) {
@@ -59,21 +54,59 @@ void set_label(const Host *host, const char *what) {
     host_set_status(host, text.c_str());
 }
 
-// Reads the current entry whole; false when it cannot be read to its end.
-bool read_entry(unzFile zip, uint8_t *buffer, uint32_t size) {
-    // In pieces, so that no count passes what an int result can tell.
-    const uint32_t kMostAtOnce = 1u << 30;
+// Closes and removes the entry's temporary file, if there is one.
+void drop_entry_file(ExtractorState *state) {
+    const FileOps &files = files_of(state);
+    if (state->entry_file) files.close(state->entry_file);
+    state->entry_file = nullptr;
+    if (state->entry_path[0]) files.remove(state->entry_path);
+    state->entry_path[0] = 0;
+}
+
+// Creates the entry's temporary file in the target's own folder, so that
+// putting it in place is a rename.
+bool create_entry_file(ExtractorState *state, const char *target) {
+    const FileOps &files = files_of(state);
+    char folder[kMaxPath + 1];
+    size_t cut = 0;  // up to and with the last separator
+    for (size_t i = 0; target[i]; ++i)
+        if (is_path_separator(target[i])) cut = i + 1;
+    if (cut == 0) {
+        folder[0] = '.', folder[1] = 0;
+    } else {
+        std::memcpy(folder, target, cut);
+        folder[cut] = 0;
+    }
+    if (!files.create_temp(folder, target + cut, false, state->entry_path)) {
+        state->entry_path[0] = 0;
+        return false;
+    }
+    state->entry_file = files.open_write(state->entry_path);
+    return state->entry_file != nullptr;
+}
+
+// Unpacks the open entry into its temporary file a piece at a time and checks
+// its CRC-32; the file is closed and complete when this returns kExtractDone.
+int unpack_entry(ExtractorState *state, const Host *host, unzFile zip, const char *target, uint32_t size,
+                 uint8_t *piece) {
+    const FileOps &files = files_of(state);
+    if (!create_entry_file(state, target)) return kExtractCannotCreateOutput;
     for (uint32_t done = 0; done < size;) {
-        uint32_t n = size - done < kMostAtOnce ? size - done : kMostAtOnce;
-        int got = unzReadCurrentFile(zip, buffer + done, n);
-        if (got <= 0) return false;
+        const uint32_t n = size - done < kEntryPiece ? size - done : kEntryPiece;
+        int got = unzReadCurrentFile(zip, piece, n);
+        if (got <= 0) return kExtractCannotUnpack;
+        if (!files.write(state->entry_file, piece, uint32_t(got))) return kExtractWriteFailed;
         done += uint32_t(got);
     }
-    return true;
+    if (cancel_seen(state, host)) return kExtractCancelled;
+    if (unzCloseCurrentFile(zip) == UNZ_CRCERROR) return kExtractCannotUnpack;
+    files.close(state->entry_file);
+    state->entry_file = nullptr;
+    return kExtractDone;
 }
 
 // Steps 4 to 17 of every entry, after the archive is open at its first entry.
-int unpack_entries(ExtractorState *state, const Host *host, unzFile zip, uint64_t archive_size) {
+int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
     const FileOps &files = files_of(state);
     unz_global_info global = {};
     unzGetGlobalInfo(zip, &global);
@@ -86,6 +119,7 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip, uint64_
         return kExtractCannotCreateFolder;
 
     bool overwrite_all = false;
+    PieceBuffer piece;
     for (;;) {
         unz_file_info info = {};
         char name[kNameRecordSize] = {};
@@ -103,35 +137,37 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip, uint64_
         if (folder_entry) {
             if (!files.folder_exists(target) && !files.create_folder(target)) return kExtractCannotCreateFolder;
         } else {
-            if (unzOpenCurrentFile(zip) != UNZ_OK || info.uncompressed_size > UINT32_MAX ||
-                !entry_sizes_possible(uint32_t(info.compression_method), info.compressed_size,
-                                      info.uncompressed_size, archive_size))
-                return kExtractCannotUnpack;
-            const uint32_t size = uint32_t(info.uncompressed_size);
-            EntryBuffer entry;
-            entry.bytes = static_cast<uint8_t *>(std::malloc(size ? size : 1));
-            if (!entry.bytes) return kExtractNoMemory;
-            if (!read_entry(zip, entry.bytes, size)) return kExtractCannotUnpack;
-            if (cancel_seen(state, host)) return kExtractCancelled;
-            if (unzCloseCurrentFile(zip) == UNZ_CRCERROR) return kExtractCannotUnpack;
+            if (unzOpenCurrentFile(zip) != UNZ_OK || info.uncompressed_size > UINT32_MAX) return kExtractCannotUnpack;
+            if (!piece.bytes) piece.bytes = static_cast<uint8_t *>(std::malloc(kEntryPiece));
+            if (!piece.bytes) return kExtractNoMemory;
+            int code = unpack_entry(state, host, zip, target, uint32_t(info.uncompressed_size), piece.bytes);
+            if (code != kExtractDone) {
+                drop_entry_file(state);
+                return code;
+            }
 
+            // Asked only now that the entry is known to be whole.
             bool skip = false;
+            bool replace = overwrite_all;
             if (!overwrite_all && file_exists(files, target)) {
                 char file_name[kMaxPath + 1];
                 split_path(target, nullptr, file_name, nullptr, nullptr);
                 switch (host_ask_overwrite(host, file_name, true)) {
-                    case OverwriteChoice::Yes: break;
-                    case OverwriteChoice::YesToAll: overwrite_all = true; break;
+                    case OverwriteChoice::Yes: replace = true; break;
+                    case OverwriteChoice::YesToAll: replace = overwrite_all = true; break;
                     case OverwriteChoice::Skip: skip = true; break;
-                    case OverwriteChoice::Cancel: return kExtractCancelled;
+                    case OverwriteChoice::Cancel: drop_entry_file(state); return kExtractCancelled;
                 }
             }
-            if (!skip) {
-                FileHandle file = files.create_write(target);
-                if (!file) return kExtractCannotCreateOutput;
-                bool written = files.write(file, entry.bytes, size);
-                files.close(file);  // complete, also when a cancel follows
-                if (!written) return kExtractWriteFailed;
+            if (skip) {
+                drop_entry_file(state);
+            } else {
+                // Without the user's leave, a file that has appeared meanwhile stays.
+                if (!files.rename(state->entry_path, target, replace)) {
+                    drop_entry_file(state);
+                    return kExtractCannotCreateOutput;
+                }
+                state->entry_path[0] = 0;
                 if (cancel_seen(state, host)) return kExtractCancelled;
             }
         }
@@ -142,24 +178,13 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip, uint64_
     }
 }
 
-// The archive's length; UINT64_MAX when it cannot be told (no limit then).
-uint64_t archive_size(const FileOps &files, const char *path) {
-    uint64_t size = UINT64_MAX;
-    FileHandle file = files.open_read(path);
-    if (!file) return size;
-    if (!files.size(file, &size)) size = UINT64_MAX;
-    files.close(file);
-    return size;
-}
-
 }  // namespace
 
 int unpack_zip(ExtractorState *state, const Host *host) {
     int code = kExtractCannotUnpack;
     unzFile zip = unzOpen(state->temporary_path);
     if (zip) {
-        const uint64_t size = archive_size(files_of(state), state->temporary_path);
-        if (unzGoToFirstFile(zip) == UNZ_OK) code = unpack_entries(state, host, zip, size);
+        if (unzGoToFirstFile(zip) == UNZ_OK) code = unpack_entries(state, host, zip);
         unzClose(zip);
     }
     files_of(state).remove(state->temporary_path);

@@ -19,11 +19,4 @@ int unpack_zip(ExtractorState *state, const Host *host);
 // slash or backslash, a colon) or the path is over 260 characters.
 bool entry_target_path(const char *extract_folder, const char *entry_name, char target[kMaxPath + 1]);
 
-// Whether an entry's declared sizes can be true: its stored bytes lie inside
-// an archive of archive_size bytes, and they unpack to no more than deflate
-// can make of them (1032 bytes a byte; a stored entry, method 0, to no more
-// than itself). An entry that declares more would take memory for bytes that
-// never come.
-bool entry_sizes_possible(uint32_t method, uint64_t compressed, uint64_t uncompressed, uint64_t archive_size);
-
 }  // namespace morvanta

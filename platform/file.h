@@ -43,7 +43,17 @@ struct FileOps {
     // Creates a new, empty file of a unique name in folder: the first three
     // characters of prefix, a hexadecimal number and ".TMP" (GetTempFileNameA
     // on Windows); its path goes to path, which holds kTempPathSize bytes.
-    bool (*create_temp)(const char *folder, const char *prefix, char *path);
+    // owner_only: only its owner may read it (POSIX mode 0600), for data on
+    // its way through a shared folder; otherwise it gets the access of any new
+    // file there, as a file that is put in place for the user does.
+    bool (*create_temp)(const char *folder, const char *prefix, bool owner_only, char *path);
+    // Gives the file at from the name to (in the same folder, so that nothing
+    // is copied). With replace, a file already at to is replaced; without it,
+    // a file at to makes it fail and stays as it is.
+    bool (*rename)(const char *from, const char *to, bool replace);
+    // Cuts a file open for writing back to size bytes (a writer takes back
+    // what it wrote last). May be null (nothing is cut).
+    bool (*truncate)(FileHandle file, uint64_t size) = nullptr;
 };
 
 constexpr unsigned kTempPathSize = 261;

@@ -68,6 +68,9 @@ bool write_all(FileHandle file, const void *buffer, uint32_t count) {
 }
 
 bool seek(FileHandle file, uint64_t offset) { return lseek(to_fd(file), off_t(offset), SEEK_SET) >= 0; }
+bool truncate_file(FileHandle file, uint64_t size) {
+    return ftruncate(to_fd(file), off_t(size)) == 0 && seek(file, size);
+}
 void close_file(FileHandle file) { ::close(to_fd(file)); }
 bool remove_file(const char *path) { return ::unlink(path) == 0; }
 
@@ -80,7 +83,7 @@ bool create_folder(const char *path) { return ::mkdir(path, 0777) == 0; }
 
 // As GetTempFileNameA makes them: up to three characters of the prefix, four
 // hexadecimal digits, ".TMP"; the first number whose file does not exist yet.
-bool create_temp(const char *folder, const char *prefix, char *path) {
+bool create_temp(const char *folder, const char *prefix, bool owner_only, char *path) {
     char start[4] = {};
     for (int i = 0; i < 3 && prefix[i]; ++i) start[i] = prefix[i];
     unsigned first = unsigned(getpid()) ^ unsigned(time(nullptr));
@@ -91,11 +94,25 @@ bool create_temp(const char *folder, const char *prefix, char *path) {
         const char *separator = length && folder[length - 1] == '/' ? "" : "/";
         int made = std::snprintf(path, kTempPathSize, "%s%s%s%X.TMP", folder, separator, start, number);
         if (made < 0 || unsigned(made) >= kTempPathSize) return false;
-        int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner_only ? 0600 : 0666);
         if (fd >= 0) return ::close(fd), true;
         if (errno != EEXIST) return false;
     }
     return false;
+}
+
+bool rename_file(const char *from, const char *to, bool replace) {
+    if (replace) return ::rename(from, to) == 0;
+    // A new link fails on a name that is taken, where rename would replace it.
+    if (::link(from, to) == 0) {
+        if (::unlink(from) == 0) return true;
+        ::unlink(to);  // the file keeps its one name
+        return false;
+    }
+    if (errno == EEXIST) return false;
+    // A file system without hard links: the name is checked, then taken.
+    struct stat st;
+    return ::lstat(to, &st) != 0 && errno == ENOENT && ::rename(from, to) == 0;
 }
 
 void describe(const struct stat &st, FileInfo *info) {
@@ -124,7 +141,7 @@ bool inspect_open(FileHandle file, FileInfo *info) {
 
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
                       close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
-                      create_temp};
+                      create_temp,     rename_file, truncate_file};
 
 }  // namespace
 

@@ -59,6 +59,8 @@ bool seek(FileHandle file, uint64_t offset) {
 void close_file(FileHandle file) { CloseHandle(file); }
 bool remove_file(const char *path) { return DeleteFileA(path) != 0; }
 
+bool truncate_file(FileHandle file, uint64_t size) { return seek(file, size) && SetEndOfFile(file); }
+
 bool folder_exists(const char *path) {
     DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -66,11 +68,15 @@ bool folder_exists(const char *path) {
 
 bool create_folder(const char *path) { return CreateDirectoryA(path, nullptr) != 0; }
 
-bool create_temp(const char *folder, const char *prefix, char *path) {
+bool create_temp(const char *folder, const char *prefix, bool, char *path) {
     char made[MAX_PATH + 1] = {};
     if (GetTempFileNameA(folder, prefix, 0, made) == 0 || lstrlenA(made) >= int(kTempPathSize)) return false;
     lstrcpyA(path, made);
     return true;
+}
+
+bool rename_file(const char *from, const char *to, bool replace) {
+    return MoveFileExA(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
 }
 
 bool describe(HANDLE file, FileInfo *info) {
@@ -109,7 +115,7 @@ bool inspect_open(FileHandle file, FileInfo *info) { return describe(file, info)
 
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
                       close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
-                      create_temp};
+                      create_temp,     rename_file, truncate_file};
 
 }  // namespace
 

@@ -46,8 +46,9 @@ private:
 constexpr uint64_t kRecordAndTrailer = kNameRecordSize + kTrailerSize;  // 263
 // Every volume but the last carries at least this much data.
 constexpr uint64_t kMinimumChunk = 2048;
-// A chunk is checksummed, scrambled and written this much at a time, so that
-// each piece is still in the cache for the next pass.
+// A chunk is read, checksummed, scrambled and written this much at a time:
+// each piece is still in the cache for the next pass, and the run's memory
+// stays the same whatever the volume size.
 constexpr uint32_t kPiece = 256 * 1024;
 
 class SplitRun {
@@ -68,8 +69,17 @@ public:
 private:
     SplitResult split();
     SplitResult load_stub(const std::string &path, Memory *stub, uint32_t *length, SplitResult has_magic);
+    // A volume's chunk as it passes through the piece buffer.
+    struct ChunkStream {
+        uint32_t size;
+        uint32_t done = 0;  // bytes written
+        uint32_t held = 0;  // bytes in the buffer
+        uint16_t checksum = 0;
+    };
     SplitResult write_volume(bool first, bool last, uint32_t chunk_size);
-    bool write_chunk(const OpenFile &volume, uint8_t *chunk, uint32_t size, uint16_t *checksum);
+    bool read_piece(ChunkStream *chunk);
+    SplitResult write_chunk(OpenFile *volume, ChunkStream *chunk);
+    void empty_volume(OpenFile *volume);
     SplitResult name_and_create(bool first, bool last, OpenFile *volume);
     bool some_volume_is_source(uint64_t volumes);
     SplitResult patch_count();
@@ -94,7 +104,8 @@ private:
     const FileOps &files_;
     const Host *host_;
 
-    Memory first_stub_, next_stub_;
+    Memory first_stub_, next_stub_;  // whole: they are as large as the stub files
+    Memory piece_;                   // kPiece bytes, for every chunk of the run
     uint32_t first_stub_length_ = 0;  // Ls
     uint32_t next_stub_length_ = 0;   // Lt
     OpenFile source_;
@@ -106,6 +117,7 @@ private:
     uint32_t bytes_done_ = 0;
     bool overwrite_all_ = false;
     std::string first_volume_path_;
+    std::string volume_path_;  // the volume being written
     std::string next_volume_name_;  // what the name record of the volume being written holds
     SplitOutcome outcome_;
 };
@@ -233,10 +245,17 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size) {
     OpenFile volume(files_);
     SplitResult r = name_and_create(first, last, &volume);
     if (r != SplitResult::Done) return r;
+    // One buffer for the whole run, taken where the chunk memory always was:
+    // after the first volume is created.
+    if (!piece_) {
+        piece_.reset(allocate(kPiece));
+        if (!piece_) return SplitResult::OutOfMemory;
+    }
 
-    Memory chunk(allocate(chunk_size));
-    if (!chunk) return SplitResult::OutOfMemory;
-    if (chunk_size && !files_.read(source_.get(), chunk.get(), chunk_size)) return SplitResult::SourceReadFailed;
+    // The chunk's first piece is read before anything is written, so that a
+    // source that cannot be read leaves the new volume empty.
+    ChunkStream chunk{chunk_size};
+    if (!read_piece(&chunk)) return SplitResult::SourceReadFailed;
     if (cancelled()) return SplitResult::Cancelled;
 
     const Memory &stub = first ? first_stub_ : next_stub_;
@@ -263,8 +282,8 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size) {
     }
     if (first && cancelled()) return SplitResult::Cancelled;
 
-    uint16_t checksum = 0;
-    if (!write_chunk(volume, chunk.get(), chunk_size, &checksum)) return SplitResult::VolumeWriteFailed;
+    r = write_chunk(&volume, &chunk);
+    if (r != SplitResult::Done) return r;
     if (cancelled()) return SplitResult::Cancelled;
 
     if (!last) {
@@ -273,9 +292,8 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size) {
         if (!write(volume, record, kNameRecordSize)) return SplitResult::VolumeWriteFailed;
     }
     uint8_t trailer[kTrailerSize];
-    write_u16(trailer, checksum);
+    write_u16(trailer, chunk.checksum);
     if (!write(volume, trailer, kTrailerSize)) return SplitResult::VolumeWriteFailed;
-    chunk.reset();
     volume.close();
 
     ++volume_number_;
@@ -285,22 +303,49 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size) {
     return SplitResult::Done;
 }
 
-// The CRC-16 of the plain chunk into *checksum, and the chunk, scrambled when
-// the package is encrypted, into the volume. An empty chunk is one empty write.
-bool SplitRun::write_chunk(const OpenFile &volume, uint8_t *chunk, uint32_t size, uint16_t *checksum) {
+// The next piece of the chunk from the source into the buffer.
+bool SplitRun::read_piece(ChunkStream *chunk) {
+    const uint32_t rest = chunk->size - chunk->done;
+    chunk->held = rest < kPiece ? rest : kPiece;
+    return chunk->held == 0 || files_.read(source_.get(), piece_.get(), chunk->held);
+}
+
+// The chunk into the volume, its first piece already read: each piece is
+// checksummed (plain), scrambled when the package is encrypted, written, and
+// the next one read. An empty chunk is one empty write. A source that fails
+// part-way leaves the volume as empty as a failed first read does.
+SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
     const Key key = make_key(s_.password.c_str());
+    uint8_t *piece = piece_.get();
     uint16_t crc = 0;
-    uint32_t done = 0;
-    do {
-        const uint32_t n = size - done < kPiece ? size - done : kPiece;
-        uint8_t *piece = chunk + done;
+    uint8_t previous = 0;  // the scrambled byte before the piece
+    for (;;) {
+        const uint32_t n = chunk->held;
         crc = crc16(crc, piece, n);
-        if (s_.encrypt == 1) scramble_part(key, piece, n, done, done ? piece[-1] : 0);
-        if (!write(volume, piece, n)) return false;
-        done += n;
-    } while (done < size);
-    *checksum = crc;
-    return true;
+        if (s_.encrypt == 1) {
+            scramble_part(key, piece, n, chunk->done, previous);
+            if (n) previous = piece[n - 1];
+        }
+        if (!write(*volume, piece, n)) return SplitResult::VolumeWriteFailed;
+        chunk->done += n;
+        if (chunk->done == chunk->size) break;
+        if (!read_piece(chunk)) {
+            empty_volume(volume);
+            return SplitResult::SourceReadFailed;
+        }
+    }
+    chunk->checksum = crc;
+    return SplitResult::Done;
+}
+
+// Empties the volume just created, when it is still the file this run made.
+void SplitRun::empty_volume(OpenFile *volume) {
+    FileInfo made, now;
+    const bool known = files_.inspect_open && files_.inspect_open(volume->get(), &made);
+    volume->close();
+    if (known && files_.inspect && (!files_.inspect(volume_path_.c_str(), false, &now) || !same_file(made, now)))
+        return;
+    volume->reset(files_.create_write(volume_path_.c_str()));
 }
 
 SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
@@ -358,6 +403,7 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
     }
     volume->reset(files_.create_write(path.c_str()));
     if (!*volume) return SplitResult::VolumeWriteFailed;
+    volume_path_ = path;
     if (first) {
         first_volume_path_ = path;
         outcome_.first_volume_name = name;

@@ -15,8 +15,8 @@ Welder g_welder;
 
 namespace {
 
-// 1 after every weld: the weld unscrambles the first chunk inside the loaded
-// image, so the first volume is read again before the next weld.
+// 1 after every weld: the first volume's header is read again before the
+// next weld, as the user may have changed the volume since.
 bool g_reload_needed = false;
 // The output picker's filter, from the source file name of the last load.
 std::string g_output_filter = std::string("All files (*.*)") + '\0' + "*.*" + '\0' + '\0';

@@ -47,15 +47,14 @@ bool read_volume_tail(const FileOps &files, const std::string &path, VolumeTail 
 }
 
 bool output_is_volume(const FileOps &files, const std::string &first_volume_path, const FileInfo &first_info,
-                      const uint8_t *first_image, uint32_t first_size, uint32_t count, const FileInfo &output,
-                      std::string *volume_path) {
+                      uint32_t count, const FileInfo &output, std::string *volume_path) {
     *volume_path = first_volume_path;
     if (same_file(first_info, output)) return true;
     VolumeChainGuard guard;
     guard.first_visit(first_info, first_volume_path);
-    char record[kNameRecordSize];
-    if (is_last_volume(1, count) || !read_name_record(first_image, first_size, record)) return false;
-    std::string name = record, reason;
+    VolumeTail first;
+    if (is_last_volume(1, count) || !read_volume_tail(files, first_volume_path, &first) || !first.named) return false;
+    std::string name = first.next_name, reason;
     for (uint32_t number = 2;; ++number) {
         VolumeTail tail;
         if (!volume_path_beside(first_volume_path, name.c_str(), volume_path, &reason) ||

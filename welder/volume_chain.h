@@ -42,11 +42,10 @@ struct VolumeTail {
 bool read_volume_tail(const FileOps &files, const std::string &path, VolumeTail *tail);
 
 // Whether `output` is a volume of the package whose first volume is given:
-// the chain is walked by the volumes' tails, as far as it can be followed
-// (at most `count` volumes, never around a loop). *volume_path names the
-// volume it is.
+// the chain is walked by the volumes' tails, the first volume's too, as far
+// as it can be followed (at most `count` volumes, never around a loop).
+// *volume_path names the volume it is.
 bool output_is_volume(const FileOps &files, const std::string &first_volume_path, const FileInfo &first_info,
-                      const uint8_t *first_image, uint32_t first_size, uint32_t count, const FileInfo &output,
-                      std::string *volume_path);
+                      uint32_t count, const FileInfo &output, std::string *volume_path);
 
 }  // namespace morvanta

@@ -7,32 +7,13 @@
 #include "package/chunk_pass.h"
 #include "package/scramble.h"
 #include "package/volume_format.h"
+#include "package/volume_reader.h"
 #include "platform/local_path.h"
 #include "welder/volume_chain.h"
 
 namespace morvanta {
 
 const char kWelderCaption[] = "Quorin";
-
-VolumeImage::~VolumeImage() { std::free(data_); }
-
-bool VolumeImage::resize(uint32_t size) {
-    if (size > capacity_) {
-        // The old bytes are not wanted: free before allocating, never two blocks at once.
-        release();
-        data_ = static_cast<uint8_t *>(std::malloc(size));
-        if (!data_) return false;
-        capacity_ = size;
-    }
-    size_ = size;
-    return true;
-}
-
-void VolumeImage::release() {
-    std::free(data_);
-    data_ = nullptr;
-    size_ = capacity_ = 0;
-}
 
 namespace {
 
@@ -78,34 +59,46 @@ bool cancel_seen(const WeldState *state, const Host *host) {
     return state->cancel.load() != 0 || host_cancel_requested(host);
 }
 
-// Reads a volume file whole into *image (the old image is dropped first).
-// Running out of memory and a failed read are fatal.
-bool read_volume_file(const FileOps &files, const Host *host, const std::string &path,
-                      const char *open_failure, VolumeImage *image, FileInfo *info, Problem *problem) {
-    image->resize(0);
-    *info = FileInfo();
-    FileHandle file = files.open_read(path.c_str());
-    if (!file) {
+// A volume open for reading, closed and its buffer freed on every way out.
+struct OpenVolume : VolumeFile {
+    OpenVolume() = default;
+    OpenVolume(const OpenVolume &) = delete;
+    OpenVolume &operator=(const OpenVolume &) = delete;
+    ~OpenVolume() { free_volume_file(this); }
+};
+
+// A malloc'd block freed on every way out.
+struct OwnedBytes {
+    uint8_t *bytes = nullptr;
+    uint32_t count = 0;
+    ~OwnedBytes() { std::free(bytes); }
+};
+
+[[noreturn]] void fail_read(const Host *host) { host_fatal(host, kWelderCaption, kCannotRead); }
+
+// Opens a volume and takes its size; running out of memory for its buffer is fatal.
+bool open_volume(const FileOps &files, const Host *host, const std::string &path, const char *open_failure,
+                 VolumeFile *volume, FileInfo *info, Problem *problem) {
+    if (!open_volume_file(volume, files, path.c_str(), info)) {
         set_problem(problem, VolumeStatus::Missing, BoxModality::Task, open_failure);
         return false;
     }
-    if (files.inspect_open) files.inspect_open(file, info);
-    uint64_t size = 0;
-    if (!files.size(file, &size) || size > UINT32_MAX) {
-        files.close(file);
+    if (!measure_volume(volume)) {
+        close_volume_file(volume);
         set_problem(problem, VolumeStatus::Broken, BoxModality::System, kImproperSize);
         return false;
     }
-    if (!image->resize(uint32_t(size))) {
-        files.close(file);
-        host_fatal(host, kWelderCaption, kNoMemory);
-    }
-    if (size != 0 && !files.read(file, image->data(), uint32_t(size))) {
-        files.close(file);
-        host_fatal(host, kWelderCaption, kCannotRead);
-    }
-    files.close(file);
+    if (!ready_volume_buffer(volume)) host_fatal(host, kWelderCaption, kNoMemory);
     return true;
+}
+
+// The volume's magic, searched a window at a time; a read failure is fatal.
+bool find_magic_of(VolumeFile *volume, const Host *host, uint32_t *magic, Problem *problem) {
+    VolumeSearch found = find_volume_magic(volume, magic);
+    if (found == VolumeSearch::ReadFailed) fail_read(host);
+    if (found == VolumeSearch::Found) return true;
+    set_problem(problem, VolumeStatus::NotAVolume, BoxModality::Task, kNotAVolume);
+    return false;
 }
 
 // Whether every length of a full header lies within the bytes after the magic.
@@ -122,26 +115,26 @@ bool full_header_fits(const uint8_t *bytes, uint32_t count) {
 // Takes the first volume's header apart: count, encrypted flag, source file
 // name, data offset. Either header form; a full header's other fields are
 // stepped over by their lengths.
-bool read_first_header(WeldState *state, Problem *problem) {
-    const uint8_t *image = state->first_image.data();
-    uint32_t size = uint32_t(state->first_image.size());
+bool read_first_header(WeldState *state, const Host *host, VolumeFile *volume, Problem *problem) {
     uint32_t magic = 0;
-    if (!find_data_block(image, size, &magic)) {
-        set_problem(problem, VolumeStatus::NotAVolume, BoxModality::Task, kNotAVolume);
-        return false;
-    }
-    const uint8_t *after = image + magic + kMagicLength;
-    uint32_t rest = size - magic - kMagicLength;
+    if (!find_magic_of(volume, host, &magic, problem)) return false;
+    OwnedBytes header_bytes;
+    HeaderRead read = read_volume_header(volume, magic, magic != 0, &header_bytes.bytes, &header_bytes.count);
+    if (read == HeaderRead::OutOfMemory) host_fatal(host, kWelderCaption, kNoMemory);
+    if (read == HeaderRead::ReadFailed) fail_read(host);
+    const uint8_t *after = header_bytes.bytes;
+    const uint32_t count = header_bytes.count;
+    const uint32_t rest = volume->size - magic - kMagicLength;  // the bytes after the magic
     PackageHeader header;
-    ParseResult parsed = magic == 0 ? parse_short_header(after, rest, &header)
-                                    : parse_full_header(after, rest, HeaderDetail::WeldOnly, &header);
+    ParseResult parsed = magic == 0 ? parse_short_header(after, count, &header)
+                                    : parse_full_header(after, count, HeaderDetail::WeldOnly, &header);
     if (parsed == ParseResult::Malformed) {
         // A full header whose lengths run past the end is taken for no first
         // volume (a next volume's message reads that way); a source file name
         // over the limit in a header that fits the file, and a cut short
         // header, are broken.
         bool long_name = magic == 0 ? rest > 8 + kMaxPath
-                                    : full_header_fits(after, rest) && read_u32(after + 4) > kMaxPath;
+                                    : full_header_fits(after, count) && read_u32(after + 4) > kMaxPath;
         if (long_name) {
             set_broken(problem, state->first_volume_path,
                        "The source file name in its header is longer than 260 characters.");
@@ -158,13 +151,14 @@ bool read_first_header(WeldState *state, Problem *problem) {
     }
     uint32_t data_offset = magic + kMagicLength + header.header_length;
     ChunkSpan span;
-    if (!locate_chunk(size, data_offset, is_last_volume(1, header.volume_count), &span)) {
+    if (!locate_chunk(volume->size, data_offset, is_last_volume(1, header.volume_count), &span)) {
         set_broken(problem, state->first_volume_path, kTooShort);
         return false;
     }
     state->volume_count = header.volume_count;
     state->encrypted = int32_t(header.encrypted);
     state->data_offset = data_offset;
+    state->first_volume_size = volume->size;
     std::memcpy(state->source_file_name, header.source_file_name, sizeof state->source_file_name);
     return true;
 }
@@ -174,10 +168,12 @@ bool read_first_volume(WeldState *state, const Host *host, Problem *problem) {
     state->volume_count = 0;
     state->encrypted = 0;
     state->data_offset = 0;
+    state->first_volume_size = 0;
     state->source_file_name[0] = 0;
-    if (!read_volume_file(files_of(state), host, state->first_volume_path, kCannotOpenFirst,
-                          &state->first_image, &state->first_volume_info, problem) ||
-        !read_first_header(state, problem)) {
+    OpenVolume volume;
+    if (!open_volume(files_of(state), host, state->first_volume_path, kCannotOpenFirst, &volume,
+                     &state->first_volume_info, problem) ||
+        !read_first_header(state, host, &volume, problem)) {
         state->volume_count = 0;
         state->encrypted = 0;
         return false;
@@ -186,25 +182,37 @@ bool read_first_volume(WeldState *state, const Host *host, Problem *problem) {
     return true;
 }
 
-bool read_next_volume(WeldState *state, const Host *host, const std::string &path, FileInfo *info,
-                      Problem *problem) {
-    state->next_data_offset = 0;
-    if (!read_volume_file(files_of(state), host, path, kCannotOpenVolume, &state->next_image, info, problem))
+// Opens the first volume again for its chunk: it must still be the size it was loaded with.
+bool reopen_first_volume(const WeldState *state, const Host *host, VolumeFile *volume, Problem *problem) {
+    if (!open_volume(files_of(state), host, state->first_volume_path, kCannotOpenFirst, volume, nullptr, problem))
         return false;
-    const uint8_t *image = state->next_image.data();
-    uint32_t size = uint32_t(state->next_image.size());
+    if (volume->size == state->first_volume_size) return true;
+    close_volume_file(volume);
+    set_problem(problem, VolumeStatus::Broken, BoxModality::System, kImproperSize);
+    return false;
+}
+
+// Opens a further volume and finds its data: after the magic and the
+// message's zero byte.
+bool read_next_volume(const WeldState *state, const Host *host, const std::string &path, VolumeFile *volume,
+                      FileInfo *info, uint32_t *data_offset, Problem *problem) {
+    *data_offset = 0;
+    if (!open_volume(files_of(state), host, path, kCannotOpenVolume, volume, info, problem)) return false;
     uint32_t magic = 0;
-    if (!find_data_block(image, size, &magic)) {
-        set_problem(problem, VolumeStatus::NotAVolume, BoxModality::Task, kNotAVolume);
-        return false;
-    }
+    if (!find_magic_of(volume, host, &magic, problem)) return false;
     // A bare next volume holds a single zero byte after the magic.
     if (magic == 0) {
-        state->next_data_offset = kMagicLength + 1;
-    } else if (!next_volume_data_offset(image, size, magic, &state->next_data_offset)) {
+        *data_offset = kMagicLength + 1;
+        return true;
+    }
+    uint32_t zero = 0;
+    VolumeSearch found = find_volume_zero(volume, magic + kMagicLength, &zero);
+    if (found == VolumeSearch::ReadFailed) fail_read(host);
+    if (found == VolumeSearch::NotFound) {
         set_broken(problem, path, kTooShort);
         return false;
     }
+    *data_offset = zero + 1;
     return true;
 }
 
@@ -232,30 +240,44 @@ public:
     virtual int crc_mismatch(uint32_t number, const std::string &path) = 0;
     // A chunk that passed its check, all its pieces taken.
     virtual int chunk(uint32_t number, const std::string &path, uint32_t length) = 0;
+    // A piece of volume `number`'s chunk cannot be read; the process ends after it.
+    virtual void read_failed(uint32_t) {}
 };
 
-// One volume's chunk: located, unscrambled in place when the package is
-// encrypted, handed to the visitor a piece at a time and checked against the
+// A volume's last bytes: its name record and its trailer.
+struct VolumeTailBytes {
+    uint8_t bytes[kTailSize];
+    uint32_t count = 0;
+};
+
+// One volume's chunk: located, read a piece at a time, unscrambled when the
+// package is encrypted, handed to the visitor and checked against the
 // volume's trailer. The chunk's code, or 0; *crc_failed is set on a mismatch
-// the visitor let pass.
-int visit_chunk(const WeldState *state, ChainVisitor &visitor, uint32_t number, const std::string &path,
-                VolumeImage &image, uint32_t data_offset, bool last, bool *crc_failed) {
-    uint32_t size = uint32_t(image.size());
+// the visitor let pass. The volume's tail goes to *tail for its name record.
+int visit_chunk(const WeldState *state, const Host *host, ChainVisitor &visitor, uint32_t number,
+                const std::string &path, VolumeFile *volume, uint32_t data_offset, bool last, VolumeTailBytes *tail,
+                bool *crc_failed) {
     ChunkSpan span;
-    if (!locate_chunk(size, data_offset, last, &span)) {
+    if (!locate_chunk(volume->size, data_offset, last, &span)) {
         Problem problem;
         set_broken(&problem, path, kTooShort);
         visitor.volume_unusable(number, path, problem);
         return kWeldVolumeLoadFailed;
     }
+    if (!read_volume_tail_bytes(volume, tail->bytes, &tail->count)) fail_read(host);
     const Key key{reinterpret_cast<const uint8_t *>(state->password.data()), uint32_t(state->password.size())};
     auto sink = [](void *context, const uint8_t *piece, uint32_t n) {
         return static_cast<ChainVisitor *>(context)->piece(piece, n);
     };
     int code = kWeldDone;
-    uint16_t crc = pass_chunk(image.data() + span.offset, span.length, state->encrypted == 1 ? &key : nullptr, sink,
-                              &visitor, &code);
-    if (crc != read_trailer(image.data(), size)) {
+    uint16_t crc = 0;
+    if (!pass_chunk(volume, span.offset, span.length, state->encrypted == 1 ? &key : nullptr, sink, &visitor, &code,
+                    &crc)) {
+        visitor.read_failed(number);
+        fail_read(host);
+    }
+    close_volume_file(volume);
+    if (crc != read_trailer(tail->bytes, tail->count)) {
         *crc_failed = true;
         return visitor.crc_mismatch(number, path);
     }
@@ -264,9 +286,9 @@ int visit_chunk(const WeldState *state, ChainVisitor &visitor, uint32_t number, 
 }
 
 // The name of the volume after this one, from its name record.
-bool take_next_name(const VolumeImage &image, const std::string &path, char name[kNameRecordSize],
+bool take_next_name(const VolumeTailBytes &tail, const std::string &path, char name[kNameRecordSize],
                     Problem *problem) {
-    if (read_name_record(image.data(), uint32_t(image.size()), name)) return true;
+    if (read_name_record(tail.bytes, tail.count, name)) return true;
     set_broken(problem, path, "The name of the next volume stored in it has no end.");
     return false;
 }
@@ -283,22 +305,28 @@ int walk_chain(WeldState *state, const Host *host, ChainVisitor &visitor) {
     VolumeChainGuard guard;
     guard.first_visit(state->first_volume_info, path);
     bool last = is_last_volume(1, count);
-    int code = visit_chunk(state, visitor, 1, path, state->first_image, state->data_offset, last, &crc_failed);
+    OpenVolume volume;  // one buffer for every volume of the walk
+    VolumeTailBytes tail;
+    Problem problem;
+    if (!reopen_first_volume(state, host, &volume, &problem)) {
+        visitor.volume_unusable(1, path, problem);
+        return kWeldVolumeLoadFailed;
+    }
+    int code = visit_chunk(state, host, visitor, 1, path, &volume, state->data_offset, last, &tail, &crc_failed);
     if (code != kWeldDone) return code;
     if (cancel_seen(state, host)) return kWeldCancelled;
 
     char name[kNameRecordSize];
-    Problem problem;
     for (uint64_t number = 2; !last; ++number) {
-        const VolumeImage &previous = number == 2 ? state->first_image : state->next_image;
         std::string previous_path = path;
-        if (!take_next_name(previous, previous_path, name, &problem) ||
+        if (!take_next_name(tail, previous_path, name, &problem) ||
             !next_volume_path(state, previous_path, name, &path, &problem)) {
             visitor.volume_unusable(uint32_t(number - 1), previous_path, problem);
             return kWeldVolumeLoadFailed;
         }
         FileInfo info;
-        if (!read_next_volume(state, host, path, &info, &problem)) {
+        uint32_t data_offset = 0;
+        if (!read_next_volume(state, host, path, &volume, &info, &data_offset, &problem)) {
             visitor.volume_unusable(uint32_t(number), path, problem);
             return kWeldVolumeLoadFailed;
         }
@@ -309,8 +337,8 @@ int walk_chain(WeldState *state, const Host *host, ChainVisitor &visitor) {
         }
         if (cancel_seen(state, host)) return kWeldCancelled;
         last = number >= count;
-        code = visit_chunk(state, visitor, uint32_t(number), path, state->next_image, state->next_data_offset,
-                           last, &crc_failed);
+        code = visit_chunk(state, host, visitor, uint32_t(number), path, &volume, data_offset, last, &tail,
+                           &crc_failed);
         if (code != kWeldDone) return code;
         if (cancel_seen(state, host)) return kWeldCancelled;
     }
@@ -322,6 +350,11 @@ class WeldVisitor : public ChainVisitor {
 public:
     WeldVisitor(const FileOps &files, FileHandle output, const Host *host, uint64_t *verified)
         : files_(files), output_(output), host_(host), verified_(verified) {}
+    // The output is the regular file `written` at path, created by the weld.
+    void own_output(const char *path, const FileInfo &written) {
+        output_path_ = path;
+        written_ = written;
+    }
 
     void volume_unusable(uint32_t, const std::string &, const Problem &problem) override {
         show_problem(host_, problem);
@@ -335,10 +368,24 @@ public:
         host_set_progress(host_, uint32_t(*verified_));
         return kWeldDone;
     }
+    // The process ends leaving what it left when volumes were read whole
+    // before their chunks were written: no output when the first volume
+    // could not be read (its load failed), else the checked chunks only.
+    void read_failed(uint32_t number) override {
+        if (!output_path_) return;  // the standard output keeps what went out
+        if (number == 1) {
+            files_.close(output_);
+            remove_written_file(files_, output_path_, written_);
+        } else if (files_.truncate) {
+            files_.truncate(output_, *verified_);
+        }
+    }
 
 private:
     const FileOps &files_;
     FileHandle output_;
+    const char *output_path_ = nullptr;
+    FileInfo written_;
     const Host *host_;
     uint64_t *verified_;
 };
@@ -392,7 +439,9 @@ int load_first_volume(WeldState *state, const Host *host) {
 int load_next_volume(WeldState *state, const Host *host, const std::string &path) {
     Problem problem;
     FileInfo info;
-    if (read_next_volume(state, host, path, &info, &problem)) return 0;
+    OpenVolume volume;
+    uint32_t data_offset = 0;
+    if (read_next_volume(state, host, path, &volume, &info, &data_offset, &problem)) return 0;
     show_problem(host, problem);
     return 1;
 }
@@ -415,8 +464,8 @@ int weld_package(WeldState *state, const Host *host) {
     const std::string &output = state->output_written;
     FileInfo existing;
     if (files.inspect && files.inspect(output.c_str(), true, &existing) &&
-        output_is_volume(files, state->first_volume_path, state->first_volume_info, state->first_image.data(),
-                         uint32_t(state->first_image.size()), state->volume_count, existing, &state->output_volume))
+        output_is_volume(files, state->first_volume_path, state->first_volume_info, state->volume_count, existing,
+                         &state->output_volume))
         return kWeldOutputIsVolume;
 
     // Nothing is created, and nothing replaced, before the user agrees.
@@ -433,6 +482,7 @@ int weld_package(WeldState *state, const Host *host) {
     if (files.inspect_open && !files.inspect_open(file, &written)) written = FileInfo();
 
     WeldVisitor visitor(files, file, host, &state->output_verified);
+    visitor.own_output(output.c_str(), written);
     int code = walk_chain(state, host, visitor);
     files.close(file);
     // A cancelled or wrong weld leaves nothing behind, but only the regular

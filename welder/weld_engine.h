@@ -15,46 +15,20 @@
 
 namespace morvanta {
 
-// A volume read whole into memory. Its block is not zero-filled first (the
-// read fills it) and is kept for the next volume that fits in it.
-class VolumeImage {
-public:
-    VolumeImage() = default;
-    ~VolumeImage();
-    VolumeImage(const VolumeImage &) = delete;
-    VolumeImage &operator=(const VolumeImage &) = delete;
-
-    // Room for size bytes, of undefined contents; false (and empty) when the
-    // memory cannot be had.
-    bool resize(uint32_t size);
-    void release();  // frees the block
-
-    uint8_t *data() { return data_; }
-    const uint8_t *data() const { return data_; }
-    size_t size() const { return size_; }
-
-private:
-    uint8_t *data_ = nullptr;
-    uint32_t size_ = 0;
-    uint32_t capacity_ = 0;
-};
-
 struct WeldState {
     std::string first_volume_path;  // also the folder where the further volumes are looked for
     std::string output_path;
     // When set, the weld writes here (the standard output) instead of
     // output_path: no question, nothing created, nothing removed.
     FileHandle output_stream = nullptr;
-    VolumeImage first_image;  // the whole first volume
     FileInfo first_volume_info;
+    uint32_t first_volume_size = 0;
     bool first_loaded = false;
     uint32_t data_offset = 0;
     uint32_t volume_count = 0;
     int32_t encrypted = 0;
     char source_file_name[kMaxPath + 1] = {};
     std::string password;
-    VolumeImage next_image;
-    uint32_t next_data_offset = 0;
     std::atomic<int> cancel{0};
     const FileOps *files = nullptr;  // null: the operating system's files
 
@@ -67,12 +41,13 @@ struct WeldState {
 // The caption of every box the welder shows.
 extern const char kWelderCaption[];  // "Quorin"
 
-// Reads the first volume at state->first_volume_path. 0 when it is a usable
-// first volume, 1 otherwise (the host has been shown why). Running out of
-// memory, or a volume that opened but cannot be read, ends the process through
-// host->fatal.
+// Reads the first volume's header at state->first_volume_path (the magic
+// searched a window at a time, the header, the tail; never the chunk). 0 when
+// it is a usable first volume, 1 otherwise (the host has been shown why).
+// Running out of memory, or a volume that opened but cannot be read, ends the
+// process through host->fatal.
 int load_first_volume(WeldState *state, const Host *host);
-// Reads a further volume into state->next_image. 0 or 1 as above.
+// Checks a further volume the same way. 0 or 1 as above.
 int load_next_volume(WeldState *state, const Host *host, const std::string &path);
 
 // Result codes of weld_package.
@@ -91,9 +66,10 @@ enum WeldResult {
 // there is followed once, up front; an output that is one of the package's
 // volumes is refused before anything is opened for writing. The
 // existing-file question goes to host->confirm; the bytes written so far go to
-// host->set_progress after every chunk. The first chunk is unscrambled inside
-// state->first_image, so the first volume must be loaded again before the
-// next weld (or verify) of an encrypted package.
+// host->set_progress after every chunk. Every volume, the first too, is read
+// a piece at a time as its chunk is welded; a piece that cannot be read cuts
+// the output back to the chunk's start (all chunks before it checked) and
+// ends the process through host->fatal.
 int weld_package(WeldState *state, const Host *host);
 
 // The box the welder shows for a result code, and whether the program ends
@@ -129,8 +105,7 @@ struct VolumeReport {
 // boxes for them). A CRC mismatch is reported and the walk goes on; a volume
 // that cannot be used ends it. Returns kWeldDone when every volume is ok,
 // kWeldVolumeLoadFailed when the walk could not reach the end, else
-// kWeldCrcFailed when a chunk failed its check (or kWeldCancelled). Like a
-// weld, it unscrambles the first chunk in place.
+// kWeldCrcFailed when a chunk failed its check (or kWeldCancelled).
 int verify_package(WeldState *state, const Host *host, std::vector<VolumeReport> *reports);
 
 }  // namespace morvanta

@@ -781,9 +781,10 @@ TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
          "morvanta-cli: cannot write the temporary file '" + at("tmp").string() + "/",
          "': File too large; it is removed and nothing was unpacked\n", nullptr, nullptr},
         {{"extract", "deflated - 01.exe", "-C", "inflated"},
-         "morvanta-cli: cannot write 'inflated/zeros.bin': File too large; it stays as far as it was written, the "
-         "entries before it stay, the temporary file is removed\n",
-         "", "inflated/zeros.bin", &zeros},
+         "morvanta-cli: cannot write 'inflated/zer",
+         ".TMP', the temporary file of the entry being unpacked: File too large; it is removed, the entries before "
+         "it stay, the package's temporary file is removed\n",
+         nullptr, nullptr},
         {{"split", "data.bin", "-s", "100K", "-o", "volumes", "--first-dress", "bare"},
          "morvanta-cli: cannot write 'volumes/data - 01.mrv': File too large; 0 complete volumes and "
          "'volumes/data - 01.mrv', as far as it was written, stay; the first volume counts 0 volumes\n",
@@ -810,6 +811,8 @@ TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
     }
     // Nothing was unpacked from the archive whose temporary file could not be written.
     EXPECT_TRUE(!fs::exists(at("unpacked")) || fs::is_empty(at("unpacked")));
+    // Nor is anything left of the entry that failed: neither it nor its temporary file.
+    EXPECT_TRUE(!fs::exists(at("inflated")) || fs::is_empty(at("inflated")));
     // The unfinished volume is the only one, and its count says the split did not finish.
     EXPECT_EQ(std::distance(fs::directory_iterator(at("volumes")), fs::directory_iterator()), 1);
     Bytes unfinished = read_file(at("volumes/data - 01.mrv"));

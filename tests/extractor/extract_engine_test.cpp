@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 
 #include "tests/extractor/extract_support.h"
 
@@ -34,6 +35,92 @@ TEST(ExtractPackage, PlainPackagesComeBackByteForByte) {
         EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == x.fixture.source);
         EXPECT_TRUE(x.script.retries.empty());
         EXPECT_TRUE(x.script.messages.empty());
+    }
+}
+
+// Volumes are read a piece at a time, whatever their dress: a Headpiece
+// larger than the header window (the magic across the window's end), chunks
+// of several pieces, next volumes bare, tiny programs or pseudo ZIP files.
+TEST(ExtractPackage, EveryDressStreamsVolumesLargerThanAPiece) {
+    const StubMode dresses[] = {StubMode::None, StubMode::Executable, StubMode::Custom};
+    for (StubMode next : dresses) {
+        for (const char *password : {static_cast<const char *>(nullptr), "pw"}) {
+            SCOPED_TRACE(int(next));
+            SCOPED_TRACE(password ? "encrypted" : "plain");
+            Extraction x;
+            x.next_dress = next;
+            x.headpiece_size = kHeaderWindow - 10;
+            x.split(pattern(2 * kReadPiece + 300000, 12), "data.bin", false, password, kReadPiece + 100000);
+            EXPECT_EQ(x.state.own_magic_offset, kHeaderWindow - 10);
+            EXPECT_EQ(x.extract(), kExtractDone);
+            EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == x.fixture.source);
+            EXPECT_TRUE(x.script.messages.empty());
+        }
+    }
+}
+
+// Reads that take the byte at an offset of one file fail.
+struct FailingReads {
+    static std::string path;
+    static uint64_t at, position;
+    static std::map<FileHandle, std::string> paths;
+    static const FileOps *ops() {
+        static FileOps ops = [] {
+            FileOps o = native_file_ops();
+            o.open_read = [](const char *p) {
+                FileHandle f = native_file_ops().open_read(p);
+                paths[f] = p;
+                return f;
+            };
+            o.seek = [](FileHandle f, uint64_t offset) {
+                position = offset;
+                return native_file_ops().seek(f, offset);
+            };
+            o.read = [](FileHandle f, void *b, uint32_t n) {
+                if (paths[f] == path && position <= at && position + n > at) return false;
+                position += n;
+                return native_file_ops().read(f, b, n);
+            };
+            return o;
+        }();
+        return &ops;
+    }
+};
+std::string FailingReads::path;
+uint64_t FailingReads::at = 0, FailingReads::position = 0;
+std::map<FileHandle, std::string> FailingReads::paths;
+
+// A read that fails inside a chunk ends the process, leaving what the
+// extraction left when each volume was read whole before its chunk was
+// written: the checked chunks before it, no output when the own file could
+// not be read (its loading failed then), and never the temporary file.
+TEST(ExtractPackage, ReadFailureInsideAChunkKeepsTheCheckedChunksOnly) {
+    for (bool zip : {false, true}) {
+        for (const char *failing : {"01", "02"}) {
+            SCOPED_TRACE(std::string(zip ? "ZIP mode, volume " : "plain mode, volume ") + failing);
+            Extraction x;
+            Bytes archive = make_zip({{"a.txt", pattern(3 * kReadPiece, 4)}});
+            x.split(archive, zip ? "archive.zip" : "data.bin", zip, nullptr, 2 * kReadPiece);
+            const uint32_t first_chunk = x.state.own_size - x.state.data_offset - kTailSize;
+            x.state.files = FailingReads::ops();
+            FailingReads::path = *failing == '0' && failing[1] == '1' ? x.fixture.out_file(x.made.first_volume_name)
+                                                                      : x.volume_with(failing);
+            FailingReads::at = x.state.data_offset + kReadPiece + 1000;  // in the chunk's second piece
+            try {
+                x.extract();
+                ADD_FAILURE() << "the extraction went on";
+            } catch (const FatalEnd &end) {
+                EXPECT_STREQ(end.what(), "Cannot read the volume!\nPlease check your disk for errors!");
+            }
+            FailingReads::path.clear();
+            EXPECT_TRUE(x.temporary_empty());
+            if (zip || failing[1] == '1') {
+                EXPECT_FALSE(exists(x.extracted("data.bin")));
+            } else {
+                EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == Bytes(archive.begin(), archive.begin() + first_chunk));
+            }
+            EXPECT_FALSE(exists(x.extracted("a.txt")));
+        }
     }
 }
 
@@ -140,15 +227,18 @@ TEST(ExtractPackage, TemporaryFileTakesThePrefixOfTheSourceName) {
     Extraction x;
     x.split(make_zip({{"a.txt", pattern(10, 1)}}), "ab.zip", true);
     FileOps ops = native_file_ops();
-    static std::string made;
-    ops.create_temp = [](const char *folder, const char *prefix, char *path) {
-        bool ok = native_file_ops().create_temp(folder, prefix, path);
-        made = path;
+    static std::vector<std::string> made;
+    ops.create_temp = [](const char *folder, const char *prefix, bool owner_only, char *path) {
+        bool ok = native_file_ops().create_temp(folder, prefix, owner_only, path);
+        made.push_back(path);
         return ok;
     };
     x.state.files = &ops;
     EXPECT_EQ(x.extract(), kExtractDone);
-    std::string name = split_path(made).file_name;
+    ASSERT_EQ(made.size(), 2u);  // the welded archive's, then the entry's beside its target
+    EXPECT_EQ(local_folder(made[1]), x.fixture.folder.file("extracted"));
+    EXPECT_EQ(local_file_name(made[1]).substr(0, 3), "a.t");
+    std::string name = split_path(made[0]).file_name;
     EXPECT_EQ(name.substr(0, 3), "ab.");
     std::string extension = name.substr(name.size() - 4);
     for (char &c : extension) c = char(std::toupper(static_cast<unsigned char>(c)));

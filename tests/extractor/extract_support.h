@@ -85,7 +85,8 @@ public:
         fixture.settings.sourceFile = fixture.folder.file(source_name);
         fixture.source = source;
         write_bytes(fixture.settings.sourceFile, source);
-        fixture.dress(StubMode::Executable, StubMode::Executable);
+        if (headpiece_size) write_bytes(fixture.settings.headpieceFilename, pattern(headpiece_size, 11));
+        fixture.dress(StubMode::Executable, next_dress);
         fixture.settings.maxVolumeSize = max_volume_size;
         fixture.settings.extractZip = zip ? 1 : 0;
         fixture.settings.encrypt = password ? 1 : 0;
@@ -101,12 +102,12 @@ public:
     void load() {
         free_extractor_texts(&texts);
         texts = ExtractorTexts();
-        release_image(&state);
+        release_own_file(&state);
         std::string folder = fixture.out + kPathSeparator;
         std::snprintf(state.own_folder, sizeof state.own_folder, "%s", folder.c_str());
         std::snprintf(state.own_file_name, sizeof state.own_file_name, "%s", made.first_volume_name.c_str());
         Host h = script.host();
-        ASSERT_TRUE(load_volume(&state, &h, state.own_file_name, &state.image, &state.image_size));
+        ASSERT_TRUE(load_own_file(&state, &h));
         fill_system_folders(&texts.values, "C:\\Windows\\System32", "C:\\Windows", temporary.c_str(), nullptr);
         ASSERT_EQ(read_own_package(&state, &texts, &h), SetupResult::Ok);
         std::snprintf(state.temporary_folder, sizeof state.temporary_folder, "%s", temporary.c_str());
@@ -135,6 +136,11 @@ public:
         free_extractor_texts(&texts);
         free_extractor_state(&state);
     }
+
+    // Set before split: how the next volumes are dressed, and a Headpiece of
+    // another size (0: the fixture's).
+    StubMode next_dress = StubMode::Executable;
+    size_t headpiece_size = 0;
 
     SplitFixture fixture;
     SplitOutcome made;

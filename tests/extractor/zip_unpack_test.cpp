@@ -3,6 +3,12 @@
 // entries that would lead outside the folder.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "extractor/zip_unpack.h"
 #include "tests/extractor/extract_support.h"
 
@@ -11,6 +17,20 @@ namespace test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The files under folder whose names end in ".TMP" (any case): what an entry
+// is unpacked into before it is put in place.
+std::vector<std::string> temporaries_under(const std::string &folder) {
+    std::vector<std::string> found;
+    if (!fs::exists(folder)) return found;
+    for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : name;
+        for (char &c : tail) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (tail == ".TMP") found.push_back(name);
+    }
+    return found;
+}
 
 TEST(UnpackZip, FoldersFilesAndEmptyEntriesWithTheirProgress) {
     Extraction x;
@@ -34,6 +54,21 @@ TEST(UnpackZip, FoldersFilesAndEmptyEntriesWithTheirProgress) {
     EXPECT_EQ(x.script.statuses[1], "Extracting \"a.txt\". Please wait...");
     EXPECT_EQ(x.script.statuses[2], "Extracting \"" + x.extracted("docs") + "\". Please wait...");
 }
+
+#ifndef _WIN32
+// An entry is unpacked through a temporary file, but ends up with the access
+// of any new file in its folder (the process's umask), not the temporary
+// file's owner-only mode.
+TEST(UnpackZip, EntriesGetTheAccessOfNewFiles) {
+    const mode_t mask = ::umask(022);
+    Extraction x;
+    x.split(make_zip({{"a.txt", pattern(10, 1)}}), "archive.zip", true);
+    EXPECT_EQ(x.extract(), kExtractDone);
+    EXPECT_EQ(fs::status(x.extracted("a.txt")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    ::umask(mask);
+}
+#endif
 
 TEST(UnpackZip, ExistingFilesAskedYesToAllSkipAndCancel) {
     Extraction x;
@@ -69,6 +104,102 @@ TEST(UnpackZip, ExistingFilesAskedYesToAllSkipAndCancel) {
     EXPECT_EQ(x.extract(), kExtractDone);
     EXPECT_EQ(x.script.overwrites.size(), 1u);
     EXPECT_TRUE(load_bytes(x.extracted(join_path("docs", "c.txt"))) == pattern(100, 3));
+    EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
+}
+
+// An entry goes through a temporary file beside its target: asked about only
+// when it is whole, and put in place only when the answer allows it.
+TEST(UnpackZip, EachAnswerLeavesNoTemporaryFile) {
+    const Bytes mine = bytes_of("mine"), theirs = pattern(300000, 7);  // several pieces and a part
+    const struct {
+        OverwriteChoice answer;
+        int result;
+        bool replaced;
+    } cases[] = {
+        {OverwriteChoice::Yes, kExtractDone, true},
+        {OverwriteChoice::Skip, kExtractDone, false},
+        {OverwriteChoice::Cancel, kExtractCancelled, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        Extraction x;
+        x.split(make_zip({{"big.bin", theirs}}), "archive.zip", true, nullptr, 200000);
+        fs::create_directory(x.extracted(""));
+        write_bytes(x.extracted("big.bin"), mine);
+        x.script.overwrite_answers = {c.answer};
+        EXPECT_EQ(x.extract(), c.result);
+        EXPECT_EQ(x.script.overwrites, std::vector<std::string>{"big.bin"});
+        EXPECT_TRUE(load_bytes(x.extracted("big.bin")) == (c.replaced ? theirs : mine));
+        EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
+        EXPECT_TRUE(x.temporary_empty());
+    }
+}
+
+// A damaged entry is never asked about and leaves nothing, not even where a
+// file of its name was: that one stays as it was.
+TEST(UnpackZip, DamagedEntryLeavesNothing) {
+    Extraction x;
+    x.split(make_zip({{"good.txt", pattern(70000, 1)}, {"bad.bin", pattern(150000, 2), true}}), "archive.zip", true,
+            nullptr, 100000);
+    fs::create_directory(x.extracted(""));
+    write_bytes(x.extracted("bad.bin"), bytes_of("mine"));
+    x.script.overwrite_answers = {OverwriteChoice::Yes};
+    EXPECT_EQ(x.extract(), kExtractCannotUnpack);
+    EXPECT_TRUE(x.script.overwrites.empty());
+    EXPECT_TRUE(load_bytes(x.extracted("good.txt")) == pattern(70000, 1));
+    EXPECT_TRUE(load_bytes(x.extracted("bad.bin")) == bytes_of("mine"));
+    EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
+    EXPECT_TRUE(x.temporary_empty());
+}
+
+// An entry that cannot be written or put in place loses nothing: the
+// temporary file goes, a file of its name stays.
+TEST(UnpackZip, WriteAndPlaceFailuresLeaveNoTemporaryFile) {
+    static FileHandle entry_file;
+    static int good_writes;
+    FileOps failing = native_file_ops();
+    failing.open_write = [](const char *path) { return entry_file = native_file_ops().open_write(path); };
+    failing.write = [](FileHandle file, const void *bytes, uint32_t count) {
+        if (file == entry_file && good_writes-- <= 0) return false;
+        return native_file_ops().write(file, bytes, count);
+    };
+    for (int writes : {0, 2}) {  // the first piece, the third
+        SCOPED_TRACE(writes);
+        Extraction x;
+        x.split(make_zip({{"big.bin", pattern(300000, 7)}}), "archive.zip", true, nullptr, 200000);
+        fs::create_directory(x.extracted(""));
+        write_bytes(x.extracted("big.bin"), bytes_of("mine"));
+        entry_file = nullptr;
+        good_writes = writes;
+        x.state.files = &failing;
+        x.script.overwrite_answers = {OverwriteChoice::Yes};
+        EXPECT_EQ(x.extract(), kExtractWriteFailed);
+        EXPECT_TRUE(x.script.overwrites.empty());
+        EXPECT_TRUE(load_bytes(x.extracted("big.bin")) == bytes_of("mine"));
+        EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
+    }
+    // A folder where the entry's file would go: not asked about, not replaced.
+    Extraction x;
+    x.split(make_zip({{"a.txt", pattern(10, 1)}}), "archive.zip", true);
+    fs::create_directories(x.extracted(join_path("a.txt", "inner")));
+    EXPECT_EQ(x.extract(), kExtractCannotCreateOutput);
+    EXPECT_TRUE(fs::is_directory(x.extracted(join_path("a.txt", "inner"))));
+    EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
+}
+
+// A fatal end while an entry is being unpacked removes its temporary file.
+TEST(UnpackZip, FatalEndRemovesTheEntrysTemporaryFile) {
+    Extraction x;
+    x.split(make_zip({{"a.txt", pattern(10, 1)}}), "archive.zip", true);
+    fs::create_directory(x.extracted(""));
+    const FileOps &files = native_file_ops();
+    ASSERT_TRUE(files.create_temp(x.extracted("").c_str(), "a.txt", false, x.state.entry_path));
+    x.state.entry_file = files.open_write(x.state.entry_path);
+    ASSERT_NE(x.state.entry_file, nullptr);
+    Host h = x.script.host();
+    EXPECT_THROW(end_extractor(&x.state, &h, kExtractorCaption, nullptr), FatalEnd);
+    EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
+    EXPECT_EQ(x.state.entry_file, nullptr);
 }
 
 TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
@@ -88,9 +219,8 @@ TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
         {"absolute with a backslash", {{"\\escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
         {"drive colon", {{"C:escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
         {"name over 260 characters", {{std::string(300, 'n'), pattern(5, 2)}}, kExtractCannotUnpack},
-        // Found by fuzzing: a 5-byte stored entry that states 3.75 GB took that
-        // much memory before its read failed (a 32-bit extractor said it had
-        // none).
+        // A 5-byte stored entry that states 3.75 GB: refused when its bytes
+        // run out, nothing kept (it once took that much memory first).
         {"stored entry stating more than it holds", {{"big.txt", pattern(5, 2), false, 0xF0000000u}},
          kExtractCannotUnpack},
     };
@@ -100,6 +230,7 @@ TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
         x.split(make_zip(c.entries), "archive.zip", true);
         EXPECT_EQ(x.extract(), c.expected);
         EXPECT_TRUE(x.temporary_empty());
+        EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
         EXPECT_FALSE(exists(x.fixture.folder.file("escape.txt")));
         EXPECT_FALSE(exists(join_path(x.fixture.out, "escape.txt")));
     }
@@ -108,26 +239,6 @@ TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
     x.split(pattern(3000, 4), "archive.zip", true);
     EXPECT_EQ(x.extract(), kExtractCannotUnpack);
     EXPECT_TRUE(x.temporary_empty());
-}
-
-TEST(UnpackZip, EntrySizesTheArchiveCanHold) {
-    struct Case {
-        const char *label;
-        uint32_t method;
-        uint64_t compressed, uncompressed, archive;
-        bool possible;
-    };
-    const Case cases[] = {
-        {"stored, as stated", 0, 500, 500, 1000, true},
-        {"stored, more than its bytes", 0, 500, 501, 1000, false},
-        {"deflated at the most deflate makes", 8, 1000, 1032000, 2000, true},
-        {"deflated beyond it", 8, 1000, 1032001, 2000, false},
-        {"stored bytes past the archive", 8, 2001, 10, 2000, false},
-        {"an empty entry", 0, 0, 0, 22, true},
-        {"another method: left to unzip", 12, 100, 1u << 30, 2000, true},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(entry_sizes_possible(c.method, c.compressed, c.uncompressed, c.archive), c.possible) << c.label;
 }
 
 TEST(UnpackZip, TargetPaths) {

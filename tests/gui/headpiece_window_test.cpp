@@ -23,15 +23,17 @@ const int kExtract = 1002, kCancel = 1003, kPath = 1004, kDescription = 1007, kL
 const int kPasswordField = 1017, kOk = 1010;
 
 // A package of three volumes made by the split engine with the shipped stubs
-// and pictures, its source file removed; returns the first volume's path.
+// (or another first stub) and pictures, its source file removed; returns the
+// first volume's path.
 std::string split_package_of(const TempFolder &folder, const Bytes &source, const char *source_name,
-                             const char *password = nullptr, uint32_t max_volume_size = 0) {
+                             const char *password = nullptr, uint32_t max_volume_size = 0,
+                             const std::string &headpiece = "") {
     std::string dist = gui::dist_path("");
     PackageSettings settings = default_settings(dist);
     settings.sourceFile = folder.file(source_name);
     settings.outputFolder = folder.path();
     settings.packageName = "Gui pack";
-    settings.headpieceFilename = dist + "Headpiece.stu";
+    settings.headpieceFilename = headpiece.empty() ? dist + "Headpiece.stu" : headpiece;
     settings.tailpieceFilename = dist + "Tailpiece.stu";
     settings.extractZip = 1;  // taken only for a .zip source
     settings.encrypt = password ? 1 : 0;
@@ -183,9 +185,16 @@ TEST(HeadpieceWindow, MissingVolumeAsksForTheNextFloppyDisk) {
 }
 
 TEST(HeadpieceWindow, CancelInTheLoadingDialogEndsWithExitCodeZero) {
-    // A large first volume keeps the loading dialog up long enough to be seen.
+    // The loading reads the first volume up to its header and its tail only:
+    // 150 MB after the program in its stub, which the magic search steps
+    // over, keep the loading dialog up long enough to be seen.
     TempFolder folder;
-    std::string first = split_package_of(folder, pattern(size_t(150) << 20, 27), "big.bin", nullptr, 0xF0000000u);
+    Bytes padded = load_bytes(gui::dist_path("Headpiece.stu"));
+    padded.resize(padded.size() + (size_t(150) << 20), 'x');
+    write_bytes(folder.file("padded.stu"), padded);
+    padded = Bytes();
+    std::string first =
+        split_package_of(folder, pattern(1000, 27), "big.bin", nullptr, 0xF0000000u, folder.file("padded.stu"));
     gui::Program program = gui::start_program(first, "", folder.path());
     HWND loading = gui::wait_window_with_control(program.pid, kCaption, kLabel);
     ASSERT_TRUE(loading);

@@ -18,6 +18,7 @@ struct Faults {
     bool size_lies = false;
     int failing_write = 0;  // the n-th write fails (1 = the first); 0: none
     int writes = 0;
+    int reads_before_failure = 0;  // reads of the `read` file that succeed before they fail
 };
 Faults g_faults;
 
@@ -53,7 +54,7 @@ const FileOps &faulty_file_ops() {
             return native_file_ops().size(unwrap(file)->inner, size);
         },
         [](FileHandle file, void *buffer, uint32_t count) {
-            if (names(unwrap(file)->path, g_faults.read)) return false;
+            if (names(unwrap(file)->path, g_faults.read) && g_faults.reads_before_failure-- <= 0) return false;
             return native_file_ops().read(unwrap(file)->inner, buffer, count);
         },
         [](FileHandle file, const void *buffer, uint32_t count) {
@@ -74,6 +75,7 @@ const FileOps &faulty_file_ops() {
         native_file_ops().inspect,
         [](FileHandle file, FileInfo *info) { return native_file_ops().inspect_open(unwrap(file)->inner, info); },
         native_file_ops().create_temp,
+        native_file_ops().rename,
     };
     return ops;
 }
@@ -135,15 +137,24 @@ TEST_F(SplitResults, StubSizeUnknown) {
     EXPECT_EQ(split_with_faults().result, SplitResult::StubSizeUnknown);
 }
 
-TEST_F(SplitResults, OutOfMemoryForAStubOrAChunk) {
-    for (int failing : {1, 2, 3, 4}) {  // first stub, next stub, first chunk, second chunk
+// Memory is taken three times whatever the volume size: the two stubs, then
+// one buffer for every chunk, once the first volume is created.
+TEST_F(SplitResults, OutOfMemoryForAStubOrTheChunkBuffer) {
+    for (int failing : {1, 2, 3}) {  // first stub, next stub, the chunk buffer
         g_failing_allocation = failing;
         g_allocations = 0;
         f.clear_output();
         SplitOutcome outcome = f.split(nullptr, counted_malloc);
         EXPECT_EQ(outcome.result, SplitResult::OutOfMemory) << "allocation " << failing;
-        EXPECT_EQ(outcome.volumes_written, failing == 4 ? 1u : 0u);
+        EXPECT_EQ(outcome.volumes_written, 0u);
+        EXPECT_EQ(f.output_files(), failing == 3 ? std::vector<std::string>{"report - 01.exe"}
+                                                 : std::vector<std::string>{});
     }
+    g_failing_allocation = 4;
+    g_allocations = 0;
+    f.clear_output();
+    EXPECT_EQ(f.split(nullptr, counted_malloc).result, SplitResult::Done);
+    EXPECT_EQ(g_allocations, 3);
     EXPECT_TRUE(split_result_is_fatal(SplitResult::OutOfMemory));
 }
 
@@ -199,6 +210,34 @@ TEST_F(SplitResults, SourceProblems) {
     g_faults.read = "report.txt";
     EXPECT_EQ(split_with_faults().result, SplitResult::SourceReadFailed);
     EXPECT_TRUE(split_result_is_fatal(SplitResult::SourceTooLarge));
+}
+
+// Chunks of several pieces: a source that fails at any of its reads leaves
+// the volume being made empty, and the volumes before it whole.
+TEST_F(SplitResults, SourceReadFailingPartWayThroughAChunk) {
+    f.dress(StubMode::None, StubMode::None);
+    f.settings.firstVolumeFormatExt = f.settings.nextVolumeFormatExt = "bin";
+    f.settings.maxVolumeSize = 600000;  // three pieces a chunk
+    f.set_source(1000000);
+    const struct {
+        int good_reads;
+        size_t volumes_left;  // the last one empty
+    } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.good_reads);
+        g_faults = Faults();
+        g_faults.read = "report.txt";
+        g_faults.reads_before_failure = c.good_reads;
+        SplitOutcome outcome = split_with_faults();
+        EXPECT_EQ(outcome.result, SplitResult::SourceReadFailed);
+        std::vector<std::string> files = f.output_files();
+        ASSERT_EQ(files.size(), c.volumes_left);
+        EXPECT_EQ(outcome.volumes_written, c.volumes_left - 1);
+        if (c.volumes_left == 2) {
+            EXPECT_EQ(load_bytes(f.out_file(files[0])).size(), 600000u);
+        }
+        EXPECT_TRUE(load_bytes(f.out_file(files.back())).empty());
+    }
 }
 
 TEST_F(SplitResults, SourceNameOver260CharactersIsRefused) {

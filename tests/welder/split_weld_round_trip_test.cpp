@@ -2,6 +2,8 @@
 // every dress of first and next volumes, with and without a password.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/splitter/split_support.h"
 #include "tests/welder/weld_support.h"
 #include "welder/weld_engine.h"
@@ -68,3 +70,75 @@ TEST(SplitThenWeld, EveryDressWeldsBackByteForByte) {
 }  // namespace
 }  // namespace test
 }  // namespace morvanta
+
+#ifndef _WIN32
+#include <zlib.h>
+
+namespace morvanta {
+namespace test {
+namespace {
+
+// The CRC-32 and size of a file, read a MiB at a time.
+bool file_crc32(const std::string &path, uint32_t *crc, uint64_t *size) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    Bytes piece(1 << 20);
+    uLong sum = crc32(0, Z_NULL, 0);
+    *size = 0;
+    for (size_t n; (n = std::fread(piece.data(), 1, piece.size(), file)) > 0;) {
+        sum = crc32(sum, piece.data(), uInt(n));
+        *size += n;
+    }
+    bool ok = !std::ferror(file);
+    std::fclose(file);
+    *crc = uint32_t(sum);
+    return ok;
+}
+
+// Volumes of 1 GiB: a source just over that makes one full volume and a
+// short one, welded back whole. The source is a sparse file with marks at its
+// start, across the volume boundary and at its end; every file goes with the
+// test's folder.
+TEST(SplitThenWeld, GigabyteVolumes) {
+    const uint64_t volume = uint64_t(1) << 30;
+    const uint64_t size = volume + (3u << 20);
+    SplitFixture split;
+    split.dress(StubMode::None, StubMode::None);
+    split.settings.maxVolumeSize = uint32_t(volume);
+    split.set_source(0);
+    std::filesystem::resize_file(split.settings.sourceFile, size);
+    {
+        std::FILE *source = std::fopen(split.settings.sourceFile.c_str(), "r+b");
+        ASSERT_NE(source, nullptr);
+        const Bytes mark = pattern(300000, 9);
+        for (uint64_t at : {uint64_t(0), volume - 150000, size - mark.size()}) {
+            ASSERT_EQ(fseeko(source, off_t(at), SEEK_SET), 0);
+            ASSERT_EQ(std::fwrite(mark.data(), 1, mark.size(), source), mark.size());
+        }
+        std::fclose(source);
+    }
+    SplitOutcome made = split.split();
+    ASSERT_EQ(made.result, SplitResult::Done) << split_result_message(made);
+    EXPECT_EQ(made.volumes_written, 2u);
+    EXPECT_EQ(std::filesystem::file_size(split.out_file(made.first_volume_name)), volume);
+
+    RecordingHost recorder;
+    Host host = recorder.host();
+    WeldState state;
+    state.first_volume_path = split.out_file(made.first_volume_name);
+    state.output_path = split.folder.file("welded.txt");
+    ASSERT_EQ(load_first_volume(&state, &host), 0) << recorder.texts();
+    ASSERT_EQ(weld_package(&state, &host), kWeldDone) << recorder.texts();
+    uint32_t source_crc = 0, welded_crc = 0;
+    uint64_t source_size = 0, welded_size = 0;
+    ASSERT_TRUE(file_crc32(split.settings.sourceFile, &source_crc, &source_size));
+    ASSERT_TRUE(file_crc32(state.output_path, &welded_crc, &welded_size));
+    EXPECT_EQ(welded_size, size);
+    EXPECT_EQ(source_size, size);
+    EXPECT_EQ(welded_crc, source_crc);
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace morvanta
+#endif

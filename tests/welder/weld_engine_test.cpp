@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "package/paths.h"
+#include "package/volume_reader.h"
 #include "tests/welder/weld_support.h"
 
 namespace morvanta {
@@ -21,18 +25,30 @@ struct FaultyFiles {
     static int writes_left;  // writes that succeed before every further one fails; -1: all succeed
     static bool fail_size, fail_read;
     static std::vector<std::string> opened;
+    // Reads of the file at this path that take the byte at this offset fail (empty: none do).
+    static std::string fail_reads_of;
+    static uint64_t fail_reads_at;
+    static std::map<FileHandle, std::string> paths;
+    static uint64_t position;  // of the file last read or sought
 
     static void reset() {
         writes_left = -1;
         fail_size = fail_read = false;
         opened.clear();
+        fail_reads_of.clear();
     }
     static const FileOps *ops() {
         static FileOps ops = [] {
             FileOps o = native_file_ops();
             o.open_read = [](const char *path) {
                 opened.push_back(path);
-                return native_file_ops().open_read(path);
+                FileHandle f = native_file_ops().open_read(path);
+                paths[f] = path;
+                return f;
+            };
+            o.seek = [](FileHandle f, uint64_t offset) {
+                position = offset;
+                return native_file_ops().seek(f, offset);
             };
             o.write = [](FileHandle f, const void *b, uint32_t n) {
                 if (writes_left == 0) return false;
@@ -40,7 +56,13 @@ struct FaultyFiles {
                 return native_file_ops().write(f, b, n);
             };
             o.size = [](FileHandle f, uint64_t *s) { return !fail_size && native_file_ops().size(f, s); };
-            o.read = [](FileHandle f, void *b, uint32_t n) { return !fail_read && native_file_ops().read(f, b, n); };
+            o.read = [](FileHandle f, void *b, uint32_t n) {
+                if (!fail_reads_of.empty() && paths[f] == fail_reads_of && position <= fail_reads_at &&
+                    position + n > fail_reads_at)
+                    return false;
+                position += n;
+                return !fail_read && native_file_ops().read(f, b, n);
+            };
             return o;
         }();
         return &ops;
@@ -50,6 +72,10 @@ int FaultyFiles::writes_left = -1;
 bool FaultyFiles::fail_size = false;
 bool FaultyFiles::fail_read = false;
 std::vector<std::string> FaultyFiles::opened;
+std::string FaultyFiles::fail_reads_of;
+uint64_t FaultyFiles::fail_reads_at = 0;
+std::map<FileHandle, std::string> FaultyFiles::paths;
+uint64_t FaultyFiles::position = 0;
 
 class WeldTest : public ::testing::Test {
 protected:
@@ -138,6 +164,99 @@ TEST_F(WeldTest, EveryPackageShapeWeldsBackByteForByte) {
         EXPECT_EQ(recorder.progress, c.size);
     }
     EXPECT_EQ(recorder.texts(), "");
+}
+
+// A stub of its kind: a program ("MZ") or a pseudo ZIP file ("PK").
+Bytes stub_of(const char *kind, size_t size) {
+    Bytes bytes = pattern(size, 9);
+    std::replace(bytes.begin(), bytes.end(), uint8_t('|'), uint8_t('-'));  // no magic's first character
+    bytes[0] = uint8_t(kind[0]);
+    bytes[1] = uint8_t(kind[1]);
+    return bytes;
+}
+
+// Volumes are read a piece at a time, whatever their dress: a first stub
+// larger than the header window, with the magic across the window's end;
+// chunks of several pieces; a header larger than the window.
+TEST_F(WeldTest, EveryDressStreamsVolumesLargerThanAPiece) {
+    struct Dress {
+        const char *label;
+        Bytes first_stub, next_stub;
+    };
+    const Dress dresses[] = {
+        {"bare", {}, {}},
+        {"stub first volume, bare next", stub_of("MZ", kHeaderWindow - 10), {}},
+        {"tiny-program next volumes", stub_of("MZ", kHeaderWindow - 10), stub_of("MZ", 1500)},
+        {"pseudo-ZIP next volumes", stub_of("PK", 200), stub_of("PK", kHeaderWindow + 3000)},
+    };
+    for (const Dress &d : dresses) {
+        for (const char *password : {static_cast<const char *>(nullptr), "s3cret"}) {
+            SCOPED_TRACE(std::string(d.label) + (password ? ", encrypted" : ""));
+            TempFolder here;
+            PackagePlan plan;
+            plan.source = pattern(2 * kReadPiece + 90000, 4);
+            plan.chunks = {kReadPiece + 5000, kReadPiece + 5000, 80000};
+            plan.first_stub = d.first_stub;
+            plan.next_stub = d.next_stub;
+            plan.password = password;
+            plan.leftside = pattern(kHeaderWindow, 6);  // a full header larger than the window
+            std::string first = write_package(here, plan);
+
+            WeldState fresh;
+            fresh.files = FaultyFiles::ops();
+            fresh.first_volume_path = first;
+            fresh.output_path = here.file("welded.doc");
+            ASSERT_EQ(load_first_volume(&fresh, &host), 0) << recorder.texts();
+            fresh.password = password ? password : "";
+            EXPECT_EQ(weld_package(&fresh, &host), kWeldDone) << recorder.texts();
+            EXPECT_TRUE(load_bytes(here.file("welded.doc")) == plan.source);
+
+            std::vector<VolumeReport> reports;
+            EXPECT_EQ(verify_package(&fresh, &host, &reports), kWeldDone);
+            EXPECT_EQ(reports.size(), 3u);
+        }
+    }
+    EXPECT_EQ(recorder.texts(), "");
+}
+
+// A read that fails inside a chunk ends the process, leaving what the weld
+// left when each volume was read whole before its chunk was written: the
+// checked chunks before it, and no output at all when the first volume
+// could not be read (its load failed then).
+TEST_F(WeldTest, ReadFailureInsideAChunkKeepsTheCheckedChunksOnly) {
+    for (size_t failing : {size_t(0), size_t(1)}) {
+        for (const char *password : {static_cast<const char *>(nullptr), "pw"}) {
+            SCOPED_TRACE(std::to_string(failing + 1) + (password ? ", encrypted" : ""));
+            TempFolder here;
+            PackagePlan plan;
+            plan.source = pattern(3 * kReadPiece, 5);
+            plan.chunks = {kReadPiece + 100, 2 * kReadPiece - 100};
+            plan.first_stub = stub(1);
+            plan.password = password;
+            std::string first = write_package(here, plan);
+            state.first_volume_path = first;
+            state.output_path = here.file("out.bin");
+            ASSERT_EQ(load_first_volume(&state, &host), 0);
+            state.password = password ? password : "";
+
+            FaultyFiles::fail_reads_of = here.file(volume_name(plan, failing));
+            // In the chunk's second piece (a bare next volume's chunk starts after the magic and a zero byte).
+            FaultyFiles::fail_reads_at = (failing == 0 ? state.data_offset : kMagicLength + 1) + kReadPiece + 50;
+            try {
+                weld_package(&state, &host);
+                ADD_FAILURE() << "the weld went on";
+            } catch (const FatalEnd &end) {
+                EXPECT_STREQ(end.what(), "Cannot read the volume!\nPlease check your disk for errors!");
+            }
+            FaultyFiles::fail_reads_of.clear();
+            if (failing == 0) {
+                EXPECT_FALSE(exists(here.file("out.bin")));
+            } else {
+                EXPECT_TRUE(load_bytes(here.file("out.bin")) ==
+                            Bytes(plan.source.begin(), plan.source.begin() + plan.chunks[0]));
+            }
+        }
+    }
 }
 
 TEST_F(WeldTest, WrongPasswordFailsTheCrcAndLeavesNoOutput) {

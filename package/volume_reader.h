@@ -1,0 +1,63 @@
+// A volume read in pieces through one fixed buffer, shared by the weld and the
+// extraction engines: however large a volume (up to 4 GiB - 1), a reader holds
+// its buffer, a header and a tail. Stub-friendly: no library containers, no
+// exceptions; failures are results.
+#pragma once
+
+#include <cstdint>
+
+#include "package/constants.h"
+#include "platform/file.h"
+
+namespace morvanta {
+
+// The piece a chunk is read, unscrambled, checked and handed on in.
+constexpr uint32_t kReadPiece = 256 * 1024;
+// The piece the magic and a next volume's message end are searched in; the
+// first such piece is the window at the start of a volume.
+constexpr uint32_t kHeaderWindow = 64 * 1024;
+// A volume's tail: its next-volume name record and its checksum trailer.
+constexpr uint32_t kTailSize = kNameRecordSize + kTrailerSize;
+
+struct VolumeFile {
+    const FileOps *files = nullptr;
+    FileHandle handle = nullptr;  // null while no volume is open
+    uint32_t size = 0;
+    uint8_t *buffer = nullptr;  // kReadPiece bytes, kept from volume to volume
+};
+
+// Opens path for reading (closing the volume open before); false when it
+// cannot be opened. With info, tells which file it is (unidentified where
+// that is unknown).
+bool open_volume_file(VolumeFile *volume, const FileOps &files, const char *path, FileInfo *info);
+// Takes the open volume's size; false when it is unknown or over 4 GiB - 1.
+bool measure_volume(VolumeFile *volume);
+// Has the buffer ready; false when memory cannot be had.
+bool ready_volume_buffer(VolumeFile *volume);
+void close_volume_file(VolumeFile *volume);
+// Closes the volume and frees the buffer.
+void free_volume_file(VolumeFile *volume);
+
+// count bytes at offset; false when they lie past the end or cannot be read.
+bool read_volume_bytes(VolumeFile *volume, uint32_t offset, void *out, uint32_t count);
+
+enum class VolumeSearch { Found, NotFound, ReadFailed };
+// The first data-block magic in the volume, searched a window at a time; a
+// magic across two windows is found too.
+VolumeSearch find_volume_magic(VolumeFile *volume, uint32_t *offset);
+// The first zero byte at or after from (a next volume's message end).
+VolumeSearch find_volume_zero(VolumeFile *volume, uint32_t from, uint32_t *offset);
+
+// The volume's last min(size, kTailSize) bytes, in tail[0..*count).
+bool read_volume_tail_bytes(VolumeFile *volume, uint8_t tail[kTailSize], uint32_t *count);
+
+enum class HeaderRead { Ok, ReadFailed, OutOfMemory };
+// The header after a magic at magic_offset, into a new malloc'd block: a short
+// header (at most its two numbers and a 261-byte name), or a full header whose
+// length its length fields tell, read whole once that is known. A full header
+// whose lengths run past the end of the volume gives the bytes up to the end
+// of the window, for the parser to refuse.
+HeaderRead read_volume_header(VolumeFile *volume, uint32_t magic_offset, bool full, uint8_t **bytes,
+                              uint32_t *count);
+
+}  // namespace morvanta

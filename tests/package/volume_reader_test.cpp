@@ -1,0 +1,259 @@
+// The volume reader on files: the magic and a message's end found across the
+// search windows, headers larger than the window, tails of short files, and
+// the chunk pass reading its pieces through one buffer.
+#include "package/volume_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "package/chunk_pass.h"
+#include "package/crc16.h"
+#include "tests/package/volume_builder.h"
+#include "tests/support/temp_folder.h"
+
+namespace morvanta {
+namespace test {
+namespace {
+
+// A file of the given bytes, open in a reader with its buffer ready.
+class ReaderTest : public ::testing::Test {
+protected:
+    void open(const Bytes &bytes, const FileOps &files = native_file_ops()) {
+        free_volume_file(&volume);
+        ASSERT_TRUE(write_bytes(folder.file("volume"), bytes));
+        ASSERT_TRUE(open_volume_file(&volume, files, folder.file("volume").c_str(), nullptr));
+        ASSERT_TRUE(measure_volume(&volume));
+        ASSERT_EQ(volume.size, bytes.size());
+        ASSERT_TRUE(ready_volume_buffer(&volume));
+    }
+    ~ReaderTest() override { free_volume_file(&volume); }
+
+    TempFolder folder;
+    VolumeFile volume;
+};
+
+// Filler that holds neither a zero byte nor the magic's first character.
+Bytes filler(size_t size) { return Bytes(size, 'x'); }
+
+TEST_F(ReaderTest, MagicIsFoundWhereverItLies) {
+    const uint32_t w = kHeaderWindow, overlap = kMagicLength - 1;
+    struct Case {
+        const char *label;
+        uint32_t at;  // where the magic starts
+    };
+    const Case cases[] = {
+        {"at the start", 0},
+        {"ends the first window", w - kMagicLength},
+        {"across the first window's end", w - 10},
+        {"starts where the second window starts", w - overlap},
+        {"just after the overlap", w + 1},
+        {"across a later window's end", 3 * (w - overlap) + w - 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Bytes bytes = filler(c.at);
+        Bytes magic = magic_bytes();
+        bytes.insert(bytes.end(), magic.begin(), magic.end());
+        bytes.resize(bytes.size() + 300, 'y');
+        bytes.insert(bytes.end(), magic.begin(), magic.end());  // a later one is not taken
+        open(bytes);
+        uint32_t offset = 0;
+        ASSERT_EQ(find_volume_magic(&volume, &offset), VolumeSearch::Found);
+        EXPECT_EQ(offset, c.at);
+    }
+}
+
+TEST_F(ReaderTest, NoMagicWithoutAllOfIt) {
+    Bytes magic = magic_bytes();
+    const size_t sizes[] = {0, 26, kHeaderWindow, 2 * kHeaderWindow + 77};
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        Bytes bytes = filler(size);
+        // All but the magic's last byte at the very end.
+        if (size >= kMagicLength) std::copy(magic.begin(), magic.end() - 1, bytes.end() - (kMagicLength - 1));
+        open(bytes);
+        uint32_t offset = 0;
+        EXPECT_EQ(find_volume_magic(&volume, &offset), VolumeSearch::NotFound);
+    }
+}
+
+TEST_F(ReaderTest, MessageEndIsFoundInAnyWindow) {
+    const uint32_t zeros[] = {100, kHeaderWindow - 1, kHeaderWindow, 2 * kHeaderWindow + 5};
+    for (uint32_t zero : zeros) {
+        SCOPED_TRACE(zero);
+        Bytes bytes = filler(zero + 50);
+        bytes[zero] = 0;
+        open(bytes);
+        uint32_t offset = 0;
+        ASSERT_EQ(find_volume_zero(&volume, 40, &offset), VolumeSearch::Found);
+        EXPECT_EQ(offset, zero);
+        EXPECT_EQ(find_volume_zero(&volume, zero + 1, &offset), VolumeSearch::NotFound);
+    }
+}
+
+TEST_F(ReaderTest, TailIsTheLastBytesOfAnyFile) {
+    for (size_t size : {size_t(0), size_t(2), size_t(kTailSize), size_t(5000)}) {
+        SCOPED_TRACE(size);
+        Bytes bytes = pattern(size, 3);
+        open(bytes);
+        uint8_t tail[kTailSize];
+        uint32_t count = 0;
+        ASSERT_TRUE(read_volume_tail_bytes(&volume, tail, &count));
+        ASSERT_EQ(count, size < kTailSize ? size : kTailSize);
+        EXPECT_TRUE(Bytes(tail, tail + count) == Bytes(bytes.end() - count, bytes.end()));
+    }
+}
+
+// A first volume with a stub and a full header whose pictures pass the window.
+Bytes first_volume(size_t stub, size_t picture, const Bytes &chunk) {
+    VolumeParts parts;
+    parts.stub = filler(stub);
+    parts.chunk = chunk;
+    Bytes image = pattern(picture, 5);
+    HeaderFields fields;
+    fields.source_file_name = "big.bin";
+    fields.leftside_image = image.data();
+    fields.leftside_image_size = uint32_t(image.size());
+    return compose_first_volume(parts, fields, 1);
+}
+
+TEST_F(ReaderTest, FullHeaderIsReadWholeOnceItsLengthIsKnown) {
+    for (size_t picture : {size_t(5174), size_t(3 * kHeaderWindow)}) {
+        SCOPED_TRACE(picture);
+        open(first_volume(kHeaderWindow + 100, picture, pattern(1000, 2)));
+        uint32_t magic = 0;
+        ASSERT_EQ(find_volume_magic(&volume, &magic), VolumeSearch::Found);
+        EXPECT_EQ(magic, kHeaderWindow + 100);
+        uint8_t *bytes = nullptr;
+        uint32_t count = 0;
+        ASSERT_EQ(read_volume_header(&volume, magic, true, &bytes, &count), HeaderRead::Ok);
+        PackageHeader header;
+        EXPECT_EQ(parse_full_header(bytes, count, HeaderDetail::All, &header), ParseResult::Ok);
+        EXPECT_EQ(header.header_length, count);  // exactly the header, nothing of the chunk
+        EXPECT_STREQ(header.source_file_name, "big.bin");
+        EXPECT_EQ(header.leftside_image_size, picture);
+        free_package_header(&header);
+        std::free(bytes);
+    }
+}
+
+TEST_F(ReaderTest, HeaderPastTheEndIsLeftToTheParserToRefuse) {
+    Bytes bytes = filler(500);
+    Bytes magic = magic_bytes();
+    bytes.insert(bytes.end(), magic.begin(), magic.end());
+    uint8_t n[4];
+    write_u32(n, 1);
+    bytes.insert(bytes.end(), n, n + 4);
+    write_u32(n, 0x7FFFFFFF);  // a source name length far past the end
+    bytes.insert(bytes.end(), n, n + 4);
+    bytes.resize(bytes.size() + 2 * kHeaderWindow, 'a');
+    open(bytes);
+    uint8_t *header_bytes = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(read_volume_header(&volume, 500, true, &header_bytes, &count), HeaderRead::Ok);
+    EXPECT_EQ(count, kHeaderWindow);
+    PackageHeader header;
+    EXPECT_EQ(parse_full_header(header_bytes, count, HeaderDetail::All, &header), ParseResult::Malformed);
+    std::free(header_bytes);
+
+    // A short header: its numbers and a name of at most 260 bytes.
+    ASSERT_EQ(read_volume_header(&volume, 500, false, &header_bytes, &count), HeaderRead::Ok);
+    EXPECT_EQ(count, 8 + kNameRecordSize);
+    std::free(header_bytes);
+}
+
+#ifndef _WIN32
+// The largest volume, as a sparse file: its size, its tail and reads at its
+// end are taken without wrapping around 32 bits; one byte more is refused.
+TEST_F(ReaderTest, VolumesUpTo4GiBMinusOneByte) {
+    const std::string path = folder.file("large");
+    ASSERT_TRUE(write_bytes(path, Bytes()));
+    std::error_code error;
+    std::filesystem::resize_file(path, UINT32_MAX, error);
+    if (error) GTEST_SKIP() << "no sparse file here";
+    ASSERT_TRUE(open_volume_file(&volume, native_file_ops(), path.c_str(), nullptr));
+    ASSERT_TRUE(measure_volume(&volume));
+    EXPECT_EQ(volume.size, UINT32_MAX);
+    uint8_t tail[kTailSize];
+    uint32_t count = 0;
+    ASSERT_TRUE(read_volume_tail_bytes(&volume, tail, &count));
+    EXPECT_EQ(count, kTailSize);
+    uint8_t end[10];
+    EXPECT_TRUE(read_volume_bytes(&volume, UINT32_MAX - 10, end, 10));
+    EXPECT_FALSE(read_volume_bytes(&volume, UINT32_MAX - 10, end, 11));
+    EXPECT_FALSE(read_volume_bytes(&volume, UINT32_MAX, end, 1));
+
+    close_volume_file(&volume);
+    std::filesystem::resize_file(path, uint64_t(UINT32_MAX) + 1, error);
+    ASSERT_FALSE(error);
+    ASSERT_TRUE(open_volume_file(&volume, native_file_ops(), path.c_str(), nullptr));
+    EXPECT_FALSE(measure_volume(&volume));
+}
+#endif
+
+// Reads that fail from a given offset of the file on.
+struct FailingReads {
+    static uint64_t fail_from;
+    static uint64_t position;
+    static const FileOps &ops() {
+        static FileOps ops = [] {
+            FileOps o = native_file_ops();
+            o.seek = [](FileHandle f, uint64_t offset) {
+                position = offset;
+                return native_file_ops().seek(f, offset);
+            };
+            o.read = [](FileHandle f, void *b, uint32_t n) {
+                if (position + n > fail_from) return false;
+                position += n;
+                return native_file_ops().read(f, b, n);
+            };
+            return o;
+        }();
+        return ops;
+    }
+};
+uint64_t FailingReads::fail_from = UINT64_MAX;
+uint64_t FailingReads::position = 0;
+
+TEST_F(ReaderTest, ChunkPassReadsPiecesAndStopsAtAFailedRead) {
+    const uint32_t length = 2 * kReadPiece + 1234, offset = 99;
+    Bytes plain = pattern(length, 8);
+    Bytes scrambled = plain;
+    const Key key = make_key("pass word");
+    scramble(key, scrambled.data(), length);
+    Bytes file = filler(offset);
+    file.insert(file.end(), scrambled.begin(), scrambled.end());
+    file.resize(file.size() + 10, 'z');
+
+    struct Taken {
+        Bytes bytes;
+        int pieces = 0;
+    } taken;
+    auto sink = [](void *context, const uint8_t *piece, uint32_t n) {
+        Taken *t = static_cast<Taken *>(context);
+        t->bytes.insert(t->bytes.end(), piece, piece + n);
+        ++t->pieces;
+        return 0;
+    };
+    FailingReads::fail_from = UINT64_MAX;
+    open(file, FailingReads::ops());
+    int code = 0;
+    uint16_t crc = 0;
+    ASSERT_TRUE(pass_chunk(&volume, offset, length, &key, sink, &taken, &code, &crc));
+    EXPECT_EQ(crc, crc16(0, plain.data(), length));
+    EXPECT_EQ(taken.pieces, 3);
+    EXPECT_TRUE(taken.bytes == plain);
+
+    // A read failure inside the second piece: the first piece only was handed on.
+    taken = Taken();
+    FailingReads::fail_from = offset + kReadPiece + 10;
+    EXPECT_FALSE(pass_chunk(&volume, offset, length, &key, sink, &taken, &code, &crc));
+    EXPECT_EQ(taken.pieces, 1);
+    FailingReads::fail_from = UINT64_MAX;
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace morvanta
