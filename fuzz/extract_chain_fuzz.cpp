@@ -1,5 +1,5 @@
 // The extractor's own chain walk over volumes held in memory: its first
-// volume read as its own file, then extract_package in plain mode into an
+// volume loaded as its own file and its header read, then extract_package in plain mode into an
 // output in memory (ZIP mode stops at the temporary file, which memory files
 // do not make). A missing volume is not retried, which ends the extractor.
 #include <cstdio>
@@ -14,20 +14,17 @@ using namespace morvanta;
 
 namespace {
 
-void extract(const fuzz::MemoryFiles &files, const fuzz::Bytes &first, const char *password) {
+void extract(const fuzz::MemoryFiles &files, const char *password) {
     Host host = fuzz::answering_host();
     ExtractorState state;
     state.files = &files.ops();
     std::snprintf(state.own_folder, sizeof state.own_folder, "%s/", fuzz::kMemoryFolder);
     std::snprintf(state.own_file_name, sizeof state.own_file_name, "%s", fuzz::kFirstVolumeName);
-    state.image = static_cast<uint8_t *>(std::malloc(first.size() ? first.size() : 1));
-    if (!state.image) return;
-    if (!first.empty()) std::memcpy(state.image, first.data(), first.size());
-    state.image_size = uint32_t(first.size());
     ExtractorTexts texts;
     set_preview_folders(&texts.values);
     try {
-        if (read_own_package(&state, &texts, &host) == SetupResult::Ok && set_password(&state, password)) {
+        if (load_own_file(&state, &host) && read_own_package(&state, &texts, &host) == SetupResult::Ok &&
+            set_password(&state, password)) {
             std::snprintf(state.extract_folder, sizeof state.extract_folder, "%s", fuzz::kMemoryFolder);
             std::snprintf(state.output_file_name, sizeof state.output_file_name, "%s", fuzz::MemoryFiles::kOutputName);
             int code = extract_package(&state, &host);
@@ -45,9 +42,7 @@ void extract(const fuzz::MemoryFiles &files, const fuzz::Bytes &first, const cha
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size - 1 > UINT32_MAX) return 0;
-    std::vector<fuzz::MemoryFile> volumes = fuzz::split_chain(data + 1, size - 1);
-    const fuzz::Bytes first = volumes[0].bytes;
-    fuzz::MemoryFiles files(std::move(volumes));
-    extract(files, first, fuzz::chain_password(data[0]));
+    fuzz::MemoryFiles files(fuzz::split_chain(data + 1, size - 1));
+    extract(files, fuzz::chain_password(data[0]));
     return 0;
 }

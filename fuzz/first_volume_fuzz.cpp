@@ -1,6 +1,8 @@
 // The first volume as the welder and the extractor read it: the data-block
 // search, both header forms and both levels of detail, and what the extractor
-// window makes of its own file (texts expanded, folder proposed).
+// window makes of its own file (loaded from memory files; texts expanded,
+// folder proposed).
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,22 +40,25 @@ void parse_headers(const uint8_t *bytes, uint32_t size) {
 }
 
 void read_as_extractor(const uint8_t *data, uint32_t size) {
+    fuzz::MemoryFiles files({{"report - 01.exe", fuzz::Bytes(data, data + size)}});
     ExtractorState state;
-    std::strcpy(state.own_folder, "/home/user/downloads/");
+    state.files = &files.ops();
+    std::snprintf(state.own_folder, sizeof state.own_folder, "%s/", fuzz::kMemoryFolder);
     std::strcpy(state.own_file_name, "report - 01.exe");
-    state.image = static_cast<uint8_t *>(std::malloc(size ? size : 1));
-    if (!state.image) return;
-    if (size) std::memcpy(state.image, data, size);
-    state.image_size = size;
     ExtractorTexts texts;
     set_preview_folders(&texts.values);
     Host host = fuzz::answering_host();
-    if (read_own_package(&state, &texts, &host) == SetupResult::Ok) {
-        char field[2 * kMaxPath + 2];
-        path_field_text(state, field);
-        SpecialValues values = texts.values;
-        read_path_field(&state, &values, texts.header.default_extract_path);
-        if (state.data_offset > size) fuzz::fail("the extractor's data offset past its file");
+    try {
+        if (!load_own_file(&state, &host)) fuzz::fail("the own file's path refused");
+        if (read_own_package(&state, &texts, &host) == SetupResult::Ok) {
+            char field[2 * kMaxPath + 2];
+            path_field_text(state, field);
+            SpecialValues values = texts.values;
+            read_path_field(&state, &values, texts.header.default_extract_path);
+            if (state.data_offset > size) fuzz::fail("the extractor's data offset past its file");
+        }
+    } catch (const fuzz::FatalEnd &) {
+        // Out of memory: the extractor would end here.
     }
     free_extractor_texts(&texts);
     free_extractor_state(&state);
@@ -68,10 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (find_data_block(data, n, &magic) && (magic > n || n - magic < kMagicLength))
         fuzz::fail("a magic found past the end");
     parse_headers(data, n);
-    try {
-        read_as_extractor(data, n);
-    } catch (const fuzz::FatalEnd &) {
-        // Out of memory: the extractor would end here.
-    }
+    read_as_extractor(data, n);
     return 0;
 }

@@ -68,8 +68,9 @@ private:
 };
 
 // Files of one folder, kMemoryFolder, held in memory: the volumes a target
-// reads and the one output it writes. Every operation the table has beyond
-// these goes to the operating system, where nothing lies under that folder.
+// reads and the one output it writes. Every operation on an open file is
+// memory's own; an operation on paths that the table may gain later goes to
+// the operating system, where nothing lies under that folder.
 constexpr char kMemoryFolder[] = "/morvanta-fuzz-memory";
 
 struct MemoryFile {
@@ -123,7 +124,15 @@ public:
             *info = identity(static_cast<Handle *>(f)->index);
             return true;
         };
-        ops_.create_temp = [](const char *, const char *, char *) { return false; };
+        ops_.create_temp = [](const char *, const char *, bool, char *) { return false; };
+        ops_.rename = [](const char *, const char *, bool) { return false; };
+        ops_.truncate = [](FileHandle f, uint64_t size) {
+            Handle *h = static_cast<Handle *>(f);
+            MemoryFiles *self = current();
+            if (h->index != self->output_index() || size > self->output_.size()) return false;
+            self->output_.resize(size_t(size));
+            return true;
+        };
     }
     ~MemoryFiles() { current() = nullptr; }
     MemoryFiles(const MemoryFiles &) = delete;

@@ -212,6 +212,7 @@ void packages(const fs::path &work) {
     for (const PackageKind &kind : kinds) {
         std::vector<fuzz::MemoryFile> volumes = split(work / kind.label, kind);
         put("first_volume", kind.label, volumes[0].bytes);
+        put("volume_reader", kind.label, volumes[0].bytes);
         for (size_t i = 1; i < volumes.size(); ++i)
             put("next_volume", std::string(kind.label) + "-" + std::to_string(i + 1), volumes[i].bytes);
         put("weld_chain", kind.label, fuzz::join_chain(kind.password_flag, volumes));
@@ -223,6 +224,30 @@ void packages(const fs::path &work) {
             put("weld_chain", std::string(kind.label) + "-missing-last", fuzz::join_chain(kind.password_flag, short_chain));
         }
     }
+}
+
+// Volumes whose magic, or whose message end, lies across the reader's first
+// window (64 KiB), and a full header that runs past it.
+void long_volumes(const fs::path &work) {
+    PackageKind kind{"long-header", StubMode::Executable, StubMode::Executable, nullptr, 0, 5000, true, false};
+    std::vector<fuzz::MemoryFile> volumes = split(work / "long", kind);
+    const size_t window = 64 * 1024;
+    uint8_t magic[kMagicLength];
+    form_magic(magic);
+    for (size_t before : {window - 10, window - kMagicLength, window - 5000}) {
+        Bytes v = pattern(before, 31);
+        for (auto &b : v) b = b == 0 ? 1 : b;  // no zero byte, no stray magic
+        v.insert(v.end(), magic, magic + kMagicLength);
+        const char message[] = "Please run the first volume of the package!";
+        v.insert(v.end(), message, message + sizeof message);
+        Bytes rest = pattern(3000, 32);
+        v.insert(v.end(), rest.begin(), rest.end());
+        put("volume_reader", "magic-at-" + std::to_string(before), v);
+    }
+    // The split package's first volume behind a stub that puts its header across the window.
+    Bytes v = pattern(window - 6000, 33);
+    v.insert(v.end(), volumes[0].bytes.begin(), volumes[0].bytes.end());
+    put("volume_reader", "header-across-window", v);
 }
 
 void zips() {
@@ -321,6 +346,7 @@ void dictionaries() {
     volume += entry("name_record_end", Bytes(kNameRecordSize, 0));
     volume += entry("exe_name", text_bytes("report - 02.exe"));
     write("first_volume", volume);
+    write("volume_reader", volume);
     write("next_volume", volume);
     write("extract_chain", volume + entry("separator", Bytes(fuzz::kVolumeSeparator, fuzz::kVolumeSeparator + fuzz::kVolumeSeparatorLength)));
     write("weld_chain", volume + entry("separator", Bytes(fuzz::kVolumeSeparator, fuzz::kVolumeSeparator + fuzz::kVolumeSeparatorLength)) +
@@ -354,6 +380,7 @@ int main(int argc, char **argv) {
     fs::remove_all(g_out / "seeds");
     const fs::path work = g_out / "seed-work";
     packages(work);
+    long_volumes(work);
     zips();
     pictures();
     recovery(work);
