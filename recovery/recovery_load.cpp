@@ -16,6 +16,9 @@ namespace {
 
 constexpr size_t kWindow = 1 << 20;
 constexpr uint64_t kMaxHeldBody = 64 * 1024 * 1024;  // larger bodies (recovery slices) are hashed, not held
+// Checks and repairs hold whole slices in memory: a set of larger slices (four
+// times what this tool makes) is not taken.
+constexpr uint64_t kMaxReadSliceSize = 256 * 1024 * 1024;
 
 struct Partial {
     bool has_main = false;
@@ -75,7 +78,7 @@ void take_packet(const std::string &path, uint64_t offset, const uint8_t *header
     switch (par2_type_of(header + 48)) {
     case Par2PacketType::Main:
         if (!p.has_main && par2_read_main(body.data(), body.size(), &p.slice_size, &p.ids) &&
-            md5(body.data(), body.size()) == set_id)
+            p.slice_size <= kMaxReadSliceSize && md5(body.data(), body.size()) == set_id)
             p.has_main = true;
         break;
     case Par2PacketType::FileDescription: {

@@ -219,6 +219,10 @@ TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
         {"absolute with a backslash", {{"\\escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
         {"drive colon", {{"C:escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
         {"name over 260 characters", {{std::string(300, 'n'), pattern(5, 2)}}, kExtractCannotUnpack},
+        // A 5-byte stored entry that states 3.75 GB: refused when its bytes
+        // run out, nothing kept (it once took that much memory first).
+        {"stored entry stating more than it holds", {{"big.txt", pattern(5, 2), false, 0xF0000000u}},
+         kExtractCannotUnpack},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);

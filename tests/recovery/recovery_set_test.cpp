@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <cstring>
 #include <map>
 
 #include "support/temp_folder.h"
@@ -166,6 +167,64 @@ TEST_F(RecoverySetTest, FindsNoSetForAnotherFile) {
     RecoverySet set;
     std::string path;
     EXPECT_EQ(load_recovery_set(folder_.path(), "other - 01.mrv", nullptr, &set, &path), RecoveryError::NoRecoverySet);
+}
+
+// Gives the main packet of every recovery file in folder this slice size, and
+// every packet the set ID and hash that fit it, as a hostile creator would.
+void restate_slice_size(const std::string &folder, uint64_t slice_size) {
+    std::map<std::string, Bytes> files;
+    for (const auto &entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".par2") files[entry.path().string()] = test::load_bytes(entry.path().string());
+    auto packets = [](const Bytes &b) {
+        std::vector<size_t> at;
+        for (size_t i = 0; i + kPar2HeaderSize <= b.size(); ++i)
+            if (std::memcmp(b.data() + i, kPar2Magic, 8) == 0 && read_le64(b.data() + i + 8) <= b.size() - i) at.push_back(i);
+        return at;
+    };
+    Md5Digest set_id{};
+    for (auto &file : files)
+        for (size_t i : packets(file.second)) {
+            uint8_t *packet = file.second.data() + i;
+            if (par2_type_of(packet + 48) != Par2PacketType::Main) continue;
+            put_le64(packet + kPar2HeaderSize, slice_size);
+            set_id = md5(packet + kPar2HeaderSize, size_t(read_le64(packet + 8)) - kPar2HeaderSize);
+        }
+    for (auto &file : files) {
+        for (size_t i : packets(file.second)) {
+            uint8_t *packet = file.second.data() + i;
+            std::memcpy(packet + 32, set_id.data(), 16);
+            Md5Digest hash = md5(packet + 32, size_t(read_le64(packet + 8)) - 32);
+            std::memcpy(packet + 16, hash.data(), 16);
+        }
+        ASSERT_TRUE(test::write_bytes(file.first, file.second));
+    }
+}
+
+// Found by fuzzing: a set whose main packet states a slice of 2^62 bytes,
+// every hash made to fit, made the check take that much memory (and a 32-bit
+// build cut the size to size_t, then read whole slices into the cut buffer).
+TEST_F(RecoverySetTest, SetsOfSlicesTooLargeToHoldAreNotTaken) {
+    for (uint64_t slice_size : {uint64_t(1) << 62, (uint64_t(1) << 32) + 4, uint64_t(512) << 20}) {
+        SCOPED_TRACE(slice_size);
+        for (const auto &entry : fs::directory_iterator(folder_.path()))
+            if (entry.path().extension() == ".par2") fs::remove(entry.path());
+        ASSERT_EQ(create(10).error, RecoveryError::None);
+        restate_slice_size(folder_.path(), slice_size);
+        RecoverySet set;
+        std::string path;
+        EXPECT_EQ(load_recovery_set(folder_.path(), names_[0], nullptr, &set, &path), RecoveryError::NoRecoverySet);
+    }
+    // The same rewrite with the slice size the set has is taken: the test's
+    // hashes are right.
+    for (const auto &entry : fs::directory_iterator(folder_.path()))
+        if (entry.path().extension() == ".par2") fs::remove(entry.path());
+    CreateOutcome made = create(10);
+    ASSERT_EQ(made.error, RecoveryError::None);
+    restate_slice_size(folder_.path(), made.slice_size);
+    SetCheck check;
+    RepairOutcome outcome;
+    EXPECT_EQ(repair(&check, &outcome), RecoveryError::None);
+    EXPECT_TRUE(check.all_good());
 }
 
 TEST(SliceSize, FewSlicesPerFileWhenThereAreFewFilesOneWhenMany) {
