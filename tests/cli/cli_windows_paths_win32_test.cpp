@@ -19,9 +19,17 @@ DWORD run_tool(const std::string &arguments) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &process))
+    // Wine may refuse a new process for a moment on a loaded machine: that is
+    // no fault of the tool, so a refused start is tried once more.
+    bool started = false;
+    for (int attempt = 0; attempt < 2 && !started; ++attempt) {
+        started = CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                 nullptr, &startup, &process) != 0;
+    }
+    if (!started) {
+        ADD_FAILURE() << "cannot start the tool (error " << GetLastError() << "): " << line;
         return DWORD(-1);
+    }
     WaitForSingleObject(process.hProcess, 120000);
     DWORD code = DWORD(-1);
     GetExitCodeProcess(process.hProcess, &code);
