@@ -148,8 +148,11 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
                          printable(target).c_str());
         return kExitDone;
     case kExtractCannotCreateOutput:
-        print_error("cannot create '" + activity.last_write_path + "': " + activity.last_error +
-                    (state.auto_extract ? "; the entries before it stay, the temporary file is removed" : ""));
+        if (state.auto_extract)
+            print_error("cannot create '" + std::string(state.failed_path) + "': " + activity.last_error +
+                        "; the entries before it stay, the package's temporary file is removed");
+        else
+            print_error("cannot create '" + activity.last_write_path + "': " + activity.last_error);
         return kExitFailure;
     case kExtractWriteFailed:
         // A plain output keeps what was written before the failure; an entry
@@ -176,10 +179,22 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
         else if (terminal.declined) print_error("'" + target + "' was not overwritten");
         else print_error("cancelled");
         return kExitCancelled;
-    case kExtractCannotCreateFolder:
-        print_error("cannot create the folder '" + std::string(state.extract_folder) +
-                    "' or a folder of the archive (only one missing level is created)");
+    case kExtractCannotCreateFolder: {
+        const std::string failed = state.failed_path;
+        FileInfo info;
+        if (failed != state.extract_folder && native_file_ops().inspect(failed.c_str(), false, &info) &&
+            info.kind != FileKind::Folder)
+            print_error("cannot create the folder '" + failed + "': a " +
+                        (info.kind == FileKind::Link ? "link" : "file") +
+                        " of that name is in the way (a link is never followed); the entries before it stay");
+        else if (failed == state.extract_folder)
+            print_error("cannot create the folder '" + failed + "': " + activity.last_error +
+                        " (only its last level is created)");
+        else
+            print_error("cannot create the folder '" + failed + "': " + activity.last_error +
+                        "; the entries before it stay");
         return kExitFailure;
+    }
     case kExtractCannotUnpack:
         print_error("the welded file cannot be unpacked as a ZIP archive, or it holds an entry that would "
                     "lead outside the folder; nothing more was written");

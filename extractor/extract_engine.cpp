@@ -343,8 +343,10 @@ int extract_plain(ExtractorState *state, const Host *host) {
         text.add("The file \"").add(state->output_file_name).add("\" already exists.\nOverwrite it?");
         if (!host_confirm(host, "File already exists", text.c_str())) return kExtractCancelled;
     }
-    if (!files.folder_exists(state->extract_folder) && !files.create_folder(state->extract_folder))
+    if (!files.folder_exists(state->extract_folder) && !files.create_folder(state->extract_folder)) {
+        std::memcpy(state->failed_path, state->extract_folder, sizeof state->extract_folder);
         return kExtractCannotCreateFolder;
+    }
     Output out{&files, files.create_write(path), path};
     if (!out.file) return kExtractCannotCreateOutput;
     ChainEnd end = weld_chain(state, host, &out);

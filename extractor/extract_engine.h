@@ -50,6 +50,11 @@ struct ExtractorState {
     char entry_path[kTempPathSize] = {};
     FileHandle entry_file = nullptr;
 
+    // The file or folder a failure concerns: with kExtractCannotCreateFolder
+    // the folder that could not be made (or the file or link in its place),
+    // with kExtractCannotCreateOutput in ZIP mode the entry's file.
+    char failed_path[kMaxPath + 1] = {};
+
     // With kExtractOutputIsVolume: the name of the volume the output file is.
     char output_volume[kNameRecordSize] = {};
 };

@@ -85,12 +85,40 @@ bool create_entry_file(ExtractorState *state, const char *target) {
     return state->entry_file != nullptr;
 }
 
+// Creates the folders of an entry's target that are missing, from the extract
+// folder down: every level from `start` (the first character of the entry's
+// own part of target) up to the last separator, and with whole_path the
+// target itself. A level that is there must be a folder of its own: a link,
+// even one to a folder, or a file in the way ends it, so nothing is ever
+// written outside the extract folder. The level that failed goes to failed.
+bool make_entry_folders(const FileOps &files, const char *target, size_t start, bool whole_path,
+                        char failed[kMaxPath + 1]) {
+    char level[kMaxPath + 1];
+    const size_t length = std::strlen(target);
+    for (size_t end = start; end <= length; ++end) {
+        bool at_level = end < length ? is_path_separator(target[end]) : whole_path;
+        if (!at_level || end == start) continue;
+        std::memcpy(level, target, end);
+        level[end] = 0;
+        FileInfo info;
+        bool there = files.inspect ? files.inspect(level, false, &info) : files.folder_exists(level);
+        if (files.inspect ? there && info.kind == FileKind::Folder : there) continue;
+        if (!there && files.create_folder(level)) continue;
+        std::memcpy(failed, level, end + 1);
+        return false;
+    }
+    return true;
+}
+
 // Unpacks the open entry into its temporary file a piece at a time and checks
 // its CRC-32; the file is closed and complete when this returns kExtractDone.
 int unpack_entry(ExtractorState *state, const Host *host, unzFile zip, const char *target, uint32_t size,
                  uint8_t *piece) {
     const FileOps &files = files_of(state);
-    if (!create_entry_file(state, target)) return kExtractCannotCreateOutput;
+    if (!create_entry_file(state, target)) {
+        std::memcpy(state->failed_path, target, std::strlen(target) + 1);
+        return kExtractCannotCreateOutput;
+    }
     for (uint32_t done = 0; done < size;) {
         const uint32_t n = size - done < kEntryPiece ? size - done : kEntryPiece;
         int got = unzReadCurrentFile(zip, piece, n);
@@ -115,8 +143,10 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
     uint32_t steps = 1;  // the weld was the first step
     host_set_progress(host, steps);
 
-    if (!files.folder_exists(state->extract_folder) && !files.create_folder(state->extract_folder))
+    if (!files.folder_exists(state->extract_folder) && !files.create_folder(state->extract_folder)) {
+        std::memcpy(state->failed_path, state->extract_folder, sizeof state->extract_folder);
         return kExtractCannotCreateFolder;
+    }
 
     bool overwrite_all = false;
     PieceBuffer piece;
@@ -134,9 +164,12 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
         split_path(target, folder_entry ? shown : nullptr, folder_entry ? nullptr : shown, nullptr, nullptr);
         set_label(host, shown);
 
-        if (folder_entry) {
-            if (!files.folder_exists(target) && !files.create_folder(target)) return kExtractCannotCreateFolder;
-        } else {
+        // Many archivers write no folder entries: an entry's folders are
+        // made as it comes, inside the extract folder only.
+        const size_t own_part = std::strlen(target) - (length - (folder_entry ? 1 : 0));
+        if (!make_entry_folders(files, target, own_part, folder_entry, state->failed_path))
+            return kExtractCannotCreateFolder;
+        if (!folder_entry) {
             if (unzOpenCurrentFile(zip) != UNZ_OK || info.uncompressed_size > UINT32_MAX) return kExtractCannotUnpack;
             if (!piece.bytes) piece.bytes = static_cast<uint8_t *>(std::malloc(kEntryPiece));
             if (!piece.bytes) return kExtractNoMemory;
@@ -164,6 +197,7 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
             } else {
                 // Without the user's leave, a file that has appeared meanwhile stays.
                 if (!files.rename(state->entry_path, target, replace)) {
+                    std::memcpy(state->failed_path, target, std::strlen(target) + 1);
                     drop_entry_file(state);
                     return kExtractCannotCreateOutput;
                 }

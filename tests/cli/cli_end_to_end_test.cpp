@@ -535,6 +535,22 @@ TEST_F(CliTest, ExtractUnpacksZipPackagesAndRefusesHostileEntries) {
     EXPECT_NE(evil.err.find("outside the folder"), std::string::npos) << evil.err;
     EXPECT_FALSE(fs::exists(at("escape.txt")));
     EXPECT_EQ(read_file(at("safe/ok.txt")), a);  // what came before the refused entry stays
+
+    // No folder entries, as many archivers write them: the folders are made
+    // inside the target; a link planted at one is never gone through.
+    write_file(at("flat.zip"), test::make_zip({{"docs/deep/a.txt", a}, {"b.bin", b}}));
+    ASSERT_EQ(run({"split", "flat.zip", "--zip"}).exit_code, 0);
+    EXPECT_RUN(run({"extract", "flat - 01.exe", "-C", "flat"}), 0);
+    EXPECT_EQ(read_file(at("flat/docs/deep/a.txt")), a);
+    fs::create_directories(at("planted"));
+    fs::create_directories(at("elsewhere"));
+    fs::create_directory_symlink(at("elsewhere"), at("planted/docs"));
+    ToolRun planted = run({"extract", "flat - 01.exe", "-C", "planted", "--force"});
+    EXPECT_RUN(planted, 1);
+    EXPECT_NE(planted.err.find("cannot create the folder 'planted/docs': a link of that name is in the way"),
+              std::string::npos)
+        << planted.err;
+    EXPECT_TRUE(fs::is_empty(at("elsewhere")));
 }
 
 // The name in a volume's next-volume record, replaced.

@@ -210,7 +210,6 @@ TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
     };
     const Case cases[] = {
         {"no entries", {}, kExtractCannotUnpack},
-        {"a file without its folder entry", {{"docs/a.txt", pattern(5, 1)}}, kExtractCannotCreateOutput},
         {"CRC-32 damaged", {{"a.txt", pattern(500, 1), true}}, kExtractCannotUnpack},
         {"dot-dot component", {{"ok.txt", pattern(5, 1)}, {"../escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
         {"dot-dot inside", {{"a/../../escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
@@ -239,6 +238,55 @@ TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
     x.split(pattern(3000, 4), "archive.zip", true);
     EXPECT_EQ(x.extract(), kExtractCannotUnpack);
     EXPECT_TRUE(x.temporary_empty());
+}
+
+// Archives written without folder entries: the folders come with the files,
+// inside the extract folder only.
+TEST(UnpackZip, FoldersWithoutTheirEntriesAreMadeInside) {
+    Extraction x;
+    x.split(make_zip({{"docs/sub/a.txt", pattern(50, 1)}, {"docs/b.txt", pattern(60, 2)}, {"x/y/z/", {}}}),
+            "archive.zip", true);
+    EXPECT_EQ(x.extract(), kExtractDone);
+    EXPECT_TRUE(load_bytes(x.extracted(join_path(join_path("docs", "sub"), "a.txt"))) == pattern(50, 1));
+    EXPECT_TRUE(load_bytes(x.extracted(join_path("docs", "b.txt"))) == pattern(60, 2));
+    EXPECT_TRUE(fs::is_directory(x.extracted(join_path(join_path("x", "y"), "z"))));
+    EXPECT_TRUE(x.temporary_empty());
+}
+
+// A level of an entry's path that is a file, or a link (even to a folder),
+// is never gone through: the extraction ends with 6 naming it, and nothing
+// appears where the link leads.
+TEST(UnpackZip, ALinkOrFileInAnEntrysPathIsNotGoneThrough) {
+    struct Case {
+        const char *label;
+        const char *entry;
+        bool link;
+    };
+    const Case cases[] = {
+        {"file in the way", "docs/a.txt", false},
+        {"file in the way of a folder entry", "docs/", false},
+#ifndef _WIN32
+        {"link to a folder outside", "docs/a.txt", true},
+        {"link under a folder entry", "docs/inner/", true},
+#endif
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Extraction x;
+        x.split(make_zip({{c.entry, std::string(c.entry).back() == '/' ? Bytes() : pattern(40, 3)}}), "archive.zip",
+                true);
+        fs::create_directory(x.extracted(""));
+        std::string outside = x.fixture.folder.file("outside");
+        fs::create_directory(outside);
+        if (c.link) fs::create_directory_symlink(outside, x.extracted("docs"));
+        else write_bytes(x.extracted("docs"), bytes_of("mine"));
+        EXPECT_EQ(x.extract(), kExtractCannotCreateFolder);
+        EXPECT_EQ(std::string(x.state.failed_path), x.extracted("docs"));
+        EXPECT_TRUE(fs::is_empty(outside));
+        if (!c.link) EXPECT_TRUE(load_bytes(x.extracted("docs")) == bytes_of("mine"));
+        EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
+        EXPECT_TRUE(x.temporary_empty());
+    }
 }
 
 TEST(UnpackZip, TargetPaths) {
