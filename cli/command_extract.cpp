@@ -30,6 +30,7 @@ namespace morvanta {
 namespace {
 
 TerminalHost *g_terminal = nullptr;
+std::string g_own_folder;  // where the further volumes are looked for
 
 bool copy_into(char *out, size_t capacity, const std::string &text) {
     if (text.size() >= capacity) return false;
@@ -42,14 +43,22 @@ bool retry_volume(void *, const char *, const char *text) {
     const char *open = std::strchr(text, '"');
     const char *close = open ? std::strchr(open + 1, '"') : nullptr;
     std::string name = close ? std::string(open + 1, close) : std::string(text);
+    // The extraction ends here; the engine removes what it had written.
     if (!g_terminal->interactive) {
-        print_error("cannot open the volume '" + name + "' beside the first volume");
+        print_error("cannot open the volume '" + name + "' beside the first volume: " + file_activity().last_error +
+                    "; nothing was extracted");
+        // As weld: a volume that is not there is an incomplete package, one
+        // that is there but cannot be opened a failure to read.
+        g_terminal->fatal_exit_code =
+            file_exists(native_file_ops(), join_path(g_own_folder, name).c_str()) ? kExitFailure
+                                                                                              : kExitDamaged;
         return false;
     }
     progress_clear(g_terminal);
     if (ask_yes_no("morvanta-cli: cannot open '" + name + "'. Put it beside the first volume; retry? [y/N] "))
         return true;
-    print_error("cancelled");
+    print_error("cancelled; nothing was extracted");
+    g_terminal->fatal_exit_code = kExitCancelled;
     return false;
 }
 
@@ -88,7 +97,7 @@ int load_package(const ReaderOptions &options, TerminalHost *terminal, Extractor
     }
     FileHandle probe = tracked_file_ops().open_read(path.c_str());
     if (!probe) {
-        print_error("cannot open '" + path + "'");
+        print_error("cannot open '" + path + "': " + file_activity().last_error);
         return kExitFailure;
     }
     tracked_file_ops().close(probe);
@@ -240,6 +249,7 @@ int run_extract(const std::vector<std::string> &args) {
     state.files = &tracked_file_ops();
     forward_interrupt_to(&state.cancel);
     int step = load_package(options, &terminal, &state, &texts);
+    g_own_folder = state.own_folder;
     if (step == kStepOk) step = set_places(options, &state);
     if (step == kStepOk && state.encrypted == 1) {
         std::string password;

@@ -13,6 +13,7 @@
 #include "cli/recovery_options.h"
 #include "cli/recovery_steps.h"
 #include "cli/terminal_host.h"
+#include "cli/tracked_files.h"
 #include "package/paths.h"
 #include "platform/local_path.h"
 
@@ -50,7 +51,7 @@ int run_repair(const std::vector<std::string> &args) {
     std::string folder = parts_folder.empty() ? "." : parts_folder;
     RecoverySet set;
     std::string path;
-    RecoveryError loaded = load_recovery_set(folder, parts_name, nullptr, &set, &path);
+    RecoveryError loaded = load_recovery_set(folder, parts_name, &tracked_file_ops(), &set, &path);
     if (loaded != RecoveryError::None) {
         print_error(loaded == RecoveryError::NoRecoverySet
                         ? "no recovery files naming '" + parts_name + "' were found in '" + folder + "'"
@@ -65,7 +66,7 @@ int run_repair(const std::vector<std::string> &args) {
     progress.terminal = &terminal;
     progress.label = "checking";
     SetCheck check;
-    RecoveryError checked = check_files(set, folder, nullptr, progress.watch(), &check, &path);
+    RecoveryError checked = check_files(set, folder, &tracked_file_ops(), progress.watch(), &check, &path);
     progress_clear(&terminal);
     if (checked != RecoveryError::None) {
         forward_interrupt_to(nullptr);
@@ -103,7 +104,7 @@ int run_repair(const std::vector<std::string> &args) {
     }
 
     progress.label = "repairing";
-    RepairOutcome outcome = repair_files(set, check, folder, nullptr, progress.watch());
+    RepairOutcome outcome = repair_files(set, check, folder, &tracked_file_ops(), progress.watch());
     forward_interrupt_to(nullptr);
     progress_clear(&terminal);
     for (const std::string &name : outcome.rebuilt) std::printf("Rebuilt '%s'\n", printable(name).c_str());

@@ -108,7 +108,7 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
         print_error("cannot read the stub '" + activity.last_read_path + "': " + activity.last_error);
         return kExitFailure;
     case SplitResult::StubSizeUnknown:
-        print_error("cannot read the size of the stub '" + activity.last_read_path + "'");
+        print_error("cannot read the size of the stub '" + activity.last_read_path + "': " + activity.last_error);
         return kExitFailure;
     case SplitResult::OutOfMemory:
         print_error("not enough memory for the stubs or the copy buffer");

@@ -6,6 +6,7 @@
 #include "cli/first_volume_reading.h"
 #include "cli/interrupt.h"
 #include "cli/printable_text.h"
+#include "cli/tracked_files.h"
 #include "package/paths.h"
 #include "platform/local_path.h"
 #include "package/volume_format.h"
@@ -102,12 +103,16 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
 }
 
 std::string recovery_error_text(RecoveryError error, const std::string &path) {
+    // The recovery work goes through tracked_file_ops(): the system's reason
+    // of the failed operation is at hand.
+    const std::string &reason = file_activity().last_error;
+    const std::string why = reason.empty() ? "" : ": " + reason;
     switch (error) {
     case RecoveryError::None: return "";
-    case RecoveryError::CannotOpen: return "cannot open '" + path + "'";
-    case RecoveryError::CannotRead: return "cannot read '" + path + "'";
-    case RecoveryError::CannotCreate: return "cannot create '" + path + "'";
-    case RecoveryError::CannotWrite: return "cannot write '" + path + "'";
+    case RecoveryError::CannotOpen: return "cannot open '" + path + "'" + why;
+    case RecoveryError::CannotRead: return "cannot read '" + path + "'" + why;
+    case RecoveryError::CannotCreate: return "cannot create '" + path + "'" + why;
+    case RecoveryError::CannotWrite: return "cannot write '" + path + "'" + why;
     case RecoveryError::Exists: return "'" + path + "' already exists; --force overwrites it";
     case RecoveryError::TooManySlices: return "the package has too many volumes for recovery files (at most 32768 blocks)";
     case RecoveryError::OutOfMemory: return "not enough memory for the recovery data";
@@ -116,7 +121,8 @@ std::string recovery_error_text(RecoveryError error, const std::string &path) {
     case RecoveryError::NotEnough: return "not enough recovery data";
     case RecoveryError::Singular: return "the recovery blocks at hand do not solve for the missing ones";
     case RecoveryError::RebuiltWrong: return "the rebuilt '" + path + "' does not match its checksum; nothing was replaced";
-    case RecoveryError::CannotReplace: return "cannot move '" + path + "' aside to put the rebuilt volume in its place";
+    case RecoveryError::CannotReplace:
+        return "cannot move '" + path + "' aside to put the rebuilt volume in its place" + why;
     }
     return "recovery failed";
 }
@@ -135,6 +141,7 @@ int make_recovery_files(const PackageVolumes &volumes, uint32_t percent, uint32_
     request.overwrite = overwrite;
     request.creator = "Created by morvanta-cli";
     request.watch = progress.watch();
+    request.files = &tracked_file_ops();
     CreateOutcome out = create_recovery_files(request);
     forward_interrupt_to(nullptr);
     progress_clear(terminal);
@@ -157,7 +164,7 @@ void report_recovery_files(const std::string &first_volume, bool damaged, bool q
     const std::string parts_folder = local_folder(first_volume), parts_name = local_file_name(first_volume);
     std::string folder = parts_folder.empty() ? "." : parts_folder, path;
     RecoverySet set;
-    if (load_recovery_set(folder, parts_name, nullptr, &set, &path) != RecoveryError::None) return;
+    if (load_recovery_set(folder, parts_name, &tracked_file_ops(), &set, &path) != RecoveryError::None) return;
     uint64_t input = 0;
     for (const Par2FileEntry &f : set.files) input += slices_of(f.length, set.slice_size);
     if (!damaged) {
@@ -170,7 +177,7 @@ void report_recovery_files(const std::string &first_volume, bool damaged, bool q
     progress.terminal = terminal;
     progress.label = "recovery check";
     SetCheck check;
-    RecoveryError error = check_files(set, folder, nullptr, progress.watch(), &check, &path);
+    RecoveryError error = check_files(set, folder, &tracked_file_ops(), progress.watch(), &check, &path);
     forward_interrupt_to(nullptr);
     progress_clear(terminal);
     if (error != RecoveryError::None) return;

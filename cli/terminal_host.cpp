@@ -115,7 +115,7 @@ void show_message(void *context, const char *, const char *text, BoxIcon, BoxMod
 void fatal(void *context, const char *, const char *text) {
     TerminalHost *t = static_cast<TerminalHost *>(context);
     if (text) print_error(t->describe ? t->describe(text) : join_lines(text));
-    std::exit(kExitFailure);
+    std::exit(t->fatal_exit_code);
 }
 
 }  // namespace

@@ -633,6 +633,49 @@ TEST_F(CliTest, WeldToStandardOutput) {
     EXPECT_NE(damaged.err.find("the standard output has received " + verified), std::string::npos) << damaged.err;
 }
 
+// One cause, one exit code, whichever command meets it.
+TEST_F(CliTest, WeldAndExtractExitAlikeForTheSameCause) {
+    write_file(at("data.bin"), pattern(50000, 3));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K"}).exit_code, 0);
+    const Bytes third = read_file(at("data - 03.exe"));
+    Bytes damaged = third;
+    damaged[damaged.size() - 300] ^= 1;
+    struct Case {
+        const char *label;
+        const Bytes *volume3;  // null: missing
+        bool existing_output;
+        int exit_code;
+    } cases[] = {
+        {"a missing volume", nullptr, false, 4},
+        {"a damaged volume", &damaged, false, 4},
+        {"an existing output, no --force", &third, true, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const char *folder : {"welded", "extracted"}) {
+            fs::remove_all(at(folder));
+            fs::create_directory(at(folder));
+            if (c.existing_output) write_text(at(folder) / "data.bin", "mine");
+        }
+        if (c.volume3) write_file(at("data - 03.exe"), *c.volume3);
+        else fs::remove(at("data - 03.exe"));
+        ToolRun weld = run({"weld", "data - 01.exe", "-o", "welded/"});
+        ToolRun extract = run({"extract", "data - 01.exe", "-C", "extracted"});
+        EXPECT_RUN(weld, c.exit_code);
+        EXPECT_RUN(extract, c.exit_code);
+        if (!c.volume3) {
+            EXPECT_NE(extract.err.find("cannot open the volume 'data - 03.exe' beside the first volume: No such file "
+                                       "or directory; nothing was extracted"),
+                      std::string::npos)
+                << extract.err;
+        }
+        if (c.existing_output) {
+            EXPECT_EQ(read_file(at("welded/data.bin")), Bytes({'m', 'i', 'n', 'e'}));
+            EXPECT_EQ(read_file(at("extracted/data.bin")), Bytes({'m', 'i', 'n', 'e'}));
+        }
+    }
+}
+
 // Nothing the tool does writes over a volume of the package or over the file
 // being split, whatever --force says.
 TEST_F(CliTest, VolumesAndSourcesAreNeverOverwritten) {

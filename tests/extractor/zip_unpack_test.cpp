@@ -283,7 +283,9 @@ TEST(UnpackZip, ALinkOrFileInAnEntrysPathIsNotGoneThrough) {
         EXPECT_EQ(x.extract(), kExtractCannotCreateFolder);
         EXPECT_EQ(std::string(x.state.failed_path), x.extracted("docs"));
         EXPECT_TRUE(fs::is_empty(outside));
-        if (!c.link) EXPECT_TRUE(load_bytes(x.extracted("docs")) == bytes_of("mine"));
+        if (!c.link) {
+            EXPECT_TRUE(load_bytes(x.extracted("docs")) == bytes_of("mine"));
+        }
         EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
         EXPECT_TRUE(x.temporary_empty());
     }
