@@ -162,6 +162,14 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
         print_error("the volume '" + outcome.long_name + "' would replace the file to split; nothing was written to it:"
                     " choose another naming rule or output folder");
         return kExitUsage;
+    case SplitResult::VolumeNameRepeated:
+        if (outcome.repeats_other_file)
+            print_error("the naming rules give a volume the name of the recovery file '" + outcome.long_name +
+                        "'; nothing was written: choose another naming rule");
+        else
+            print_error("the naming rules give more than one volume the name '" + outcome.long_name +
+                        "'; nothing was written: choose naming rules that number the volumes");
+        return kExitUsage;
     case SplitResult::SourceNameTooLong:
         print_error("the file name of '" + s.sourceFile + "' is longer than 260 characters");
         return kExitUsage;
@@ -241,6 +249,12 @@ int run_split(const std::vector<std::string> &args) {
     input.header_size = header.size;
     input.files = &tracked_file_ops();
     input.host = &terminal.host;
+    if (options.recovery_percent != 0) {
+        input.other_files = [](void *context, const std::vector<uint64_t> &sizes) {
+            return split_recovery_file_names(*static_cast<const SplitOptions *>(context), sizes);
+        };
+        input.other_files_context = &options;
+    }
     SplitOutcome outcome = split_package(input);
     block_free(&header);
     progress_clear(&terminal);

@@ -35,6 +35,18 @@ RecoveryWatch RecoveryProgress::watch() {
     return w;
 }
 
+std::string recovery_base_name(const std::string &source) {
+    size_t dot = source.rfind('.');
+    std::string base = dot == std::string::npos || dot == 0 ? source : source.substr(0, dot);
+    return base.empty() || !is_bare_file_name(base.c_str()) ? "package" : base;
+}
+
+std::vector<std::string> split_recovery_file_names(const SplitOptions &options,
+                                                   const std::vector<uint64_t> &volume_sizes) {
+    return recovery_file_names(volume_sizes, options.recovery_percent, options.recovery_files,
+                               recovery_base_name(local_file_name(options.settings.sourceFile)));
+}
+
 std::string blocks(uint64_t count) { return std::to_string(count) + (count == 1 ? " block" : " blocks"); }
 
 bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, std::string *error, int *exit_code) {
@@ -55,10 +67,7 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
     const std::string parts_folder = local_folder(first_volume), parts_name = local_file_name(first_volume);
     out->folder = parts_folder.empty() ? "." : parts_folder;
     out->names.assign(1, parts_name);
-    std::string source = header.source_file_name;
-    size_t dot = source.rfind('.');
-    out->base_name = dot == std::string::npos || dot == 0 ? source : source.substr(0, dot);
-    if (out->base_name.empty() || !is_bare_file_name(out->base_name.c_str())) out->base_name = "package";
+    out->base_name = recovery_base_name(header.source_file_name);
     uint32_t count = header.volume_count;
     if (count == 0) {
         *error = "the first volume counts 0 volumes: the split that made it did not finish";

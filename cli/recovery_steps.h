@@ -18,6 +18,15 @@ struct PackageVolumes {
     std::string base_name;           // the recovery files' name: the source file's name without extension
 };
 
+// The recovery files' name for a package of this source file name: the name
+// without its extension, or "package" where that is no plain file name.
+std::string recovery_base_name(const std::string &source_file_name);
+
+// The names of the recovery files that split --recovery writes over volumes
+// of these sizes.
+std::vector<std::string> split_recovery_file_names(const SplitOptions &options,
+                                                   const std::vector<uint64_t> &volume_sizes);
+
 // Follows the chain from the first volume by its name records. False with a
 // one-line reason (and the exit code) when a volume is missing or the chain
 // cannot be followed.

@@ -40,4 +40,15 @@ std::string join_path(const std::string &folder, const std::string &name, PathSt
     return folder + (style == PathStyle::Windows ? '\\' : '/') + name;
 }
 
+std::string file_name_key(const std::string &name, PathStyle style) {
+    if (style == PathStyle::Posix) return name;
+    std::string key = name;
+    while (!key.empty() && (key.back() == '.' || key.back() == ' ')) key.pop_back();
+    for (char &c : key) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || u >= 0xE0) c = char(u - 0x20);
+    }
+    return key;
+}
+
 }  // namespace morvanta

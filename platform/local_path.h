@@ -48,4 +48,11 @@ bool ends_with_separator(const std::string &path, PathStyle style = kLocalPathSt
 // the folder is empty or already ends with one.
 std::string join_path(const std::string &folder, const std::string &name, PathStyle style = kLocalPathStyle);
 
+// A file name in the form the file system tells names apart by: two names with
+// the same key name one file. POSIX: the name itself. Windows: letter case
+// folded (ASCII, and the upper half of the ANSI code pages, where case pairs
+// lie 0x20 apart; folding a pair too many only refuses a name too many) and
+// trailing dots and spaces dropped, as Windows drops them.
+std::string file_name_key(const std::string &name, PathStyle style = kLocalPathStyle);
+
 }  // namespace morvanta

@@ -59,6 +59,30 @@ std::string volume_file_name(const std::string &base, uint32_t first, uint32_t c
 
 bool cancelled(const RecoveryWatch &w) { return w.cancel && w.cancel->load() != 0; }
 
+// The recovery files, by name (no folder yet): each no larger than the largest
+// input file unless a count is asked for, the slices spread evenly.
+std::vector<OutputFile> plan_outputs(const std::vector<uint64_t> &sizes, uint64_t slice_size, uint32_t recovery,
+                                     uint32_t requested_files, const std::string &base_name) {
+    uint64_t largest = *std::max_element(sizes.begin(), sizes.end());
+    uint32_t file_count = requested_files;
+    if (file_count == 0) {
+        uint64_t per_file = std::max<uint64_t>(1, largest / (slice_size + kPar2HeaderSize + 4));
+        file_count = uint32_t((recovery + per_file - 1) / per_file);
+    }
+    file_count = std::max<uint32_t>(1, std::min(file_count, recovery));
+    int width = 2;
+    for (uint32_t v = recovery; v >= 100; v /= 10) ++width;
+    std::vector<OutputFile> outputs(file_count);
+    for (uint32_t f = 0, first = 0; f < file_count; ++f) {
+        uint32_t count = recovery / file_count + (f < recovery % file_count ? 1 : 0);
+        outputs[f].first = first;
+        outputs[f].count = count;
+        outputs[f].path = volume_file_name(base_name, first, count, width);
+        first += count;
+    }
+    return outputs;
+}
+
 }  // namespace
 
 uint64_t choose_slice_size(const std::vector<uint64_t> &file_sizes) {
@@ -82,6 +106,19 @@ uint32_t recovery_slices_for_percent(uint64_t input_slices, uint32_t percent) {
     uint64_t count = (input_slices * percent + 99) / 100;
     if (count < 1) count = 1;
     return count > kMaxRecoveryExponent + 1 ? kMaxRecoveryExponent + 1 : uint32_t(count);
+}
+
+std::vector<std::string> recovery_file_names(const std::vector<uint64_t> &file_sizes, uint32_t percent,
+                                             uint32_t recovery_files, const std::string &base_name) {
+    if (file_sizes.empty()) return {};
+    const uint64_t slice_size = choose_slice_size(file_sizes);
+    const uint64_t input_slices = count_input_slices(file_sizes, slice_size);
+    if (input_slices > kMaxInputSlices) return {};
+    std::vector<std::string> names(1, base_name + ".par2");
+    for (const OutputFile &o : plan_outputs(file_sizes, slice_size, recovery_slices_for_percent(input_slices, percent),
+                                            recovery_files, base_name))
+        names.push_back(o.path);
+    return names;
 }
 
 CreateOutcome create_recovery_files(const CreateRequest &request) {
@@ -135,25 +172,9 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
     }
     const std::vector<uint16_t> logs = input_slice_logs(uint32_t(out.input_slices));
 
-    // The recovery files: each no larger than the largest input file unless
-    // a count is asked for, the slices spread evenly.
-    uint64_t largest = *std::max_element(sizes.begin(), sizes.end());
-    uint32_t file_count = request.recovery_files;
-    if (file_count == 0) {
-        uint64_t per_file = std::max<uint64_t>(1, largest / (slice_size + kPar2HeaderSize + 4));
-        file_count = uint32_t((recovery + per_file - 1) / per_file);
-    }
-    file_count = std::max<uint32_t>(1, std::min(file_count, recovery));
-    int width = 2;
-    for (uint32_t v = recovery; v >= 100; v /= 10) ++width;
-    std::vector<OutputFile> outputs(file_count);
-    for (uint32_t f = 0, first = 0; f < file_count; ++f) {
-        uint32_t count = recovery / file_count + (f < recovery % file_count ? 1 : 0);
-        outputs[f].first = first;
-        outputs[f].count = count;
-        outputs[f].path = join_path(request.folder, volume_file_name(request.base_name, first, count, width));
-        first += count;
-    }
+    std::vector<OutputFile> outputs = plan_outputs(sizes, slice_size, recovery, request.recovery_files,
+                                                   request.base_name);
+    for (OutputFile &o : outputs) o.path = join_path(request.folder, o.path);
     const std::string index_path = join_path(request.folder, request.base_name + ".par2");
     if (!request.overwrite) {
         if (file_exists(ops, index_path.c_str())) return fail(RecoveryError::Exists, index_path);

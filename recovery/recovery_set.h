@@ -73,6 +73,12 @@ struct CreateOutcome {
 
 CreateOutcome create_recovery_files(const CreateRequest &request);
 
+// The names (without folder) of the recovery files that create_recovery_files
+// writes for files of these sizes, with the slice size it chooses, the index
+// file first; none when the files are too many slices.
+std::vector<std::string> recovery_file_names(const std::vector<uint64_t> &file_sizes, uint32_t percent,
+                                             uint32_t recovery_files, const std::string &base_name);
+
 // A recovery set as read from recovery files.
 struct RecoverySet {
     Md5Digest set_id{};

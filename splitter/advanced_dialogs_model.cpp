@@ -96,4 +96,8 @@ NumberDialogLayout number_dialog_layout(NumberQuestion question) {
 
 uint32_t number_dialog_result(const std::string &text) { return leading_number(text.substr(0, 255)); }
 
+bool number_dialog_takes(NumberQuestion question, uint32_t number) {
+    return question != NumberQuestion::LeadingZeros || number <= 9;
+}
+
 }  // namespace morvanta

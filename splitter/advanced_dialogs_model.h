@@ -61,5 +61,9 @@ NumberDialogLayout number_dialog_layout(NumberQuestion question);
 // its first 255 characters), 0 for none; beyond the range as typed, at most
 // 4294967295.
 uint32_t number_dialog_result(const std::string &text);
+// Whether OK may close the dialog with that number. A rule holds a width as
+// one digit ("*d12" is width 1 and a "2"), so the leading-zeros dialog takes
+// nothing above 9; the size dialogs take any number.
+bool number_dialog_takes(NumberQuestion question, uint32_t number);
 
 }  // namespace morvanta

@@ -14,6 +14,7 @@ namespace {
 // The open dialog's range, and the number that OK takes (it may not fit the
 // dialog's own result on 32-bit Windows).
 struct NumberAsk {
+    NumberQuestion question;
     NumberDialogLayout layout;
     uint32_t number;
 };
@@ -33,7 +34,16 @@ INT_PTR CALLBACK number_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
                 case IDOK: {
                     char text[256] = {};
                     GetDlgItemTextA(dialog, IDC_NUMBER, text, sizeof text);
-                    g_ask->number = number_dialog_result(text);
+                    const uint32_t number = number_dialog_result(text);
+                    if (!number_dialog_takes(g_ask->question, number)) {
+                        // Refused, not turned into a rule that says something else.
+                        MessageBeep(MB_ICONWARNING);
+                        HWND field = GetDlgItem(dialog, IDC_NUMBER);
+                        SetFocus(field);
+                        SendMessageA(field, EM_SETSEL, 0, -1);
+                        return TRUE;
+                    }
+                    g_ask->number = number;
                     EndDialog(dialog, 0);
                     return TRUE;
                 }
@@ -49,7 +59,7 @@ INT_PTR CALLBACK number_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
 }  // namespace
 
 uint32_t ask_number(HINSTANCE instance, HWND owner, NumberQuestion question) {
-    NumberAsk ask{number_dialog_layout(question), 0};
+    NumberAsk ask{question, number_dialog_layout(question), 0};
     g_ask = &ask;
     DialogBoxParamA(instance, MAKEINTRESOURCEA(ask.layout.template_id), owner, number_proc, 0);
     g_ask = nullptr;

@@ -1,6 +1,7 @@
 // The settings store on the registry: one key under HKEY_LOCAL_MACHINE. Texts
-// are REG_SZ values written from the text's bytes without a terminating zero
-// (the registry adds one); numbers are REG_DWORD values.
+// are REG_SZ values written with their terminating zero, as readers of
+// strings expect (settings stored without it still load: texts are read up to
+// the first zero or the data's end); numbers are REG_DWORD values.
 #include <windows.h>
 
 #include <cstdlib>
@@ -37,8 +38,8 @@ std::string stored_text(const char *data, DWORD size) {
 bool write_field(HKEY key, const PackageSettings &s, const StoredField &field) {
     if (field.text) {
         const std::string &text = s.*field.text;
-        return RegSetValueExA(key, field.name, 0, REG_SZ, reinterpret_cast<const BYTE *>(text.data()),
-                              DWORD(text.size())) == ERROR_SUCCESS;
+        return RegSetValueExA(key, field.name, 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
+                              DWORD(text.size() + 1)) == ERROR_SUCCESS;
     }
     DWORD value = s.*field.number;
     return RegSetValueExA(key, field.name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value),
@@ -52,9 +53,9 @@ void restore_default(HKEY key, PackageSettings *s, const StoredField &field, con
 }
 
 // Returns false when the value is missing or holds a text over 260
-// characters. The registry adds a terminating zero to a string value that is
-// written without one, so a text of 260 characters comes back as 261 bytes:
-// its place takes one byte more than the text, and the text is what counts.
+// characters. A text of 260 characters is stored as 261 bytes with its zero
+// (the registry may add one to a value stored without it): its place takes
+// one byte more than the text, and the text is what counts.
 bool read_text260(HKEY key, const char *name, std::string *out) {
     char buffer[kMaxPath + 1];
     DWORD size = sizeof buffer;

@@ -1,8 +1,10 @@
 #include "splitter/split_engine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "package/byte_block.h"
 #include "package/crc16.h"
@@ -82,6 +84,11 @@ private:
     void empty_volume(OpenFile *volume);
     SplitResult name_and_create(bool first, bool last, OpenFile *volume);
     bool some_volume_is_source(uint64_t volumes);
+    SplitResult check_names_unique(uint32_t first_number);
+    bool volume_name(uint64_t index, uint32_t first_number, std::string *name) const {
+        const VolumeKind kind = index == 0 ? first_volume_kind(s_) : next_volume_kind(s_);
+        return make_volume_name(kind, source_name_, s_.packageName.c_str(), uint32_t(first_number + index), name);
+    }
     SplitResult patch_count();
 
     uint8_t *allocate(uint32_t size) {
@@ -119,6 +126,8 @@ private:
     std::string first_volume_path_;
     std::string volume_path_;  // the volume being written
     std::string next_volume_name_;  // what the name record of the volume being written holds
+    uint64_t volumes_planned_ = 0;  // how many volumes the split makes
+    std::set<std::string> other_file_keys_;  // file_name_key of the other files the run writes
     SplitOutcome outcome_;
 };
 
@@ -170,14 +179,26 @@ SplitResult SplitRun::split() {
     // split all the same (42 where its overhead is 38).
     const bool first_last = first_dressed ? h + size + ls + 29 <= max : n + size + 42 <= max;
 
-    // How many volumes the split makes, so that every volume path can be held
-    // against the source before anything is opened for writing.
+    // Every volume's size, so that every volume path can be held against the
+    // source, and every name against the others, before anything is opened
+    // for writing.
+    std::vector<uint64_t> sizes;
+    const bool sizes_wanted = in_.other_files != nullptr;
     uint64_t volumes = 1;
+    if (sizes_wanted) sizes.push_back(first_last ? (first_dressed ? h + ls + 29 : n + 38) + size : max);
     for (uint64_t done = first_last ? size : max - first_overhead; done < size; ++volumes) {
         const uint64_t rest = size - done;
-        done += (next_dressed ? m + rest + lt + 30 <= max : rest + 30 <= max) ? rest : max - next_overhead;
+        const bool last = next_dressed ? m + rest + lt + 30 <= max : rest + 30 <= max;
+        if (sizes_wanted) sizes.push_back(last ? (next_dressed ? m + lt + 30 : 30) + rest : max);
+        done += last ? rest : max - next_overhead;
     }
+    volumes_planned_ = volumes;
     if (some_volume_is_source(volumes)) return SplitResult::VolumeIsSource;
+    if (sizes_wanted)
+        for (const std::string &name : in_.other_files(in_.other_files_context, sizes))
+            other_file_keys_.insert(file_name_key(name));
+    SplitResult unique = check_names_unique(volume_number_);
+    if (unique != SplitResult::Done) return unique;
     SplitResult r = write_volume(true, first_last, first_last ? source_size_ : uint32_t(max - first_overhead));
     if (r != SplitResult::Done) return r;
 
@@ -212,6 +233,56 @@ bool SplitRun::some_volume_is_source(uint64_t volumes) {
         }
     }
     return false;
+}
+
+// Whether the volumes, numbered on from first_number, all get names of their
+// own, none of them one of the other files' names (a volume that took one
+// would be overwritten by that file, or the other way round), and whether a
+// first rule that offers Skip can give the next number another name (Skip
+// would otherwise meet the same file forever). Names are compared as the file
+// system compares them. The names are held as hashes, sorted, so a package
+// of a million volumes takes 16 bytes a volume; equal hashes are named again
+// and compared in full.
+SplitResult SplitRun::check_names_unique(uint32_t first_number) {
+    std::string name, other;
+    if (skip_possible() && volume_name(0, first_number, &name) && volume_name(0, first_number + 1, &other) &&
+        file_name_key(name) == file_name_key(other)) {
+        outcome_.long_name = name;
+        return SplitResult::VolumeNameRepeated;
+    }
+    struct Entry {
+        uint64_t hash;
+        uint64_t index;
+    };
+    const uint64_t volumes = volumes_planned_;
+    Entry *entries = static_cast<Entry *>(std::malloc(size_t(volumes) * sizeof(Entry)));
+    if (!entries) return SplitResult::OutOfMemory;
+    std::unique_ptr<Entry, void (*)(Entry *)> held(entries, [](Entry *e) { std::free(e); });
+    uint64_t count = 0;
+    for (uint64_t i = 0; i < volumes; ++i) {
+        if (!volume_name(i, first_number, &name)) continue;  // refused with its own result when it is made
+        const std::string key = file_name_key(name);
+        if (other_file_keys_.count(key)) {
+            outcome_.long_name = name;
+            outcome_.repeats_other_file = true;
+            return SplitResult::VolumeNameRepeated;
+        }
+        uint64_t hash = 1469598103934665603u;  // FNV-1a
+        for (unsigned char c : key) hash = (hash ^ c) * 1099511628211u;
+        entries[count++] = Entry{hash, i};
+    }
+    std::sort(entries, entries + count,
+              [](const Entry &a, const Entry &b) { return a.hash < b.hash || (a.hash == b.hash && a.index < b.index); });
+    for (uint64_t i = 1; i < count; ++i) {
+        if (entries[i].hash != entries[i - 1].hash) continue;
+        volume_name(entries[i - 1].index, first_number, &name);
+        volume_name(entries[i].index, first_number, &other);
+        if (file_name_key(name) == file_name_key(other)) {
+            outcome_.long_name = other;
+            return SplitResult::VolumeNameRepeated;
+        }
+    }
+    return SplitResult::Done;
 }
 
 SplitResult SplitRun::load_stub(const std::string &path, Memory *stub, uint32_t *length, SplitResult has_magic) {
@@ -386,6 +457,10 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
         }
         if (answer == OverwriteChoice::Skip && skip_offered) {
             ++volume_number_;  // the existing file stays; try the next number
+            // Nothing is written yet: the package under its new numbers is
+            // held against itself again.
+            SplitResult unique = check_names_unique(volume_number_);
+            if (unique != SplitResult::Done) return unique;
             continue;
         }
         return SplitResult::Cancelled;
@@ -462,6 +537,12 @@ std::string split_result_message(const SplitOutcome &outcome) {
         case SplitResult::VolumeIsSource:
             return "The volume \"" + std::string(local_file_name(outcome.long_name.c_str())) +
                    "\" would replace the file to split!\nPlease choose another naming rule or output folder!";
+        case SplitResult::VolumeNameRepeated:
+            if (outcome.repeats_other_file)
+                return "The naming rules give a volume the name \"" + outcome.long_name +
+                       "\" of another file of this split!\nPlease choose another naming rule!";
+            return "The naming rules give more than one volume the name \"" + outcome.long_name +
+                   "\"!\nPlease choose naming rules that number the volumes!";
     }
     return "";
 }
@@ -486,7 +567,8 @@ BoxIcon split_result_icon(SplitResult result) {
         case SplitResult::VolumeNameTooLong:
         case SplitResult::VolumeNameNotPlain:
         case SplitResult::SourceNameTooLong:
-        case SplitResult::VolumeIsSource: return BoxIcon::Warning;
+        case SplitResult::VolumeIsSource:
+        case SplitResult::VolumeNameRepeated: return BoxIcon::Warning;
         default: return BoxIcon::Error;
     }
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "package/host.h"
 #include "platform/file.h"
@@ -30,6 +31,7 @@ enum class SplitResult {
     VolumeNameNotPlain = 14,  // a naming rule gives a name with a folder, a drive, "." or ".."
     SourceNameTooLong = 15,   // the source's file name is over 260 characters
     VolumeIsSource = 16,      // a volume's path names the source file itself
+    VolumeNameRepeated = 17,  // the naming rules give two files of the split one name
 };
 
 struct SplitInput {
@@ -41,6 +43,11 @@ struct SplitInput {
     // Takes the stub and chunk memory; null: malloc. Whatever it returns is
     // released with free. Tests hand in one that fails.
     void *(*allocate)(size_t size) = nullptr;
+    // The names of other files that the same run writes beside the volumes
+    // (the tool's recovery files), given the volumes' planned sizes; no
+    // volume may take one of them. Null: none.
+    std::vector<std::string> (*other_files)(void *context, const std::vector<uint64_t> &volume_sizes) = nullptr;
+    void *other_files_context = nullptr;
 };
 
 struct SplitOutcome {
@@ -49,7 +56,10 @@ struct SplitOutcome {
     uint32_t min_next_volume_size = 0;
     uint32_t volumes_written = 0;
     std::string first_volume_name;  // name the first volume was finally written under
-    std::string long_name;          // the offending name, with VolumeNameTooLong, VolumeNameNotPlain or VolumeIsSource
+    // The offending name, with VolumeNameTooLong, VolumeNameNotPlain,
+    // VolumeIsSource or VolumeNameRepeated.
+    std::string long_name;
+    bool repeats_other_file = false;  // VolumeNameRepeated: a volume takes one of other_files' names
 };
 
 SplitOutcome split_package(const SplitInput &input);
@@ -60,8 +70,8 @@ std::string split_result_message(const SplitOutcome &outcome);
 // Whether the splitter ends (exit code -1) after showing the result's message.
 bool split_result_is_fatal(SplitResult result);
 // The icon of the result's box: Error for the failures (shown system-modal),
-// Warning for a cancel, a too small volume size or a too long volume name,
-// Information for Done (both shown task-modal).
+// Warning for a cancel, a too small volume size or a volume name that cannot
+// be written, Information for Done (both shown task-modal).
 BoxIcon split_result_icon(SplitResult result);
 
 }  // namespace morvanta

@@ -696,6 +696,20 @@ TEST_F(CliTest, VolumesAndSourcesAreNeverOverwritten) {
     EXPECT_EQ(read_file(at("data.bin")), pattern(50000, 7));
 }
 
+// Rules that give two volumes one name are refused before anything is
+// written, --force or not: the later volume would overwrite the earlier.
+TEST_F(CliTest, RulesGivingTwoVolumesOneNameWriteNothing) {
+    write_file(at("data.bin"), pattern(50000, 7));
+    for (const char *next_rule : {"*n part", "data - 01"}) {
+        SCOPED_TRACE(next_rule);
+        ToolRun r = run({"split", "data.bin", "-s", "20K", "--next-rule", next_rule, "--force"});
+        EXPECT_RUN(r, 2);
+        EXPECT_NE(r.err.find("the naming rules give more than one volume the name '"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing was written"), std::string::npos) << r.err;
+        EXPECT_EQ(volumes("data"), (std::vector<std::string>{"data.bin"}));
+    }
+}
+
 // Texts from a package reach the terminal through the printable filter; a
 // chain that loops is named; a count of 0 reads as one volume everywhere.
 TEST_F(CliTest, PackageTextsLoopsAndOddCounts) {

@@ -103,6 +103,27 @@ TEST_F(CliRecoveryTest, SplitWithRecoveryThenRepairRebuildsLostAndDamagedVolumes
     expect_welds_back();
 }
 
+// A volume named like one of the recovery files the same split writes would
+// be overwritten by it (--force) or stop it half-way: refused up front.
+TEST_F(CliRecoveryTest, VolumeNamedLikeARecoveryFileIsRefusedFirst) {
+    const std::map<std::string, Bytes> before = snapshot();
+    const std::vector<std::vector<std::string>> rules = {
+        {"--first-rule", "data", "--first-ext", "par2"},
+        {"--next-rule", "data.vol00+*d2", "--next-ext", "par2", "--first-number", "0"},
+    };
+    for (const std::vector<std::string> &rule : rules) {
+        SCOPED_TRACE(rule[1]);
+        std::vector<std::string> args = {"split", "data.bin", "-s", "300K", "--first-dress", "bare",
+                                         "--next-dress", "bare", "--recovery", "1", "--force"};
+        args.insert(args.end(), rule.begin(), rule.end());
+        ToolResult r = tool(args);
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_NE(r.err.find("the naming rules give a volume the name of the recovery file 'data."), std::string::npos)
+            << r.err;
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 TEST_F(CliRecoveryTest, TooLittleRecoveryDataIsToldAndChangesNothing) {
     split();
     ToolResult made = tool({"recover-create", volume(1), "--recovery", "10"});

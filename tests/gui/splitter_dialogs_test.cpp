@@ -104,9 +104,21 @@ TEST_F(SplitterDialogs, LeadingZerosAndSizeDialogs) {
     gui::press_key(field, VK_DOWN);
     gui::press_key(field, VK_UP);
     EXPECT_EQ(wait_text(zeros, IDC_NUMBER, "3"), "3");  // and at 2: down did nothing
+    // A width of two digits cannot be held by a rule ("*d12" is width 1 and
+    // a "2"): OK refuses it, selecting the number, and the dialog stays.
     gui::set_control_text(zeros, IDC_NUMBER, "12");
+    SendMessageA(field, EM_SETSEL, 0, 0);
+    gui::click(zeros, IDC_DIALOG_OK);
+    EXPECT_TRUE(gui::wait_until([&] {
+        DWORD end = 0;
+        SendMessageA(field, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
+        return end == 2;
+    }));
+    EXPECT_TRUE(IsWindow(zeros));
+    EXPECT_EQ(gui::control_text(main, IDC_FIRST_RULE), "v");
+    gui::set_control_text(zeros, IDC_NUMBER, "9");
     close(zeros, IDC_DIALOG_OK);
-    EXPECT_EQ(wait_text(main, IDC_FIRST_RULE, "v*d12"), "v*d12");
+    EXPECT_EQ(wait_text(main, IDC_FIRST_RULE, "v*d9"), "v*d9");
 
     menu(main, IDC_VOLUME_SIZE_MENU, "k");
     HWND kilobytes = gui::wait_window(program.pid, "Size in KB's");

@@ -354,4 +354,23 @@ TEST_F(SplitterWindow, SplitsIntoAnExecutablePackageThatWeldsBack) {
     EXPECT_TRUE(extracted_bytes == source_bytes);
 }
 
+// Rules that give two volumes one name: the split is refused before any
+// volume is written, with a warning, and the window stays for another rule.
+TEST_F(SplitterWindow, RulesGivingTwoVolumesOneNameAreRefusedBeforeWriting) {
+    clear_stored_settings();
+    const std::string source = file("data.bin", 400000);
+    start(source);
+    type(IDC_PACKAGE_NAME, "Pkg");
+    type(IDC_VOLUME_SIZE, "150000");
+    type(IDC_NEXT_RULE, "*n part");
+    press(IDC_SPLIT);
+    EXPECT_EQ(answer(), "The naming rules give more than one volume the name \"data part.exe\"!\n"
+                        "Please choose naming rules that number the volumes!");
+    settle();
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_FALSE(gui::file_exists(folder + "\\data - 01.exe"));
+    EXPECT_FALSE(gui::file_exists(folder + "\\data part.exe"));
+    ASSERT_EQ(exit_program(), 0);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace morvanta {
 namespace {
 
@@ -44,6 +46,28 @@ TEST(LocalPath, JoinsWithTheSeparatorOfThePlatform) {
     EXPECT_EQ(join_path("", "v.mrv", PathStyle::Posix), "v.mrv");
     EXPECT_TRUE(ends_with_separator("out\\", PathStyle::Windows));
     EXPECT_FALSE(ends_with_separator("out\\", PathStyle::Posix));
+}
+
+// Which names one file answers to: on Windows letter case and trailing dots
+// and spaces make no difference, on POSIX every byte does.
+TEST(LocalPath, FileNameKeysMatchWhereTheFileSystemDoes) {
+    const struct {
+        const char *a, *b;
+        bool same_on_windows, same_on_posix;
+    } cases[] = {
+        {"Report - 01.mrv", "report - 01.MRV", true, false},
+        {"report - 01.", "report - 01", true, false},
+        {"report . ", "report", true, false},
+        {"r\xE9sum\xE9.mrv", "R\xC9SUM\xC9.mrv", true, false},
+        {"report - 01.mrv", "report - 01.mrv", true, true},
+        {"report - 01.mrv", "report - 02.mrv", false, false},
+        {"a.b", "a_b", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(file_name_key(c.a, PathStyle::Windows) == file_name_key(c.b, PathStyle::Windows), c.same_on_windows);
+        EXPECT_EQ(file_name_key(c.a, PathStyle::Posix) == file_name_key(c.b, PathStyle::Posix), c.same_on_posix);
+    }
 }
 
 }  // namespace

@@ -120,6 +120,20 @@ TEST(AdvancedDialogsModel, NumberDialogs) {
     } results[] = {{"2", 2}, {"12", 12}, {"1023", 1023}, {"", 0}, {"7x", 7}, {"99999999999", 4294967295u}};
     for (const Result &r : results) EXPECT_EQ(number_dialog_result(r.text), r.number) << r.text;
     EXPECT_EQ(number_dialog_result(std::string(255, '0') + "5"), 0u);  // only 255 characters are read
+
+    // A width is one digit of the rule: 10 and up cannot be said; sizes can be anything.
+    const struct {
+        NumberQuestion question;
+        uint32_t number;
+        bool taken;
+    } takes[] = {
+        {NumberQuestion::LeadingZeros, 0, true},  {NumberQuestion::LeadingZeros, 1, true},
+        {NumberQuestion::LeadingZeros, 9, true},  {NumberQuestion::LeadingZeros, 10, false},
+        {NumberQuestion::LeadingZeros, 12, false}, {NumberQuestion::LeadingZeros, 4294967295u, false},
+        {NumberQuestion::Kilobytes, 4294967295u, true}, {NumberQuestion::Megabytes, 1024, true},
+    };
+    for (const auto &t : takes)
+        EXPECT_EQ(number_dialog_takes(t.question, t.number), t.taken) << int(t.question) << " " << t.number;
 }
 
 }  // namespace

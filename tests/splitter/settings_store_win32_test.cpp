@@ -156,6 +156,30 @@ TEST_F(SettingsStore, SaveAndLoadKeepEveryStoredField) {
     EXPECT_EQ(stored("packageName"), 0u);
 }
 
+// Each text is stored with its terminating zero; a text stored without one,
+// as earlier versions did, still loads.
+TEST_F(SettingsStore, TextsAreStoredWithTheirZeroAndLoadWithoutIt) {
+    PackageSettings saved = default_settings("C:\\Tools\\");
+    saved.defExtractPath = "";
+    saved.leftsideImagePath = std::string(257, 'p') + ".bm";  // exactly 260 characters
+    save_settings(saved, &host, key_path.c_str());
+    for (const StoredField &field : kSaveOrder) {
+        if (!field.text) continue;
+        std::string data;
+        EXPECT_EQ(stored_data(field.name, &data), DWORD(REG_SZ)) << field.name;
+        EXPECT_EQ(data, saved.*field.text + std::string(1, '\0')) << field.name;
+    }
+
+    set_text("firstVolumeFormat", "*a_*h4");  // no zero
+    set_text("leftsideMaskPath", std::string(260, 'm'));
+    set_text("descriptionText", "Line one\r\nLine two");
+    PackageSettings loaded = load();
+    EXPECT_EQ(loaded.firstVolumeFormat, "*a_*h4");
+    EXPECT_EQ(loaded.leftsideMaskPath, std::string(260, 'm'));
+    EXPECT_EQ(loaded.descriptionText, "Line one\r\nLine two");
+    EXPECT_EQ(loaded.leftsideImagePath, saved.leftsideImagePath);
+}
+
 TEST_F(SettingsStore, TextOver260BytesIsReplacedByItsDefaultAndWrittenBack) {
     set_text("firstVolumeFormat", std::string(261, 'x'));
     set_text("nextVolumeFormat", std::string(260, 'y'));

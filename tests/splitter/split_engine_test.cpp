@@ -266,7 +266,6 @@ TEST_F(SplitExistingFile, SkipOnlyForARuleWithANumber) {
         const char *rule, *file;
         bool skip;
     } cases[] = {{"*n - *h2", "report - 01.mrv", true},
-                 {"*a", "Annual.mrv", true},
                  {"*n", "report.mrv", false},
                  {"*n - *D2", "report - D2.mrv", false}};
     for (const auto &c : cases) {
@@ -285,12 +284,74 @@ TEST_F(SplitExistingFile, SkipOnlyForARuleWithANumber) {
     }
 }
 
-TEST_F(SplitExistingFile, RulesGivingOneNameMeetTheEarlierVolume) {
-    f.settings.nextVolumeFormat = "*n part";
-    f.script.answers = {OverwriteChoice::Cancel};
-    EXPECT_EQ(f.split().result, SplitResult::Cancelled);
-    ASSERT_EQ(f.script.questions.size(), 1u);
-    EXPECT_EQ(f.script.questions[0].name, "report part.mrv");  // the third volume meets the second
+// Rules that give two volumes one name, where the file system takes them for
+// one (Windows ignores letter case and trailing dots), and a first rule that
+// offers Skip but names every number alike, are refused before anything is
+// written or asked, even with every question answered Yes to all.
+TEST_F(SplitExistingFile, RulesGivingTwoVolumesOneNameAreRefused) {
+#ifdef _WIN32
+    const bool windows = true;
+#else
+    const bool windows = false;
+#endif
+    const struct {
+        const char *first_rule, *first_ext, *next_rule, *next_ext, *repeated;
+        bool refused;
+    } cases[] = {
+        {"*n - *d2", "mrv", "*n part", "mrv", "report part.mrv", true},    // the second and third volume
+        {"*n - 02", "mrv", "*n - *d2", "mrv", "report - 02.mrv", true},    // the first and the second
+        {"*n - *d2", "mrv", "*n - 03", "mrv", "report - 03.mrv", true},
+        {"*a", "mrv", "*n - *d2", "mrv", "Annual.mrv", true},              // Skip could only repeat it
+        {"REPORT - 02", "mrv", "*n - *d2", "mrv", "report - 02.mrv", windows},
+        {"*n - 02", "MRV", "*n - *d2", "mrv", "report - 02.mrv", windows},
+        {"*n - 02.", "", "*n - *d2", "", "report - 02", windows},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.first_rule) + "." + c.first_ext + " / " + c.next_rule + "." + c.next_ext);
+        SplitFixture g;
+        g.dress(StubMode::None, StubMode::None);
+        g.settings.maxVolumeSize = 4000;
+        g.settings.firstVolumeFormat = c.first_rule;
+        g.settings.firstVolumeFormatExt = c.first_ext;
+        g.settings.nextVolumeFormat = c.next_rule;
+        g.settings.nextVolumeFormatExt = c.next_ext;
+        g.script.answers.assign(3, OverwriteChoice::YesToAll);
+        SplitOutcome outcome = g.split();
+        EXPECT_TRUE(g.script.questions.empty());
+        if (!c.refused) {
+            EXPECT_EQ(outcome.result, SplitResult::Done);
+            continue;
+        }
+        EXPECT_EQ(outcome.result, SplitResult::VolumeNameRepeated);
+        EXPECT_EQ(outcome.long_name, c.repeated);
+        EXPECT_TRUE(g.output_files().empty());
+        EXPECT_NE(split_result_message(outcome).find(c.repeated), std::string::npos);
+        EXPECT_FALSE(split_result_is_fatal(outcome.result));
+        EXPECT_EQ(split_result_icon(outcome.result), BoxIcon::Warning);
+    }
+}
+
+// The names of other files that the run writes are no volume's to take.
+TEST_F(SplitExistingFile, VolumeTakingAnotherFilesNameIsRefused) {
+    static std::vector<uint64_t> seen;
+    SplitInput input;
+    f.settings.nextVolumeFormat = "report*d0";
+    f.settings.nextVolumeFormatExt = "par2";
+    f.script.answers.assign(3, OverwriteChoice::YesToAll);
+    Host host = f.script.host();
+    input.settings = &f.settings;
+    input.host = &host;
+    input.other_files = [](void *, const std::vector<uint64_t> &sizes) {
+        seen = sizes;
+        return std::vector<std::string>{"report.par2", "report3.par2"};
+    };
+    SplitOutcome outcome = split_package(input);
+    EXPECT_EQ(outcome.result, SplitResult::VolumeNameRepeated);
+    EXPECT_TRUE(outcome.repeats_other_file);
+    EXPECT_EQ(outcome.long_name, "report3.par2");
+    EXPECT_TRUE(f.output_files().empty());
+    // 3691 and 3709 bytes of data in the first two, the last 2600 and 30 more.
+    EXPECT_EQ(seen, (std::vector<uint64_t>{4000, 4000, 2630}));
 }
 
 }  // namespace

@@ -397,7 +397,7 @@ TEST_F(SplitResults, VolumeThatIsTheSourceIsRefused) {
 }
 
 TEST(SplitResultTable, FatalResultsAreTheStubSourceSizeAndMemoryFailures) {
-    for (int code = 0; code <= 16; ++code) {
+    for (int code = 0; code <= 17; ++code) {
         SplitResult r = SplitResult(code);
         bool fatal = code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 7;
         EXPECT_EQ(split_result_is_fatal(r), fatal) << code;
