@@ -99,11 +99,17 @@ private:
     bool write(const OpenFile &file, const void *bytes, uint32_t count) {
         return files_.write(file.get(), bytes, count);
     }
-    // Whether Skip may answer an existing first volume: its rule holds a number.
+    // Whether Skip may answer an existing first volume: its rule holds a
+    // number, and the next number gives another name ("*a" alone is the
+    // package name: Skip would meet the same file again and again).
     bool skip_possible() const {
         const std::string &rule = s_.firstVolumeFormat;
-        return rule.find("*d") != std::string::npos || rule.find("*h") != std::string::npos ||
-               rule.find("*a") != std::string::npos;
+        if (rule.find("*d") == std::string::npos && rule.find("*h") == std::string::npos &&
+            rule.find("*a") == std::string::npos)
+            return false;
+        std::string name, next;
+        return volume_name(0, volume_number_, &name) && volume_name(0, volume_number_ + 1, &next) &&
+               file_name_key(name) != file_name_key(next);
     }
 
     const SplitInput &in_;
@@ -237,19 +243,12 @@ bool SplitRun::some_volume_is_source(uint64_t volumes) {
 
 // Whether the volumes, numbered on from first_number, all get names of their
 // own, none of them one of the other files' names (a volume that took one
-// would be overwritten by that file, or the other way round), and whether a
-// first rule that offers Skip can give the next number another name (Skip
-// would otherwise meet the same file forever). Names are compared as the file
+// would be overwritten by that file, or the other way round). Names are compared as the file
 // system compares them. The names are held as hashes, sorted, so a package
 // of a million volumes takes 16 bytes a volume; equal hashes are named again
 // and compared in full.
 SplitResult SplitRun::check_names_unique(uint32_t first_number) {
     std::string name, other;
-    if (skip_possible() && volume_name(0, first_number, &name) && volume_name(0, first_number + 1, &other) &&
-        file_name_key(name) == file_name_key(other)) {
-        outcome_.long_name = name;
-        return SplitResult::VolumeNameRepeated;
-    }
     struct Entry {
         uint64_t hash;
         uint64_t index;

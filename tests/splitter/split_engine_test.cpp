@@ -259,15 +259,17 @@ TEST_F(SplitExistingFile, CancelLeavesTheFileAndWhatWasWritten) {
 }
 
 // Skip is offered only when the first rule holds "*d", "*h" or "*a", letter
-// case counting ("*a" alone is the package name: Skip then meets the same
-// name again); a Skip that was not offered cancels.
+// case counting, and the next number gives another name ("*a" alone is the
+// package name: Skip would meet the same file forever); a Skip that was not
+// offered cancels.
 TEST_F(SplitExistingFile, SkipOnlyForARuleWithANumber) {
     const struct {
         const char *rule, *file;
         bool skip;
     } cases[] = {{"*n - *h2", "report - 01.mrv", true},
                  {"*n", "report.mrv", false},
-                 {"*n - *D2", "report - D2.mrv", false}};
+                 {"*n - *D2", "report - D2.mrv", false},
+                 {"*a", "Annual.mrv", false}};
     for (const auto &c : cases) {
         SplitFixture g;
         g.settings.firstVolumeFormat = c.rule;
@@ -285,9 +287,8 @@ TEST_F(SplitExistingFile, SkipOnlyForARuleWithANumber) {
 }
 
 // Rules that give two volumes one name, where the file system takes them for
-// one (Windows ignores letter case and trailing dots), and a first rule that
-// offers Skip but names every number alike, are refused before anything is
-// written or asked, even with every question answered Yes to all.
+// one (Windows ignores letter case and trailing dots), are refused before
+// anything is written or asked, even with every question answered Yes to all.
 TEST_F(SplitExistingFile, RulesGivingTwoVolumesOneNameAreRefused) {
 #ifdef _WIN32
     const bool windows = true;
@@ -301,7 +302,7 @@ TEST_F(SplitExistingFile, RulesGivingTwoVolumesOneNameAreRefused) {
         {"*n - *d2", "mrv", "*n part", "mrv", "report part.mrv", true},    // the second and third volume
         {"*n - 02", "mrv", "*n - *d2", "mrv", "report - 02.mrv", true},    // the first and the second
         {"*n - *d2", "mrv", "*n - 03", "mrv", "report - 03.mrv", true},
-        {"*a", "mrv", "*n - *d2", "mrv", "Annual.mrv", true},              // Skip could only repeat it
+        {"*a", "mrv", "*n - *d2", "mrv", "", false},  // a name of its own; Skip not offered, see above
         {"REPORT - 02", "mrv", "*n - *d2", "mrv", "report - 02.mrv", windows},
         {"*n - 02", "MRV", "*n - *d2", "mrv", "report - 02.mrv", windows},
         {"*n - 02.", "", "*n - *d2", "", "report - 02", windows},
