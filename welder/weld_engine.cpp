@@ -448,7 +448,8 @@ int weld_package(WeldState *state, const Host *host) {
     if (state->output_named) state->output_written = resolve_symbolic_link(state->output_path);
     const std::string &output = state->output_written;
     FileInfo existing;
-    if (files.inspect && files.inspect(output.c_str(), state->output_named, &existing) &&
+    const bool known = files.inspect && files.inspect(output.c_str(), state->output_named, &existing);
+    if (known &&
         output_is_volume(files, state->first_volume_path, state->first_volume_info, state->volume_count, existing,
                          &state->output_volume))
         return kWeldOutputIsVolume;
@@ -462,6 +463,16 @@ int weld_package(WeldState *state, const Host *host) {
     }
     std::string folder = local_folder(output);
     if (!files.folder_exists(folder.c_str()) && !files.create_folder(folder.c_str())) return kWeldCannotCreateFolder;
+    if (known && state->output_named && existing.kind == FileKind::Other) {
+        // A device or a pipe the user named takes the bytes as they come,
+        // like the standard output: it is never replaced or removed.
+        FileHandle device = files.open_write(output.c_str());
+        if (!device) return kWeldCannotCreateOutput;
+        WeldVisitor visitor(files, device, host, &state->output_verified);
+        int code = walk_chain(state, host, visitor);
+        files.close(device);
+        return code;
+    }
     if (!begin_output(files, &state->output_pending, output.c_str())) return kWeldCannotCreateOutput;
 
     WeldVisitor visitor(files, state->output_pending.file, host, &state->output_verified);
