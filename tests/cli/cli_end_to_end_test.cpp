@@ -25,6 +25,7 @@
 
 #include "package/volume_format.h"
 #include "splitter/split_engine.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/zip_builder.h"
 
 extern char **environ;
@@ -607,14 +608,21 @@ TEST_F(CliTest, WeldToStandardOutput) {
     ToolRun damaged = run({"weld", "data - 01.exe", "-o", "-"});
     EXPECT_RUN(damaged, 4);
 
-    // A missing volume: the file that stays is named with what it holds.
+    // A missing volume: the standard output has what was verified before it;
+    // a file is never left half-written.
     fs::remove(at("data - 03.exe"));
+    ToolRun streamed = run({"weld", "data - 01.exe", "-o", "-"});
+    EXPECT_RUN(streamed, 4);
+    const std::string verified = std::to_string(streamed.out.size()) + " verified bytes";
+    EXPECT_NE(streamed.err.find("the standard output has received " + verified + " welded before"), std::string::npos)
+        << streamed.err;
+    EXPECT_NE(damaged.err.find("the standard output has received " + verified), std::string::npos) << damaged.err;
     ToolRun missing = run({"weld", "data - 01.exe", "-o", "part.bin"});
     EXPECT_RUN(missing, 4);
-    const std::string verified = std::to_string(fs::file_size(at("part.bin"))) + " verified bytes";
-    EXPECT_NE(missing.err.find("'./part.bin' stays, holding " + verified + " welded before"), std::string::npos)
+    EXPECT_NE(missing.err.find("; nothing was written; no file './part.bin' was made\n"), std::string::npos)
         << missing.err;
-    EXPECT_NE(damaged.err.find("the standard output has received " + verified), std::string::npos) << damaged.err;
+    EXPECT_FALSE(fs::exists(at("part.bin")));
+    EXPECT_TRUE(test::temporaries_under(work_.string()).empty());
 }
 
 // Nothing the tool does writes over a volume of the package or over the file
@@ -749,7 +757,8 @@ bool is_prefix_of(const Bytes &part, const Bytes &whole) {
 // Writes that fail for real: under the shell's file-size limit every file
 // ends at the limit and the next write fails with EFBIG (the tool ignores
 // SIGXFSZ). Each command ends with its "cannot write" message and exit code 1,
-// and leaves the files as that message says.
+// and leaves the files as that message says: a welded or extracted file
+// nothing at all.
 TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
     constexpr int kBlocks = 64;
     constexpr uintmax_t kLimit = kBlocks * 512;  // POSIX: ulimit -f counts 512-byte blocks
@@ -772,11 +781,13 @@ TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
         const Bytes *content;  // of which it holds the start
     } cases[] = {
         {{"weld", "data - 01.exe", "-o", "welded.bin"},
-         "morvanta-cli: cannot write './welded.bin': File too large; './welded.bin' stays, holding ",
-         " verified bytes and the part of the next chunk written before the failure\n", "welded.bin", &source},
+         "morvanta-cli: cannot write './welded.bin': File too large; nothing was written; no file './welded.bin' "
+         "was made\n",
+         "", nullptr, nullptr},
         {{"extract", "data - 01.exe", "-C", "plain"},
-         "morvanta-cli: cannot write 'plain/data.bin': File too large; it stays as far as it was written\n", "",
-         "plain/data.bin", &source},
+         "morvanta-cli: cannot write 'plain/data.bin': File too large; nothing was written; no file "
+         "'plain/data.bin' was made\n",
+         "", nullptr, nullptr},
         {{"extract", "archive - 01.exe", "-C", "unpacked"},
          "morvanta-cli: cannot write the temporary file '" + at("tmp").string() + "/",
          "': File too large; it is removed and nothing was unpacked\n", nullptr, nullptr},
@@ -790,12 +801,10 @@ TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
          "'volumes/data - 01.mrv', as far as it was written, stay; the first volume counts 0 volumes\n",
          "", "volumes/data - 01.mrv", nullptr},
     };
-    std::string weld_error;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
         ToolRun r = run_limited(kBlocks, c.args);
         EXPECT_RUN(r, 1);
-        if (c.args[0] == "weld") weld_error = r.err;
         EXPECT_EQ(r.err.compare(0, c.message_start.size(), c.message_start), 0) << r.err;
         EXPECT_TRUE(r.err.size() >= c.message_end.size() &&
                     r.err.compare(r.err.size() - c.message_end.size(), std::string::npos, c.message_end) == 0)
@@ -817,16 +826,15 @@ TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
     EXPECT_EQ(std::distance(fs::directory_iterator(at("volumes")), fs::directory_iterator()), 1);
     Bytes unfinished = read_file(at("volumes/data - 01.mrv"));
     EXPECT_EQ(Bytes(unfinished.begin() + 27, unfinished.begin() + 31), Bytes(4, 0));
-    // The weld's verified bytes are whole volumes' chunks within what stays.
-    size_t holding = weld_error.find("holding ");
-    ASSERT_NE(holding, std::string::npos) << weld_error;
-    uintmax_t verified = std::stoull(weld_error.substr(holding + 8));
-    EXPECT_GT(verified, 0u);
-    EXPECT_LE(verified, kLimit);
+    // Neither the welded nor the extracted file, nor their temporary files, stay.
+    EXPECT_FALSE(fs::exists(at("welded.bin")));
+    EXPECT_FALSE(fs::exists(at("plain/data.bin")));
+    EXPECT_TRUE(test::temporaries_under(work_.string()).empty());
 }
 
 // Writes onto a full disk, where one can be made (see run_on_full_disk): the
-// same messages with the system's reason, exit code 1, and the files as said.
+// same messages with the system's reason, exit code 1, and the files as said:
+// nothing of a welded or extracted file.
 TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
     fs::create_directory(at("disk"));
     fs::create_directory(at("left"));
@@ -840,15 +848,16 @@ TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
     struct Case {
         std::vector<std::string> args;
         std::string message;  // its start
-        const char *kept;     // the file that stays (in work/left), holding the start of the source
+        const char *folder;   // a folder the command made on the disk (in work/left), left empty
     } cases[] = {
         {{"weld", "data - 01.exe", "-o", "disk/welded.bin"},
-         "morvanta-cli: cannot write 'disk/welded.bin': No space left on device; 'disk/welded.bin' stays, holding ",
-         "welded.bin"},
+         "morvanta-cli: cannot write 'disk/welded.bin': No space left on device; nothing was written; no file "
+         "'disk/welded.bin' was made\n",
+         nullptr},
         {{"extract", "data - 01.exe", "-C", "disk/plain"},
-         "morvanta-cli: cannot write 'disk/plain/data.bin': No space left on device; it stays as far as it was "
-         "written\n",
-         "plain/data.bin"},
+         "morvanta-cli: cannot write 'disk/plain/data.bin': No space left on device; nothing was written; no file "
+         "'disk/plain/data.bin' was made\n",
+         "plain"},
         {{"extract", "archive - 01.exe", "-C", "unpacked"},
          "morvanta-cli: cannot write the temporary file '" + at("disk").string() + "/", nullptr},
     };
@@ -859,14 +868,12 @@ TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
         ToolRun r = run_on_full_disk(c.args);
         EXPECT_RUN(r, 1);
         EXPECT_EQ(r.err.compare(0, c.message.size(), c.message), 0) << r.err;
-        if (!c.kept) {
-            EXPECT_TRUE(fs::is_empty(at("left")));  // the temporary file is gone
-            continue;
+        // Nothing is left on the disk: no output, no temporary file.
+        if (c.folder) {
+            EXPECT_TRUE(fs::is_empty(at("left") / c.folder));
+            fs::remove(at("left") / c.folder);
         }
-        Bytes kept = read_file(at("left") / c.kept);
-        EXPECT_GT(kept.size(), 0u);
-        EXPECT_LT(kept.size(), source.size());
-        EXPECT_TRUE(is_prefix_of(kept, source));
+        EXPECT_TRUE(fs::is_empty(at("left")));
     }
 
     // A split fills the disk with whole volumes, then fails on the next one.
