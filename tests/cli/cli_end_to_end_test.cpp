@@ -5,6 +5,7 @@
 #ifdef MORVANTA_CLI_PROGRAM
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -124,6 +125,16 @@ protected:
     }
 
     ToolRun spawn(std::vector<std::string> args, std::vector<std::string> environment) const {
+        return collect(launch(std::move(args), std::move(environment)));
+    }
+
+    // Starts the tool as run() does, without waiting for it; 0 when it cannot be started.
+    pid_t start(std::vector<std::string> args) const {
+        args.insert(args.begin(), (tool_folder() / "morvanta-cli").string());
+        return launch(std::move(args), {});
+    }
+
+    pid_t launch(std::vector<std::string> args, std::vector<std::string> environment) const {
         std::string program = args[0];
         std::vector<char *> argv;
         for (std::string &a : args) argv.push_back(&a[0]);
@@ -143,8 +154,14 @@ protected:
         pid_t pid = 0;
         int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? pid : 0;
+    }
+
+    // Waits for a started tool to end: its exit code (-1 when a signal ended it) and outputs.
+    ToolRun collect(pid_t pid) const {
         ToolRun result;
-        if (spawned != 0) return result;
+        if (pid == 0) return result;
+        std::string out_path = (work_ / ".out").string(), err_path = (work_ / ".err").string();
         int status = 0;
         waitpid(pid, &status, 0);
         result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -623,6 +640,97 @@ TEST_F(CliTest, WeldToStandardOutput) {
         << missing.err;
     EXPECT_FALSE(fs::exists(at("part.bin")));
     EXPECT_TRUE(test::temporaries_under(work_.string()).empty());
+}
+
+// A weld ended by a signal part-way: SIGKILL leaves its temporary file (no
+// process can prevent that) but nothing under the output's name, and a file
+// that was there stays as it was; SIGTERM and SIGHUP stop it as Ctrl-C does,
+// at the engine's next check, with the exit code of a cancel and no
+// temporary file left.
+TEST_F(CliTest, SignalsPartWayLeaveNoOutput) {
+    // Many volumes, so that the weld runs a while and checks often.
+    write_file(at("data.bin"), pattern(48 << 20, 13));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "512K", "--first-dress", "bare", "--next-dress", "bare"}).exit_code, 0);
+    fs::remove(at("data.bin"));
+    struct Case {
+        const char *label;
+        int signal_number;
+        bool existing;
+    } cases[] = {
+        {"SIGKILL over an existing file", SIGKILL, true},
+        {"SIGKILL", SIGKILL, false},
+        {"SIGTERM over an existing file", SIGTERM, true},
+        {"SIGHUP", SIGHUP, false},
+    };
+    const Bytes old = pattern(1000, 14);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const std::string &name : test::temporaries_under(work_.string())) fs::remove(at(name));
+        fs::remove(at("welded.bin"));
+        if (c.existing) write_file(at("welded.bin"), old);
+        pid_t pid = start({"weld", "data - 01.mrv", "-o", "welded.bin", "--force"});
+        ASSERT_NE(pid, 0);
+        // Bounded: the temporary file appears at once, or the tool has ended.
+        bool seen = false;
+        for (int i = 0; i < 100000 && !seen; ++i) {
+            seen = !test::temporaries_under(work_.string()).empty();
+            if (!seen) usleep(100);
+        }
+        if (seen) kill(pid, c.signal_number);
+        ToolRun r = collect(pid);
+        ASSERT_TRUE(seen) << r.err;
+        if (c.signal_number == SIGKILL) {
+            EXPECT_EQ(r.exit_code, -1);
+        } else {
+            EXPECT_RUN(r, 3);
+            EXPECT_NE(r.err.find("cancelled; nothing was written"), std::string::npos) << r.err;
+            EXPECT_TRUE(test::temporaries_under(work_.string()).empty());
+        }
+        if (c.existing) {
+            EXPECT_TRUE(read_file(at("welded.bin")) == old);
+        } else {
+            EXPECT_FALSE(fs::exists(at("welded.bin")));
+        }
+    }
+}
+
+// A file written into a folder replaces a link at its name and never writes
+// through it: extraction, ZIP entries, the weld's output beside the volumes or
+// in a folder given with -o DIR/. A link the user named with -o is followed.
+TEST_F(CliTest, LinksInAFolderAreReplacedNeverWrittenThrough) {
+    const Bytes source = pattern(50000, 15), entry = pattern(3000, 16);
+    write_file(at("data.bin"), source);
+    write_file(at("archive.zip"), test::make_zip({{"a.txt", entry}}));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K"}).exit_code, 0);
+    ASSERT_EQ(run({"split", "archive.zip", "-s", "20K", "--zip"}).exit_code, 0);
+    fs::remove(at("data.bin"));
+    fs::create_directory(at("outside"));
+    struct Case {
+        std::vector<std::string> args;
+        const char *link;
+        const Bytes *content;
+        bool followed;
+    } cases[] = {
+        {{"extract", "data - 01.exe", "-C", "plain", "--force"}, "plain/data.bin", &source, false},
+        {{"extract", "archive - 01.exe", "-C", "unpacked", "--force"}, "unpacked/a.txt", &entry, false},
+        {{"weld", "data - 01.exe", "-o", "welds/", "--force"}, "welds/data.bin", &source, false},
+        {{"weld", "data - 01.exe", "--force"}, "data.bin", &source, false},
+        {{"weld", "data - 01.exe", "-o", "named.bin", "--force"}, "named.bin", &source, true},
+    };
+    const Bytes theirs = pattern(100, 17);
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::path target = at("outside") / ("target" + std::to_string(++n));
+        write_file(target, theirs);
+        fs::create_directories(at(c.link).parent_path());
+        fs::create_symlink(target, at(c.link));
+        ToolRun r = run(c.args);
+        EXPECT_RUN(r, 0);
+        EXPECT_EQ(fs::is_symlink(at(c.link)), c.followed);
+        EXPECT_TRUE(read_file(at(c.link)) == *c.content);
+        EXPECT_TRUE(read_file(target) == (c.followed ? *c.content : theirs));
+    }
 }
 
 // Nothing the tool does writes over a volume of the package or over the file
