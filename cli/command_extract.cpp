@@ -19,6 +19,7 @@
 #include "cli/reader_steps.h"
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
+#include "cli/weld_messages.h"
 #include "extractor/extract_engine.h"
 #include "extractor/extractor_setup.h"
 #include "package/paths.h"
@@ -31,6 +32,18 @@ namespace {
 
 TerminalHost *g_terminal = nullptr;
 std::string g_own_folder;  // where the further volumes are looked for
+const ExtractorState *g_state = nullptr;
+
+// What a failed plain extraction leaves at its output: nothing new, a file that was there as it was.
+std::string plain_output_note(const ExtractorState &state) {
+    return state.auto_extract ? std::string()
+                              : "; " + unfinished_output_note(join_path(state.extract_folder, state.output_file_name));
+}
+
+// A fatal end (a volume that cannot be read or is not put in place, no memory).
+std::string describe_fatal(const char *text) {
+    return join_lines(text) + (g_state ? plain_output_note(*g_state) : std::string());
+}
 
 bool copy_into(char *out, size_t capacity, const std::string &text) {
     if (text.size() >= capacity) return false;
@@ -46,18 +59,18 @@ bool retry_volume(void *, const char *, const char *text) {
     // The extraction ends here; the engine removes what it had written.
     if (!g_terminal->interactive) {
         print_error("cannot open the volume '" + name + "' beside the first volume: " + file_activity().last_error +
-                    "; nothing was extracted");
+                    (g_state && !g_state->auto_extract ? plain_output_note(*g_state) : "; nothing was unpacked"));
         // As weld: a volume that is not there is an incomplete package, one
         // that is there but cannot be opened a failure to read.
         g_terminal->fatal_exit_code =
-            file_exists(native_file_ops(), join_path(g_own_folder, name).c_str()) ? kExitFailure
-                                                                                              : kExitDamaged;
+            file_exists(native_file_ops(), join_path(g_own_folder, name).c_str()) ? kExitFailure : kExitDamaged;
         return false;
     }
     progress_clear(g_terminal);
     if (ask_yes_no("morvanta-cli: cannot open '" + name + "'. Put it beside the first volume; retry? [y/N] "))
         return true;
-    print_error("cancelled; nothing was extracted");
+    print_error("cancelled" +
+                (g_state && !g_state->auto_extract ? plain_output_note(*g_state) : "; nothing was unpacked"));
     g_terminal->fatal_exit_code = kExitCancelled;
     return false;
 }
@@ -150,6 +163,7 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
     const FileActivity &activity = file_activity();
     std::string target = state.auto_extract ? std::string(state.extract_folder)
                                             : join_path(state.extract_folder, state.output_file_name);
+    const std::string note = plain_output_note(state);
     switch (code) {
     case kExtractDone:
         if (!quiet)
@@ -161,18 +175,21 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
             print_error("cannot create '" + std::string(state.failed_path) + "': " + activity.last_error +
                         "; the entries before it stay, the package's temporary file is removed");
         else
-            print_error("cannot create '" + activity.last_write_path + "': " + activity.last_error);
+            print_error("cannot create '" + target + "': " + activity.last_error + note);
         return kExitFailure;
     case kExtractWriteFailed:
-        // A plain output keeps what was written before the failure; an entry
-        // is unpacked into a temporary file beside it, which goes again.
+        // The output, and each entry, is written into a temporary file beside
+        // its target, which goes again.
         if (state.auto_extract)
             print_error("cannot write '" + activity.last_write_path + "', the temporary file of the entry being "
                         "unpacked: " + activity.last_error +
                         "; it is removed, the entries before it stay, the package's temporary file is removed");
         else
-            print_error("cannot write '" + activity.last_write_path + "': " + activity.last_error +
-                        "; it stays as far as it was written");
+            print_error("cannot write '" + target + "': " + activity.last_error + note);
+        return kExitFailure;
+    case kExtractOutputAppeared:
+        print_error("'" + target + "' was made by another program while the extraction ran; it is not "
+                    "overwritten, the extracted file is removed");
         return kExitFailure;
     case kExtractCannotCreateTemporary:
         print_error("cannot create a temporary file in '" + std::string(state.temporary_folder) + "': " +
@@ -186,7 +203,7 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
         if (!terminal.refused_file.empty())
             print_error("'" + terminal.refused_file + "' already exists; --force overwrites, --skip-existing keeps it");
         else if (terminal.declined) print_error("'" + target + "' was not overwritten");
-        else print_error("cancelled");
+        else print_error("cancelled" + note);
         return kExitCancelled;
     case kExtractCannotCreateFolder: {
         const std::string failed = state.failed_path;
@@ -209,11 +226,13 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
                     "lead outside the folder; nothing more was written");
         return kExitDamaged;
     case kExtractCrcFailed:
-        print_error(state.encrypted == 1 ? "a checksum does not match: the password is wrong or a volume is damaged"
-                                         : "a checksum does not match: a volume is damaged");
+        print_error((state.encrypted == 1 ? "a checksum does not match: the password is wrong or a volume is damaged"
+                                          : "a checksum does not match: a volume is damaged") +
+                    note);
         return kExitDamaged;
     case kExtractBrokenVolume:
-        print_error(terminal.messages.empty() ? "a volume is broken" : join_lines(terminal.messages.back().c_str()));
+        print_error((terminal.messages.empty() ? "a volume is broken" : join_lines(terminal.messages.back().c_str())) +
+                    note);
         return kExitDamaged;
     case kExtractOutputIsVolume:
         print_error("'" + target + "' is the volume '" + std::string(state.output_volume) +
@@ -221,7 +240,7 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
         return kExitUsage;
     }
     ExtractMessage message = extract_result_message(code);
-    print_error(message.text ? join_lines(message.text) : "the extraction failed");
+    print_error((message.text ? join_lines(message.text) : "the extraction failed") + note);
     return kExitFailure;
 }
 
@@ -258,7 +277,13 @@ int run_extract(const std::vector<std::string> &args) {
     }
     if (step == kStepOk) {
         terminal.volume_folder = state.extract_folder;
-        step = report(extract_package(&state, &terminal.host), state, terminal, options.quiet);
+        terminal.describe = describe_fatal;
+        g_state = &state;
+        watch_pending_outputs(&state.output_pending, &state.entry_pending);
+        int code = extract_package(&state, &terminal.host);
+        watch_pending_outputs(nullptr);
+        g_state = nullptr;
+        step = report(code, state, terminal, options.quiet);
     }
     forward_interrupt_to(nullptr);
     free_extractor_texts(&texts);

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
+#include "cli/interrupt.h"
 #include "cli/printable_text.h"
 #include "cli/system_error.h"
 #include "cli/reader_options.h"
@@ -58,6 +59,8 @@ bool choose_output(const ReaderOptions &options, WeldState *state) {
     } else if (local_folder(output).empty()) {
         output = join_path(".", output);
     }
+    // A link named with -o is followed; one at the package's name in a folder is replaced.
+    state->output_named = !into_folder;
     std::string folder = local_folder(output);
     if (!create_folder_levels(files, folder)) {
         print_error("cannot create the folder '" + folder + "': " + last_system_error());
@@ -97,7 +100,9 @@ int run_weld(const std::vector<std::string> &args) {
 
     terminal.messages.clear();
     note_weld_in_progress(&state);
+    watch_pending_outputs(&state.output_pending);
     int code = weld_package(&state, &terminal.host);
+    watch_pending_outputs(nullptr);
     note_weld_in_progress(nullptr);
     file_activity().on_transfer = nullptr;
     progress_clear(&terminal);
@@ -114,10 +119,14 @@ int run_weld(const std::vector<std::string> &args) {
     case kWeldCancelled:
         if (!terminal.refused_file.empty()) print_error("'" + output + "' already exists; --force overwrites it");
         else if (terminal.declined) print_error("'" + output + "' was not overwritten");
-        else print_error(state.output_stream ? "cancelled; " + partial_output_note(state, true) : "cancelled");
+        else print_error("cancelled; " + partial_output_note(state, true));
         return kExitCancelled;
     case kWeldCannotCreateOutput:
-        print_error("cannot create '" + output + "': " + a.last_error);
+        print_error("cannot create '" + output + "': " + a.last_error + "; " + partial_output_note(state, false));
+        return kExitFailure;
+    case kWeldOutputAppeared:
+        print_error("'" + output + "' was made by another program while the weld ran; it is not overwritten, "
+                    "the welded file is removed");
         return kExitFailure;
     case kWeldWriteFailed:
         print_error("cannot write '" + output + "': " + a.last_error + "; " + partial_output_note(state, true));
@@ -130,7 +139,7 @@ int run_weld(const std::vector<std::string> &args) {
         print_error((state.encrypted == 1
                          ? "the checksum of '" + a.last_data_path + "' does not match: the password is wrong or the volume is damaged"
                          : "the checksum of '" + a.last_data_path + "' does not match: the volume is damaged") +
-                    (state.output_stream ? "; " + partial_output_note(state, true) : std::string()));
+                    "; " + partial_output_note(state, true));
         return kExitDamaged;
     case kWeldVolumeLoadFailed: {
         int exit_code = kExitDamaged;

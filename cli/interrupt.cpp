@@ -5,6 +5,7 @@ namespace interrupt_detail {
 
 std::atomic<int> g_interrupted{0};
 std::atomic<std::atomic<int> *> g_forward{nullptr};
+std::atomic<const PendingOutput *> g_pending[2] = {{nullptr}, {nullptr}};
 
 void note_interrupt() {
     g_interrupted.store(1);
@@ -15,6 +16,11 @@ void note_interrupt() {
 }  // namespace interrupt_detail
 
 bool interrupted() { return interrupt_detail::g_interrupted.load() != 0; }
+
+void watch_pending_outputs(const PendingOutput *first, const PendingOutput *second) {
+    interrupt_detail::g_pending[0].store(first);
+    interrupt_detail::g_pending[1].store(second);
+}
 
 void forward_interrupt_to(std::atomic<int> *flag) {
     interrupt_detail::g_forward.store(flag);

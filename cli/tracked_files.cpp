@@ -109,13 +109,21 @@ bool rename_file(const char *from, const char *to, bool replace) {
     return ok;
 }
 
+bool flush(FileHandle file) {
+    clear_system_error();
+    bool ok = !os().flush || os().flush(file);
+    if (!ok) note_failure();
+    return ok;
+}
+bool flush_folder(const char *path) { return !os().flush_folder || os().flush_folder(path); }
+
 bool inspect(const char *path, bool follow_link, FileInfo *info) { return os().inspect(path, follow_link, info); }
 bool truncate_file(FileHandle file, uint64_t size) { return os().truncate && os().truncate(file, size); }
 bool inspect_open(FileHandle file, FileInfo *info) { return os().inspect_open(file, info); }
 
 const FileOps kTracked = {open_read, create_write,  open_write, size,    read,        write, seek,
                           close,     remove,        folder_exists, create_folder, inspect, inspect_open,
-                          create_temp, rename_file, truncate_file};
+                          create_temp, rename_file, truncate_file, flush, flush_folder};
 
 }  // namespace
 

@@ -37,10 +37,19 @@ std::string broken_volume_reason(const std::string &text) { return second_line(t
 void note_weld_in_progress(const WeldState *state) { g_weld = state; }
 
 std::string partial_output_note(const WeldState &state, bool partial_chunk) {
-    std::string bytes = std::to_string(state.output_verified) + " verified byte" + (state.output_verified == 1 ? "" : "s");
-    std::string tail = partial_chunk ? " and the part of the next chunk written before the failure" : " welded before";
-    if (state.output_stream) return "the standard output has received " + bytes + tail;
-    return "'" + state.output_written + "' stays, holding " + bytes + tail;
+    if (state.output_stream) {
+        std::string bytes =
+            std::to_string(state.output_verified) + " verified byte" + (state.output_verified == 1 ? "" : "s");
+        std::string tail = partial_chunk ? " and the part of the next chunk written before the failure" : " welded before";
+        return "the standard output has received " + bytes + tail;
+    }
+    return unfinished_output_note(state.output_written);
+}
+
+std::string unfinished_output_note(const std::string &output) {
+    // A failed run never touches the output's name: what is there now was there before.
+    return file_exists(native_file_ops(), output.c_str()) ? "nothing was written; '" + output + "' is unchanged"
+                                                          : "nothing was written; no file '" + output + "' was made";
 }
 
 std::string describe_weld_message(const std::string &text, int *exit_code) {

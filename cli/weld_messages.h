@@ -23,8 +23,12 @@ extern const char kCountZeroWarning[];
 struct WeldState;
 // The weld whose partial output a fatal end names; null when none runs.
 void note_weld_in_progress(const WeldState *state);
-// What stays after a weld that ended early: "'out' stays, holding the N
-// verified bytes welded before" (partial_chunk: and part of the next chunk).
+// What a weld that ended early leaves: on the standard output "N verified
+// bytes welded before" (partial_chunk: and part of the next chunk); a file
+// is never left half-written (unfinished_output_note).
 std::string partial_output_note(const WeldState &state, bool partial_chunk);
+// "nothing was written; 'out' is unchanged" when a file is there, else that
+// no file was made.
+std::string unfinished_output_note(const std::string &output);
 
 }  // namespace morvanta

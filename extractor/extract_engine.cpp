@@ -48,16 +48,15 @@ bool cancel_seen(const ExtractorState *state, const Host *host) {
 }
 
 void end_extractor(ExtractorState *state, const Host *host, const char *caption, const char *text) {
-    // The temporary file is of no use to anybody once the process ends.
+    // The temporary files are of no use to anybody once the process ends; a
+    // file the output or an entry was to replace stays as it was.
     const FileOps &files = files_of(state);
     if (state->temporary_file) files.close(state->temporary_file);
     state->temporary_file = nullptr;
     if (state->temporary_path[0]) files.remove(state->temporary_path);
     state->temporary_path[0] = 0;
-    if (state->entry_file) files.close(state->entry_file);
-    state->entry_file = nullptr;
-    if (state->entry_path[0]) files.remove(state->entry_path);
-    state->entry_path[0] = 0;
+    abandon_output(files, &state->output_pending);
+    abandon_output(files, &state->entry_pending);
     host_fatal(host, caption, text);
 }
 
@@ -138,7 +137,6 @@ const char kTooShort[] = "It is too short to hold its data, the next volume's na
 struct Output {
     const FileOps *files;
     FileHandle file;
-    const char *path;      // plain mode's output file; null for the temporary file
     uint64_t written = 0;  // bytes written so far
 };
 
@@ -159,7 +157,7 @@ struct VolumeTailBytes {
 // against its trailer and appended to the output. The volume's tail goes to
 // *tail for its name record.
 ChainEnd pass_volume(ExtractorState *state, const Host *host, Output *out, VolumeFile *volume, uint32_t data_offset,
-                     bool first, bool last, const char *volume_name, VolumeTailBytes *tail) {
+                     bool last, const char *volume_name, VolumeTailBytes *tail) {
     ChunkSpan span;
     if (!locate_chunk(volume->size, data_offset, last, &span)) {
         show_broken(host, volume_name, kTooShort);
@@ -167,23 +165,12 @@ ChainEnd pass_volume(ExtractorState *state, const Host *host, Output *out, Volum
     }
     if (!read_volume_tail_bytes(volume, tail->bytes, &tail->count)) fail_read(state, host);
     const Key key = make_key(state->password);
-    const uint64_t chunk_start = out->written;
     int write_code = 0;
     uint16_t crc = 0;
+    // A piece that cannot be read ends the process; the output's temporary file goes with it.
     if (!pass_chunk(volume, span.offset, span.length, state->encrypted != 0 ? &key : nullptr, write_piece, out,
-                    &write_code, &crc)) {
-        // The process ends leaving what it left when volumes were read whole
-        // before their chunks were written: no output when the own file could
-        // not be read (the loading failed), else the checked chunks only. The
-        // temporary file goes in any case.
-        if (out->path && first) {
-            out->files->close(out->file);
-            out->files->remove(out->path);
-        } else if (out->path && out->files->truncate) {
-            out->files->truncate(out->file, chunk_start);
-        }
+                    &write_code, &crc))
         fail_read(state, host);
-    }
     close_volume_file(volume);
     if (crc != read_trailer(tail->bytes, tail->count)) return ChainEnd::CrcFailed;
     return write_code ? ChainEnd::WriteFailed : ChainEnd::Done;
@@ -234,7 +221,7 @@ ChainEnd weld_chain(ExtractorState *state, const Host *host, Output *out) {
     if (volume.size != state->own_size)
         end_extractor(state, host, kExtractorCaption,
                       "The volume size seems to be inproper!\nProbably the splitted package is unusable!");
-    ChainEnd end = pass_volume(state, host, out, &volume, state->data_offset, true, last, state->own_file_name, &tail);
+    ChainEnd end = pass_volume(state, host, out, &volume, state->data_offset, last, state->own_file_name, &tail);
     if (end != ChainEnd::Done) return end;
     if (cancel_seen(state, host)) return ChainEnd::Cancelled;
     if (last) return ChainEnd::Done;
@@ -267,7 +254,7 @@ ChainEnd weld_chain(ExtractorState *state, const Host *host, Output *out) {
         }
         if (cancel_seen(state, host)) return ChainEnd::Cancelled;
         last = number >= count;
-        end = pass_volume(state, host, out, &volume, zero + 1, false, last, name, &tail);
+        end = pass_volume(state, host, out, &volume, zero + 1, last, name, &tail);
         if (end != ChainEnd::Done) return end;
         if (cancel_seen(state, host)) return ChainEnd::Cancelled;
         if (last) return ChainEnd::Done;
@@ -329,16 +316,20 @@ int extract_plain(ExtractorState *state, const Host *host) {
     const FileOps &files = files_of(state);
     char path[2 * kMaxPath + 2];
     join_path(path, sizeof path, state->extract_folder, state->output_file_name);
-    // Writing into a volume would destroy the package before it is read.
+    // Writing into a volume would destroy the package before it is read. A
+    // link at the output's name is replaced, never followed: only a volume
+    // at that name itself is in the way.
     state->output_volume[0] = 0;
     FileInfo existing;
-    if (files.inspect && files.inspect(path, true, &existing)) {
+    if (files.inspect && files.inspect(path, false, &existing)) {
         OutputCheck check = check_output(state, path, existing);
         if (check == OutputCheck::IsVolume) return kExtractOutputIsVolume;
         if (check == OutputCheck::NoMemory) return kExtractNoMemory;
     }
-    // Nothing is created, and nothing replaced, before the user agrees.
-    if (file_exists(files, path)) {
+    // Nothing is created, and nothing replaced, before the user agrees; a
+    // file there is replaced only once the new one is whole.
+    const bool replace = file_exists(files, path);
+    if (replace) {
         TextBuffer<kMaxPath + 100> text;
         text.add("The file \"").add(state->output_file_name).add("\" already exists.\nOverwrite it?");
         if (!host_confirm(host, "File already exists", text.c_str())) return kExtractCancelled;
@@ -347,19 +338,26 @@ int extract_plain(ExtractorState *state, const Host *host) {
         std::memcpy(state->failed_path, state->extract_folder, sizeof state->extract_folder);
         return kExtractCannotCreateFolder;
     }
-    Output out{&files, files.create_write(path), path};
-    if (!out.file) return kExtractCannotCreateOutput;
+    if (!begin_output(files, &state->output_pending, path)) return kExtractCannotCreateOutput;
+    Output out{&files, state->output_pending.file};
     ChainEnd end = weld_chain(state, host, &out);
-    files.close(out.file);
+    if (end == ChainEnd::Done && cancel_seen(state, host)) end = ChainEnd::Cancelled;
+    if (end != ChainEnd::Done) abandon_output(files, &state->output_pending);
     switch (end) {
-        case ChainEnd::Done: return kExtractDone;
-        case ChainEnd::WriteFailed: return kExtractWriteFailed;  // it keeps what was written
-        case ChainEnd::CrcFailed: files.remove(path); return kExtractCrcFailed;
-        case ChainEnd::Cancelled: files.remove(path); return kExtractCancelled;
-        case ChainEnd::Broken: files.remove(path); return kExtractBrokenVolume;
-        case ChainEnd::NoMemory: files.remove(path); return kExtractNoMemory;
+        case ChainEnd::Done: break;
+        case ChainEnd::WriteFailed: return kExtractWriteFailed;
+        case ChainEnd::CrcFailed: return kExtractCrcFailed;
+        case ChainEnd::Cancelled: return kExtractCancelled;
+        case ChainEnd::Broken: return kExtractBrokenVolume;
+        case ChainEnd::NoMemory: return kExtractNoMemory;
     }
-    return kExtractDone;
+    switch (commit_output(files, &state->output_pending, path, replace)) {
+        case CommitResult::Done: return kExtractDone;
+        case CommitResult::FlushFailed: return kExtractWriteFailed;
+        case CommitResult::Taken: return kExtractOutputAppeared;
+        case CommitResult::RenameFailed: break;
+    }
+    return kExtractCannotCreateOutput;
 }
 
 int extract_zip(ExtractorState *state, const Host *host) {
@@ -375,7 +373,7 @@ int extract_zip(ExtractorState *state, const Host *host) {
         state->temporary_path[0] = 0;
         return kExtractCannotCreateTemporary;
     }
-    Output out{&files, state->temporary_file, nullptr};
+    Output out{&files, state->temporary_file};
     ChainEnd end = weld_chain(state, host, &out);
     files.close(state->temporary_file);
     state->temporary_file = nullptr;
@@ -435,6 +433,10 @@ ExtractMessage extract_result_message(int code) {
         case kExtractOutputIsVolume:
             return {"The output file is a volume of the package!\nPlease choose another output file!", c,
                     BoxIcon::Error, BoxModality::Task, AfterResult::StaysOpen};
+        case kExtractOutputAppeared:
+            return {"Another program has created the output file meanwhile!\nIt was not overwritten; please extract "
+                    "again!",
+                    c, BoxIcon::Error, BoxModality::Task, AfterResult::StaysOpen};
         case kExtractBrokenVolume:  // the engine has shown why
             return {nullptr, c, BoxIcon::Error, BoxModality::Task, AfterResult::Closes};
         default:

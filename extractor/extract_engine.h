@@ -13,6 +13,7 @@
 #include "package/host.h"
 #include "package/volume_reader.h"
 #include "platform/file.h"
+#include "platform/pending_output.h"
 
 namespace morvanta {
 
@@ -45,10 +46,12 @@ struct ExtractorState {
     // removes it too.
     char temporary_path[kTempPathSize] = {};
     FileHandle temporary_file = nullptr;
-    // The temporary file a ZIP entry is unpacked into beside its target,
-    // while it exists.
-    char entry_path[kTempPathSize] = {};
-    FileHandle entry_file = nullptr;
+    // Plain mode's output while it is written: a temporary file beside it.
+    PendingOutput output_pending;
+    // The temporary file a ZIP entry is unpacked into beside its target.
+    // Both are removed by a fatal end (end_extractor) and by the tool's
+    // signal handling.
+    PendingOutput entry_pending;
 
     // The file or folder a failure concerns: with kExtractCannotCreateFolder
     // the folder that could not be made (or the file or link in its place),
@@ -104,13 +107,18 @@ enum ExtractResult {
     // The output file of plain mode is a volume of the package (named in
     // output_volume): nothing was asked, created or written.
     kExtractOutputIsVolume = 11,
+    // No file was at plain mode's output when the extraction began, one is
+    // there now: it stays, and the extracted file is removed.
+    kExtractOutputAppeared = 12,
 };
 
 // The worker's body: walks the chain and writes the output, or the temporary
-// file and then its entries. Returns an ExtractResult. Every volume, the own
-// file too, is read a piece at a time as its chunk is extracted; a piece that
-// cannot be read cuts the output back to the chunk's start and ends the
-// process.
+// file and then its entries. Returns an ExtractResult. The output and each
+// entry are written into a temporary file beside their target and given its
+// name only once whole and checked: whatever else happens, nothing is left
+// under the target's name and a file that was there stays as it was. Every
+// volume, the own file too, is read a piece at a time as its chunk is
+// extracted; a piece that cannot be read ends the process.
 int extract_package(ExtractorState *state, const Host *host);
 
 // What the window does after a result: the box (text null: none), then

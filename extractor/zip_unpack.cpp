@@ -54,37 +54,6 @@ void set_label(const Host *host, const char *what) {
     host_set_status(host, text.c_str());
 }
 
-// Closes and removes the entry's temporary file, if there is one.
-void drop_entry_file(ExtractorState *state) {
-    const FileOps &files = files_of(state);
-    if (state->entry_file) files.close(state->entry_file);
-    state->entry_file = nullptr;
-    if (state->entry_path[0]) files.remove(state->entry_path);
-    state->entry_path[0] = 0;
-}
-
-// Creates the entry's temporary file in the target's own folder, so that
-// putting it in place is a rename.
-bool create_entry_file(ExtractorState *state, const char *target) {
-    const FileOps &files = files_of(state);
-    char folder[kMaxPath + 1];
-    size_t cut = 0;  // up to and with the last separator
-    for (size_t i = 0; target[i]; ++i)
-        if (is_path_separator(target[i])) cut = i + 1;
-    if (cut == 0) {
-        folder[0] = '.', folder[1] = 0;
-    } else {
-        std::memcpy(folder, target, cut);
-        folder[cut] = 0;
-    }
-    if (!files.create_temp(folder, target + cut, false, state->entry_path)) {
-        state->entry_path[0] = 0;
-        return false;
-    }
-    state->entry_file = files.open_write(state->entry_path);
-    return state->entry_file != nullptr;
-}
-
 // Creates the folders of an entry's target that are missing, from the extract
 // folder down: every level from `start` (the first character of the entry's
 // own part of target) up to the last separator, and with whole_path the
@@ -111,11 +80,11 @@ bool make_entry_folders(const FileOps &files, const char *target, size_t start, 
 }
 
 // Unpacks the open entry into its temporary file a piece at a time and checks
-// its CRC-32; the file is closed and complete when this returns kExtractDone.
+// its CRC-32; it is complete when this returns kExtractDone.
 int unpack_entry(ExtractorState *state, const Host *host, unzFile zip, const char *target, uint32_t size,
                  uint8_t *piece) {
     const FileOps &files = files_of(state);
-    if (!create_entry_file(state, target)) {
+    if (!begin_output(files, &state->entry_pending, target)) {
         std::memcpy(state->failed_path, target, std::strlen(target) + 1);
         return kExtractCannotCreateOutput;
     }
@@ -123,13 +92,11 @@ int unpack_entry(ExtractorState *state, const Host *host, unzFile zip, const cha
         const uint32_t n = size - done < kEntryPiece ? size - done : kEntryPiece;
         int got = unzReadCurrentFile(zip, piece, n);
         if (got <= 0) return kExtractCannotUnpack;
-        if (!files.write(state->entry_file, piece, uint32_t(got))) return kExtractWriteFailed;
+        if (!files.write(state->entry_pending.file, piece, uint32_t(got))) return kExtractWriteFailed;
         done += uint32_t(got);
     }
     if (cancel_seen(state, host)) return kExtractCancelled;
     if (unzCloseCurrentFile(zip) == UNZ_CRCERROR) return kExtractCannotUnpack;
-    files.close(state->entry_file);
-    state->entry_file = nullptr;
     return kExtractDone;
 }
 
@@ -175,7 +142,7 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
             if (!piece.bytes) return kExtractNoMemory;
             int code = unpack_entry(state, host, zip, target, uint32_t(info.uncompressed_size), piece.bytes);
             if (code != kExtractDone) {
-                drop_entry_file(state);
+                abandon_output(files, &state->entry_pending);
                 return code;
             }
 
@@ -189,19 +156,19 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
                     case OverwriteChoice::Yes: replace = true; break;
                     case OverwriteChoice::YesToAll: replace = overwrite_all = true; break;
                     case OverwriteChoice::Skip: skip = true; break;
-                    case OverwriteChoice::Cancel: drop_entry_file(state); return kExtractCancelled;
+                    case OverwriteChoice::Cancel: abandon_output(files, &state->entry_pending); return kExtractCancelled;
                 }
             }
             if (skip) {
-                drop_entry_file(state);
+                abandon_output(files, &state->entry_pending);
             } else {
                 // Without the user's leave, a file that has appeared meanwhile stays.
-                if (!files.rename(state->entry_path, target, replace)) {
+                CommitResult put = commit_output(files, &state->entry_pending, target, replace);
+                if (put == CommitResult::FlushFailed) return kExtractWriteFailed;
+                if (put != CommitResult::Done) {
                     std::memcpy(state->failed_path, target, std::strlen(target) + 1);
-                    drop_entry_file(state);
                     return kExtractCannotCreateOutput;
                 }
-                state->entry_path[0] = 0;
                 if (cancel_seen(state, host)) return kExtractCancelled;
             }
         }

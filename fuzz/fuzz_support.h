@@ -124,8 +124,20 @@ public:
             *info = identity(static_cast<Handle *>(f)->index);
             return true;
         };
-        ops_.create_temp = [](const char *, const char *, bool, char *) { return false; };
-        ops_.rename = [](const char *, const char *, bool) { return false; };
+        // The output's temporary file is the output itself: given its name, it stays where it is.
+        ops_.create_temp = [](const char *folder, const char *, bool, char *path) {
+            if (std::strcmp(folder, kMemoryFolder) != 0 && std::strcmp(folder, "/morvanta-fuzz-memory/") != 0)
+                return false;
+            std::snprintf(path, kTempPathSize, "%s/%s", kMemoryFolder, kOutputName);
+            current()->output_exists_ = true;
+            current()->output_.clear();
+            return true;
+        };
+        ops_.rename = [](const char *from, const char *to, bool) {
+            return std::strcmp(from, to) == 0 && current()->find(from) == long(current()->output_index());
+        };
+        ops_.flush = [](FileHandle) { return true; };
+        ops_.flush_folder = nullptr;
         ops_.truncate = [](FileHandle f, uint64_t size) {
             Handle *h = static_cast<Handle *>(f);
             MemoryFiles *self = current();

@@ -54,9 +54,21 @@ struct FileOps {
     // Cuts a file open for writing back to size bytes (a writer takes back
     // what it wrote last). May be null (nothing is cut).
     bool (*truncate)(FileHandle file, uint64_t size) = nullptr;
+    // Brings what was written to a file open for writing to the disk (fsync,
+    // FlushFileBuffers). May be null (nothing is flushed).
+    bool (*flush)(FileHandle file) = nullptr;
+    // Brings a folder's entries to the disk (POSIX: fsync on the folder).
+    // May be null (Windows: a rename reaches the disk with the file system's log).
+    bool (*flush_folder)(const char *path) = nullptr;
 };
 
+// A temporary file's path: GetTempFileNameA's limit on Windows; on POSIX one
+// beside a target in a deep folder must fit too.
+#ifdef _WIN32
 constexpr unsigned kTempPathSize = 261;
+#else
+constexpr unsigned kTempPathSize = 4096;
+#endif
 
 // The operating system's files.
 const FileOps &native_file_ops();

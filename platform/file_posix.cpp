@@ -72,6 +72,18 @@ bool truncate_file(FileHandle file, uint64_t size) {
     return ftruncate(to_fd(file), off_t(size)) == 0 && seek(file, size);
 }
 void close_file(FileHandle file) { ::close(to_fd(file)); }
+bool flush_file(FileHandle file) {
+    while (::fsync(to_fd(file)) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+bool flush_folder(const char *path) {
+    int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
 bool remove_file(const char *path) { return ::unlink(path) == 0; }
 
 bool folder_exists(const char *path) {
@@ -141,7 +153,7 @@ bool inspect_open(FileHandle file, FileInfo *info) {
 
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
                       close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
-                      create_temp,     rename_file, truncate_file};
+                      create_temp,     rename_file, truncate_file, flush_file, flush_folder};
 
 }  // namespace
 

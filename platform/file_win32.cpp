@@ -60,6 +60,7 @@ void close_file(FileHandle file) { CloseHandle(file); }
 bool remove_file(const char *path) { return DeleteFileA(path) != 0; }
 
 bool truncate_file(FileHandle file, uint64_t size) { return seek(file, size) && SetEndOfFile(file); }
+bool flush_file(FileHandle file) { return FlushFileBuffers(file) != 0; }
 
 bool folder_exists(const char *path) {
     DWORD attributes = GetFileAttributesA(path);
@@ -76,7 +77,8 @@ bool create_temp(const char *folder, const char *prefix, bool, char *path) {
 }
 
 bool rename_file(const char *from, const char *to, bool replace) {
-    return MoveFileExA(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
+    // A link at to is replaced, never followed; the move is on the disk when this returns.
+    return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0)) != 0;
 }
 
 bool describe(HANDLE file, FileInfo *info) {
@@ -115,7 +117,7 @@ bool inspect_open(FileHandle file, FileInfo *info) { return describe(file, info)
 
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
                       close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
-                      create_temp,     rename_file, truncate_file};
+                      create_temp,     rename_file, truncate_file, flush_file, nullptr};
 
 }  // namespace
 

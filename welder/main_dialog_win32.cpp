@@ -20,6 +20,9 @@ namespace {
 bool g_reload_needed = false;
 // The output picker's filter, from the source file name of the last load.
 std::string g_output_filter = std::string("All files (*.*)") + '\0' + "*.*" + '\0' + '\0';
+// The output path Quorin proposed last: a path that differs from it the user
+// has named (typed or chosen in the save dialog), and a link there is followed.
+std::string g_proposed_output;
 
 // A field's text, at most 260 characters as the paths it holds.
 std::string path_field(HWND dialog, int id) {
@@ -57,6 +60,7 @@ void browse_first_volume(HWND dialog) {
     }
     SetDlgItemTextA(dialog, IDC_FIRST_VOLUME, state.first_volume_path.c_str());
     state.output_path = propose_output_path(state.output_path, state.first_volume_path, state.source_file_name);
+    g_proposed_output = state.output_path;
     SetDlgItemTextA(dialog, IDC_OUTPUT, state.output_path.c_str());
     g_output_filter = output_filter(state.source_file_name);
 }
@@ -76,6 +80,7 @@ void browse_output_file(HWND dialog) {
     ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;  // the engine asks about existing files
     if (!GetSaveFileNameA(&ofn)) return;
     state.output_path = file;
+    g_proposed_output.clear();
     SetDlgItemTextA(dialog, IDC_OUTPUT, file);
 }
 
@@ -83,6 +88,7 @@ void weld(HWND dialog) {
     WeldState &state = g_welder.state;
     state.first_volume_path = path_field(dialog, IDC_FIRST_VOLUME);
     state.output_path = path_field(dialog, IDC_OUTPUT);
+    state.output_named = state.output_path != g_proposed_output;
     if (state.first_volume_path.empty()) {
         show_box(dialog, "Please specify a first volume of a package to weld!", BoxIcon::Warning, BoxModality::Task);
         return;

@@ -74,12 +74,19 @@ struct OwnedBytes {
     ~OwnedBytes() { std::free(bytes); }
 };
 
-[[noreturn]] void fail_read(const Host *host) { host_fatal(host, kWelderCaption, kCannotRead); }
+// The process ends through the host; a pending output goes first, so that a
+// file already at its target stays as it was.
+[[noreturn]] void end_weld(WeldState *state, const Host *host, const char *text) {
+    abandon_output(files_of(state), &state->output_pending);
+    host_fatal(host, kWelderCaption, text);
+}
+
+[[noreturn]] void fail_read(WeldState *state, const Host *host) { end_weld(state, host, kCannotRead); }
 
 // Opens a volume and takes its size; running out of memory for its buffer is fatal.
-bool open_volume(const FileOps &files, const Host *host, const std::string &path, const char *open_failure,
+bool open_volume(WeldState *state, const Host *host, const std::string &path, const char *open_failure,
                  VolumeFile *volume, FileInfo *info, Problem *problem) {
-    if (!open_volume_file(volume, files, path.c_str(), info)) {
+    if (!open_volume_file(volume, files_of(state), path.c_str(), info)) {
         set_problem(problem, VolumeStatus::Missing, BoxModality::Task, open_failure);
         return false;
     }
@@ -88,14 +95,14 @@ bool open_volume(const FileOps &files, const Host *host, const std::string &path
         set_problem(problem, VolumeStatus::Broken, BoxModality::System, kImproperSize);
         return false;
     }
-    if (!ready_volume_buffer(volume)) host_fatal(host, kWelderCaption, kNoMemory);
+    if (!ready_volume_buffer(volume)) end_weld(state, host, kNoMemory);
     return true;
 }
 
 // The volume's magic, searched a window at a time; a read failure is fatal.
-bool find_magic_of(VolumeFile *volume, const Host *host, uint32_t *magic, Problem *problem) {
+bool find_magic_of(WeldState *state, VolumeFile *volume, const Host *host, uint32_t *magic, Problem *problem) {
     VolumeSearch found = find_volume_magic(volume, magic);
-    if (found == VolumeSearch::ReadFailed) fail_read(host);
+    if (found == VolumeSearch::ReadFailed) fail_read(state, host);
     if (found == VolumeSearch::Found) return true;
     set_problem(problem, VolumeStatus::NotAVolume, BoxModality::Task, kNotAVolume);
     return false;
@@ -117,11 +124,11 @@ bool full_header_fits(const uint8_t *bytes, uint32_t count) {
 // stepped over by their lengths.
 bool read_first_header(WeldState *state, const Host *host, VolumeFile *volume, Problem *problem) {
     uint32_t magic = 0;
-    if (!find_magic_of(volume, host, &magic, problem)) return false;
+    if (!find_magic_of(state, volume, host, &magic, problem)) return false;
     OwnedBytes header_bytes;
     HeaderRead read = read_volume_header(volume, magic, magic != 0, &header_bytes.bytes, &header_bytes.count);
-    if (read == HeaderRead::OutOfMemory) host_fatal(host, kWelderCaption, kNoMemory);
-    if (read == HeaderRead::ReadFailed) fail_read(host);
+    if (read == HeaderRead::OutOfMemory) end_weld(state, host, kNoMemory);
+    if (read == HeaderRead::ReadFailed) fail_read(state, host);
     const uint8_t *after = header_bytes.bytes;
     const uint32_t count = header_bytes.count;
     const uint32_t rest = volume->size - magic - kMagicLength;  // the bytes after the magic
@@ -171,7 +178,7 @@ bool read_first_volume(WeldState *state, const Host *host, Problem *problem) {
     state->first_volume_size = 0;
     state->source_file_name[0] = 0;
     OpenVolume volume;
-    if (!open_volume(files_of(state), host, state->first_volume_path, kCannotOpenFirst, &volume,
+    if (!open_volume(state, host, state->first_volume_path, kCannotOpenFirst, &volume,
                      &state->first_volume_info, problem) ||
         !read_first_header(state, host, &volume, problem)) {
         state->volume_count = 0;
@@ -183,8 +190,8 @@ bool read_first_volume(WeldState *state, const Host *host, Problem *problem) {
 }
 
 // Opens the first volume again for its chunk: it must still be the size it was loaded with.
-bool reopen_first_volume(const WeldState *state, const Host *host, VolumeFile *volume, Problem *problem) {
-    if (!open_volume(files_of(state), host, state->first_volume_path, kCannotOpenFirst, volume, nullptr, problem))
+bool reopen_first_volume(WeldState *state, const Host *host, VolumeFile *volume, Problem *problem) {
+    if (!open_volume(state, host, state->first_volume_path, kCannotOpenFirst, volume, nullptr, problem))
         return false;
     if (volume->size == state->first_volume_size) return true;
     close_volume_file(volume);
@@ -194,12 +201,12 @@ bool reopen_first_volume(const WeldState *state, const Host *host, VolumeFile *v
 
 // Opens a further volume and finds its data: after the magic and the
 // message's zero byte.
-bool read_next_volume(const WeldState *state, const Host *host, const std::string &path, VolumeFile *volume,
+bool read_next_volume(WeldState *state, const Host *host, const std::string &path, VolumeFile *volume,
                       FileInfo *info, uint32_t *data_offset, Problem *problem) {
     *data_offset = 0;
-    if (!open_volume(files_of(state), host, path, kCannotOpenVolume, volume, info, problem)) return false;
+    if (!open_volume(state, host, path, kCannotOpenVolume, volume, info, problem)) return false;
     uint32_t magic = 0;
-    if (!find_magic_of(volume, host, &magic, problem)) return false;
+    if (!find_magic_of(state, volume, host, &magic, problem)) return false;
     // A bare next volume holds a single zero byte after the magic.
     if (magic == 0) {
         *data_offset = kMagicLength + 1;
@@ -207,7 +214,7 @@ bool read_next_volume(const WeldState *state, const Host *host, const std::strin
     }
     uint32_t zero = 0;
     VolumeSearch found = find_volume_zero(volume, magic + kMagicLength, &zero);
-    if (found == VolumeSearch::ReadFailed) fail_read(host);
+    if (found == VolumeSearch::ReadFailed) fail_read(state, host);
     if (found == VolumeSearch::NotFound) {
         set_broken(problem, path, kTooShort);
         return false;
@@ -240,8 +247,6 @@ public:
     virtual int crc_mismatch(uint32_t number, const std::string &path) = 0;
     // A chunk that passed its check, all its pieces taken.
     virtual int chunk(uint32_t number, const std::string &path, uint32_t length) = 0;
-    // A piece of volume `number`'s chunk cannot be read; the process ends after it.
-    virtual void read_failed(uint32_t) {}
 };
 
 // A volume's last bytes: its name record and its trailer.
@@ -254,7 +259,7 @@ struct VolumeTailBytes {
 // package is encrypted, handed to the visitor and checked against the
 // volume's trailer. The chunk's code, or 0; *crc_failed is set on a mismatch
 // the visitor let pass. The volume's tail goes to *tail for its name record.
-int visit_chunk(const WeldState *state, const Host *host, ChainVisitor &visitor, uint32_t number,
+int visit_chunk(WeldState *state, const Host *host, ChainVisitor &visitor, uint32_t number,
                 const std::string &path, VolumeFile *volume, uint32_t data_offset, bool last, VolumeTailBytes *tail,
                 bool *crc_failed) {
     ChunkSpan span;
@@ -264,7 +269,7 @@ int visit_chunk(const WeldState *state, const Host *host, ChainVisitor &visitor,
         visitor.volume_unusable(number, path, problem);
         return kWeldVolumeLoadFailed;
     }
-    if (!read_volume_tail_bytes(volume, tail->bytes, &tail->count)) fail_read(host);
+    if (!read_volume_tail_bytes(volume, tail->bytes, &tail->count)) fail_read(state, host);
     const Key key{reinterpret_cast<const uint8_t *>(state->password.data()), uint32_t(state->password.size())};
     auto sink = [](void *context, const uint8_t *piece, uint32_t n) {
         return static_cast<ChainVisitor *>(context)->piece(piece, n);
@@ -272,10 +277,8 @@ int visit_chunk(const WeldState *state, const Host *host, ChainVisitor &visitor,
     int code = kWeldDone;
     uint16_t crc = 0;
     if (!pass_chunk(volume, span.offset, span.length, state->encrypted == 1 ? &key : nullptr, sink, &visitor, &code,
-                    &crc)) {
-        visitor.read_failed(number);
-        fail_read(host);
-    }
+                    &crc))
+        fail_read(state, host);
     close_volume_file(volume);
     if (crc != read_trailer(tail->bytes, tail->count)) {
         *crc_failed = true;
@@ -350,11 +353,6 @@ class WeldVisitor : public ChainVisitor {
 public:
     WeldVisitor(const FileOps &files, FileHandle output, const Host *host, uint64_t *verified)
         : files_(files), output_(output), host_(host), verified_(verified) {}
-    // The output is the regular file `written` at path, created by the weld.
-    void own_output(const char *path, const FileInfo &written) {
-        output_path_ = path;
-        written_ = written;
-    }
 
     void volume_unusable(uint32_t, const std::string &, const Problem &problem) override {
         show_problem(host_, problem);
@@ -368,24 +366,10 @@ public:
         host_set_progress(host_, uint32_t(*verified_));
         return kWeldDone;
     }
-    // The process ends leaving what it left when volumes were read whole
-    // before their chunks were written: no output when the first volume
-    // could not be read (its load failed), else the checked chunks only.
-    void read_failed(uint32_t number) override {
-        if (!output_path_) return;  // the standard output keeps what went out
-        if (number == 1) {
-            files_.close(output_);
-            remove_written_file(files_, output_path_, written_);
-        } else if (files_.truncate) {
-            files_.truncate(output_, *verified_);
-        }
-    }
 
 private:
     const FileOps &files_;
     FileHandle output_;
-    const char *output_path_ = nullptr;
-    FileInfo written_;
     const Host *host_;
     uint64_t *verified_;
 };
@@ -458,38 +442,57 @@ int weld_package(WeldState *state, const Host *host) {
         return walk_chain(state, host, visitor);
     }
 
-    // A link is followed once, here: the file it names is the output, and
-    // the only file ever removed again.
-    state->output_written = resolve_symbolic_link(state->output_path);
+    // A link the user named as the output is followed once, here: the file
+    // it names is the output. Anywhere else a link at the output's name is
+    // replaced like any file, never written through.
+    if (state->output_named) state->output_written = resolve_symbolic_link(state->output_path);
     const std::string &output = state->output_written;
     FileInfo existing;
-    if (files.inspect && files.inspect(output.c_str(), true, &existing) &&
+    const bool known = files.inspect && files.inspect(output.c_str(), state->output_named, &existing);
+    if (known &&
         output_is_volume(files, state->first_volume_path, state->first_volume_info, state->volume_count, existing,
                          &state->output_volume))
         return kWeldOutputIsVolume;
 
-    // Nothing is created, and nothing replaced, before the user agrees.
-    if (file_exists(files, output.c_str())) {
+    // Nothing is created, and nothing replaced, before the user agrees; a
+    // file there is replaced only once the new one is whole.
+    const bool replace = file_exists(files, output.c_str());
+    if (replace) {
         std::string text = "The file \"" + std::string(local_file_name(output)) + "\" already exists.\nOverwrite it?";
         if (!host_confirm(host, "File already exists", text.c_str())) return kWeldCancelled;
     }
     std::string folder = local_folder(output);
     if (!files.folder_exists(folder.c_str()) && !files.create_folder(folder.c_str())) return kWeldCannotCreateFolder;
-    FileHandle file = files.create_write(output.c_str());
-    if (!file) return kWeldCannotCreateOutput;
-    FileInfo written;
-    written.kind = FileKind::Regular;  // what a table that cannot tell has created
-    if (files.inspect_open && !files.inspect_open(file, &written)) written = FileInfo();
+    if (known && state->output_named && existing.kind == FileKind::Other) {
+        // A device or a pipe the user named takes the bytes as they come,
+        // like the standard output: it is never replaced or removed.
+        FileHandle device = files.open_write(output.c_str());
+        if (!device) return kWeldCannotCreateOutput;
+        WeldVisitor visitor(files, device, host, &state->output_verified);
+        int code = walk_chain(state, host, visitor);
+        files.close(device);
+        return code;
+    }
+    if (!begin_output(files, &state->output_pending, output.c_str())) return kWeldCannotCreateOutput;
 
-    WeldVisitor visitor(files, file, host, &state->output_verified);
-    visitor.own_output(output.c_str(), written);
+    WeldVisitor visitor(files, state->output_pending.file, host, &state->output_verified);
     int code = walk_chain(state, host, visitor);
-    files.close(file);
-    // A cancelled or wrong weld leaves nothing behind, but only the regular
-    // file it wrote is removed: never a device, a pipe or a file that took its
-    // place. A failed write or a missing volume keeps what was welded so far.
-    if (code == kWeldCancelled || code == kWeldCrcFailed) remove_written_file(files, output.c_str(), written);
-    return code;
+    if (code == kWeldDone && cancel_seen(state, host)) code = kWeldCancelled;
+    if (code != kWeldDone) {
+        abandon_output(files, &state->output_pending);
+        return code;
+    }
+    switch (commit_output(files, &state->output_pending, output.c_str(), replace)) {
+    case CommitResult::Done:
+        return kWeldDone;
+    case CommitResult::FlushFailed:
+        return kWeldWriteFailed;
+    case CommitResult::Taken:
+        return kWeldOutputAppeared;
+    case CommitResult::RenameFailed:
+        break;
+    }
+    return kWeldCannotCreateOutput;
 }
 
 int verify_package(WeldState *state, const Host *host, std::vector<VolumeReport> *reports) {
@@ -520,6 +523,9 @@ WeldMessage weld_result_message(int code) {
     case kWeldOutputIsVolume:
         return {"The output file is a volume of the package!\nPlease choose another output file!", BoxIcon::Error,
                 BoxModality::Task, false};
+    case kWeldOutputAppeared:
+        return {"Another program has created the output file meanwhile!\nIt was not overwritten; please weld again!",
+                BoxIcon::Error, BoxModality::Task, false};
     default:
         return {nullptr, BoxIcon::Error, BoxModality::Task, false};
     }

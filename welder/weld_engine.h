@@ -12,12 +12,17 @@
 #include "package/constants.h"
 #include "package/host.h"
 #include "platform/file.h"
+#include "platform/pending_output.h"
 
 namespace morvanta {
 
 struct WeldState {
     std::string first_volume_path;  // also the folder where the further volumes are looked for
     std::string output_path;
+    // The user named output_path itself (typed it, chose it in a save
+    // dialog): a link there is followed once, up front. Otherwise (a name
+    // proposed beside the volumes or in a folder) a link there is replaced.
+    bool output_named = false;
     // When set, the weld writes here (the standard output) instead of
     // output_path: no question, nothing created, nothing removed.
     FileHandle output_stream = nullptr;
@@ -31,6 +36,10 @@ struct WeldState {
     std::string password;
     std::atomic<int> cancel{0};
     const FileOps *files = nullptr;  // null: the operating system's files
+
+    // The output while it is written: a temporary file beside it, which a
+    // fatal end or a signal handler removes.
+    PendingOutput output_pending;
 
     // Set by weld_package, for the messages after it.
     std::string output_written;   // the file written: output_path, or where its link led
@@ -60,16 +69,22 @@ enum WeldResult {
     kWeldCannotCreateFolder = 6,
     kWeldCrcFailed = 9,
     kWeldOutputIsVolume = 10,  // the output path is a volume of the package: nothing written
+    // No file was at the output when the weld began, one is there now: it
+    // stays, and the welded file is removed.
+    kWeldOutputAppeared = 11,
 };
 
 // Welds the chain into state->output_path and returns a WeldResult. A link
-// there is followed once, up front; an output that is one of the package's
-// volumes is refused before anything is opened for writing. The
-// existing-file question goes to host->confirm; the bytes written so far go to
-// host->set_progress after every chunk. Every volume, the first too, is read
-// a piece at a time as its chunk is welded; a piece that cannot be read cuts
-// the output back to the chunk's start (all chunks before it checked) and
-// ends the process through host->fatal.
+// the user named (output_named) is followed once, up front; an output that is
+// one of the package's volumes is refused before anything is opened for
+// writing. The existing-file question goes to host->confirm; the bytes
+// written so far go to host->set_progress after every chunk. The output is
+// written into a temporary file beside it (state->output_pending) and given
+// its name only when the last chunk has passed its check: whatever else
+// happens, nothing is left under the output's name and a file that was there
+// stays as it was. Every volume, the first too, is read a piece at a time as
+// its chunk is welded; a piece that cannot be read removes the temporary file
+// and ends the process through host->fatal.
 int weld_package(WeldState *state, const Host *host);
 
 // The box the welder shows for a result code, and whether the program ends

@@ -5,6 +5,7 @@
 #ifdef MORVANTA_CLI_PROGRAM
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -25,6 +26,7 @@
 
 #include "package/volume_format.h"
 #include "splitter/split_engine.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/zip_builder.h"
 
 extern char **environ;
@@ -123,6 +125,16 @@ protected:
     }
 
     ToolRun spawn(std::vector<std::string> args, std::vector<std::string> environment) const {
+        return collect(launch(std::move(args), std::move(environment)));
+    }
+
+    // Starts the tool as run() does, without waiting for it; 0 when it cannot be started.
+    pid_t start(std::vector<std::string> args) const {
+        args.insert(args.begin(), (tool_folder() / "morvanta-cli").string());
+        return launch(std::move(args), {});
+    }
+
+    pid_t launch(std::vector<std::string> args, std::vector<std::string> environment) const {
         std::string program = args[0];
         std::vector<char *> argv;
         for (std::string &a : args) argv.push_back(&a[0]);
@@ -142,8 +154,14 @@ protected:
         pid_t pid = 0;
         int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? pid : 0;
+    }
+
+    // Waits for a started tool to end: its exit code (-1 when a signal ended it) and outputs.
+    ToolRun collect(pid_t pid) const {
         ToolRun result;
-        if (spawned != 0) return result;
+        if (pid == 0) return result;
+        std::string out_path = (work_ / ".out").string(), err_path = (work_ / ".err").string();
         int status = 0;
         waitpid(pid, &status, 0);
         result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -623,14 +641,112 @@ TEST_F(CliTest, WeldToStandardOutput) {
     ToolRun damaged = run({"weld", "data - 01.exe", "-o", "-"});
     EXPECT_RUN(damaged, 4);
 
-    // A missing volume: the file that stays is named with what it holds.
+    // A missing volume: the standard output has what was verified before it;
+    // a file is never left half-written.
     fs::remove(at("data - 03.exe"));
+    ToolRun streamed = run({"weld", "data - 01.exe", "-o", "-"});
+    EXPECT_RUN(streamed, 4);
+    const std::string verified = std::to_string(streamed.out.size()) + " verified bytes";
+    EXPECT_NE(streamed.err.find("the standard output has received " + verified + " welded before"), std::string::npos)
+        << streamed.err;
+    EXPECT_NE(damaged.err.find("the standard output has received " + verified), std::string::npos) << damaged.err;
     ToolRun missing = run({"weld", "data - 01.exe", "-o", "part.bin"});
     EXPECT_RUN(missing, 4);
-    const std::string verified = std::to_string(fs::file_size(at("part.bin"))) + " verified bytes";
-    EXPECT_NE(missing.err.find("'./part.bin' stays, holding " + verified + " welded before"), std::string::npos)
+    EXPECT_NE(missing.err.find("; nothing was written; no file './part.bin' was made\n"), std::string::npos)
         << missing.err;
-    EXPECT_NE(damaged.err.find("the standard output has received " + verified), std::string::npos) << damaged.err;
+    EXPECT_FALSE(fs::exists(at("part.bin")));
+    EXPECT_TRUE(test::temporaries_under(work_.string()).empty());
+}
+
+// A weld ended by a signal part-way: SIGKILL leaves its temporary file (no
+// process can prevent that) but nothing under the output's name, and a file
+// that was there stays as it was; SIGTERM and SIGHUP stop it as Ctrl-C does,
+// at the engine's next check, with the exit code of a cancel and no
+// temporary file left.
+TEST_F(CliTest, SignalsPartWayLeaveNoOutput) {
+    // Many volumes, so that the weld runs a while and checks often.
+    write_file(at("data.bin"), pattern(48 << 20, 13));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "512K", "--first-dress", "bare", "--next-dress", "bare"}).exit_code, 0);
+    fs::remove(at("data.bin"));
+    struct Case {
+        const char *label;
+        int signal_number;
+        bool existing;
+    } cases[] = {
+        {"SIGKILL over an existing file", SIGKILL, true},
+        {"SIGKILL", SIGKILL, false},
+        {"SIGTERM over an existing file", SIGTERM, true},
+        {"SIGHUP", SIGHUP, false},
+    };
+    const Bytes old = pattern(1000, 14);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const std::string &name : test::temporaries_under(work_.string())) fs::remove(at(name));
+        fs::remove(at("welded.bin"));
+        if (c.existing) write_file(at("welded.bin"), old);
+        pid_t pid = start({"weld", "data - 01.mrv", "-o", "welded.bin", "--force"});
+        ASSERT_NE(pid, 0);
+        // Bounded: the temporary file appears at once, or the tool has ended.
+        bool seen = false;
+        for (int i = 0; i < 100000 && !seen; ++i) {
+            seen = !test::temporaries_under(work_.string()).empty();
+            if (!seen) usleep(100);
+        }
+        if (seen) kill(pid, c.signal_number);
+        ToolRun r = collect(pid);
+        ASSERT_TRUE(seen) << r.err;
+        if (c.signal_number == SIGKILL) {
+            EXPECT_EQ(r.exit_code, -1);
+        } else {
+            EXPECT_RUN(r, 3);
+            EXPECT_NE(r.err.find("cancelled; nothing was written"), std::string::npos) << r.err;
+            EXPECT_TRUE(test::temporaries_under(work_.string()).empty());
+        }
+        if (c.existing) {
+            EXPECT_TRUE(read_file(at("welded.bin")) == old);
+        } else {
+            EXPECT_FALSE(fs::exists(at("welded.bin")));
+        }
+    }
+}
+
+// A file written into a folder replaces a link at its name and never writes
+// through it: extraction, ZIP entries, the weld's output beside the volumes or
+// in a folder given with -o DIR/. A link the user named with -o is followed.
+TEST_F(CliTest, LinksInAFolderAreReplacedNeverWrittenThrough) {
+    const Bytes source = pattern(50000, 15), entry = pattern(3000, 16);
+    write_file(at("data.bin"), source);
+    write_file(at("archive.zip"), test::make_zip({{"a.txt", entry}}));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K"}).exit_code, 0);
+    ASSERT_EQ(run({"split", "archive.zip", "-s", "20K", "--zip"}).exit_code, 0);
+    fs::remove(at("data.bin"));
+    fs::create_directory(at("outside"));
+    struct Case {
+        std::vector<std::string> args;
+        const char *link;
+        const Bytes *content;
+        bool followed;
+    } cases[] = {
+        {{"extract", "data - 01.exe", "-C", "plain", "--force"}, "plain/data.bin", &source, false},
+        {{"extract", "archive - 01.exe", "-C", "unpacked", "--force"}, "unpacked/a.txt", &entry, false},
+        {{"weld", "data - 01.exe", "-o", "welds/", "--force"}, "welds/data.bin", &source, false},
+        {{"weld", "data - 01.exe", "--force"}, "data.bin", &source, false},
+        {{"weld", "data - 01.exe", "-o", "named.bin", "--force"}, "named.bin", &source, true},
+    };
+    const Bytes theirs = pattern(100, 17);
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::path target = at("outside") / ("target" + std::to_string(++n));
+        write_file(target, theirs);
+        fs::create_directories(at(c.link).parent_path());
+        fs::create_symlink(target, at(c.link));
+        ToolRun r = run(c.args);
+        EXPECT_RUN(r, 0);
+        EXPECT_EQ(fs::is_symlink(at(c.link)), c.followed);
+        EXPECT_TRUE(read_file(at(c.link)) == *c.content);
+        EXPECT_TRUE(read_file(target) == (c.followed ? *c.content : theirs));
+    }
 }
 
 // One cause, one exit code, whichever command meets it.
@@ -665,7 +781,7 @@ TEST_F(CliTest, WeldAndExtractExitAlikeForTheSameCause) {
         EXPECT_RUN(extract, c.exit_code);
         if (!c.volume3) {
             EXPECT_NE(extract.err.find("cannot open the volume 'data - 03.exe' beside the first volume: No such file "
-                                       "or directory; nothing was extracted"),
+                                       "or directory; nothing was written; no file 'extracted/data.bin' was made"),
                       std::string::npos)
                 << extract.err;
         }
@@ -822,7 +938,8 @@ bool is_prefix_of(const Bytes &part, const Bytes &whole) {
 // Writes that fail for real: under the shell's file-size limit every file
 // ends at the limit and the next write fails with EFBIG (the tool ignores
 // SIGXFSZ). Each command ends with its "cannot write" message and exit code 1,
-// and leaves the files as that message says.
+// and leaves the files as that message says: a welded or extracted file
+// nothing at all.
 TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
     constexpr int kBlocks = 64;
     constexpr uintmax_t kLimit = kBlocks * 512;  // POSIX: ulimit -f counts 512-byte blocks
@@ -845,11 +962,13 @@ TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
         const Bytes *content;  // of which it holds the start
     } cases[] = {
         {{"weld", "data - 01.exe", "-o", "welded.bin"},
-         "morvanta-cli: cannot write './welded.bin': File too large; './welded.bin' stays, holding ",
-         " verified bytes and the part of the next chunk written before the failure\n", "welded.bin", &source},
+         "morvanta-cli: cannot write './welded.bin': File too large; nothing was written; no file './welded.bin' "
+         "was made\n",
+         "", nullptr, nullptr},
         {{"extract", "data - 01.exe", "-C", "plain"},
-         "morvanta-cli: cannot write 'plain/data.bin': File too large; it stays as far as it was written\n", "",
-         "plain/data.bin", &source},
+         "morvanta-cli: cannot write 'plain/data.bin': File too large; nothing was written; no file "
+         "'plain/data.bin' was made\n",
+         "", nullptr, nullptr},
         {{"extract", "archive - 01.exe", "-C", "unpacked"},
          "morvanta-cli: cannot write the temporary file '" + at("tmp").string() + "/",
          "': File too large; it is removed and nothing was unpacked\n", nullptr, nullptr},
@@ -863,12 +982,10 @@ TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
          "'volumes/data - 01.mrv', as far as it was written, stay; the first volume counts 0 volumes\n",
          "", "volumes/data - 01.mrv", nullptr},
     };
-    std::string weld_error;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
         ToolRun r = run_limited(kBlocks, c.args);
         EXPECT_RUN(r, 1);
-        if (c.args[0] == "weld") weld_error = r.err;
         EXPECT_EQ(r.err.compare(0, c.message_start.size(), c.message_start), 0) << r.err;
         EXPECT_TRUE(r.err.size() >= c.message_end.size() &&
                     r.err.compare(r.err.size() - c.message_end.size(), std::string::npos, c.message_end) == 0)
@@ -890,16 +1007,15 @@ TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
     EXPECT_EQ(std::distance(fs::directory_iterator(at("volumes")), fs::directory_iterator()), 1);
     Bytes unfinished = read_file(at("volumes/data - 01.mrv"));
     EXPECT_EQ(Bytes(unfinished.begin() + 27, unfinished.begin() + 31), Bytes(4, 0));
-    // The weld's verified bytes are whole volumes' chunks within what stays.
-    size_t holding = weld_error.find("holding ");
-    ASSERT_NE(holding, std::string::npos) << weld_error;
-    uintmax_t verified = std::stoull(weld_error.substr(holding + 8));
-    EXPECT_GT(verified, 0u);
-    EXPECT_LE(verified, kLimit);
+    // Neither the welded nor the extracted file, nor their temporary files, stay.
+    EXPECT_FALSE(fs::exists(at("welded.bin")));
+    EXPECT_FALSE(fs::exists(at("plain/data.bin")));
+    EXPECT_TRUE(test::temporaries_under(work_.string()).empty());
 }
 
 // Writes onto a full disk, where one can be made (see run_on_full_disk): the
-// same messages with the system's reason, exit code 1, and the files as said.
+// same messages with the system's reason, exit code 1, and the files as said:
+// nothing of a welded or extracted file.
 TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
     fs::create_directory(at("disk"));
     fs::create_directory(at("left"));
@@ -913,15 +1029,16 @@ TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
     struct Case {
         std::vector<std::string> args;
         std::string message;  // its start
-        const char *kept;     // the file that stays (in work/left), holding the start of the source
+        const char *folder;   // a folder the command made on the disk (in work/left), left empty
     } cases[] = {
         {{"weld", "data - 01.exe", "-o", "disk/welded.bin"},
-         "morvanta-cli: cannot write 'disk/welded.bin': No space left on device; 'disk/welded.bin' stays, holding ",
-         "welded.bin"},
+         "morvanta-cli: cannot write 'disk/welded.bin': No space left on device; nothing was written; no file "
+         "'disk/welded.bin' was made\n",
+         nullptr},
         {{"extract", "data - 01.exe", "-C", "disk/plain"},
-         "morvanta-cli: cannot write 'disk/plain/data.bin': No space left on device; it stays as far as it was "
-         "written\n",
-         "plain/data.bin"},
+         "morvanta-cli: cannot write 'disk/plain/data.bin': No space left on device; nothing was written; no file "
+         "'disk/plain/data.bin' was made\n",
+         "plain"},
         {{"extract", "archive - 01.exe", "-C", "unpacked"},
          "morvanta-cli: cannot write the temporary file '" + at("disk").string() + "/", nullptr},
     };
@@ -932,14 +1049,12 @@ TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
         ToolRun r = run_on_full_disk(c.args);
         EXPECT_RUN(r, 1);
         EXPECT_EQ(r.err.compare(0, c.message.size(), c.message), 0) << r.err;
-        if (!c.kept) {
-            EXPECT_TRUE(fs::is_empty(at("left")));  // the temporary file is gone
-            continue;
+        // Nothing is left on the disk: no output, no temporary file.
+        if (c.folder) {
+            EXPECT_TRUE(fs::is_empty(at("left") / c.folder));
+            fs::remove(at("left") / c.folder);
         }
-        Bytes kept = read_file(at("left") / c.kept);
-        EXPECT_GT(kept.size(), 0u);
-        EXPECT_LT(kept.size(), source.size());
-        EXPECT_TRUE(is_prefix_of(kept, source));
+        EXPECT_TRUE(fs::is_empty(at("left")));
     }
 
     // A split fills the disk with whole volumes, then fails on the next one.

@@ -90,18 +90,15 @@ std::string FailingReads::path;
 uint64_t FailingReads::at = 0, FailingReads::position = 0;
 std::map<FileHandle, std::string> FailingReads::paths;
 
-// A read that fails inside a chunk ends the process, leaving what the
-// extraction left when each volume was read whole before its chunk was
-// written: the checked chunks before it, no output when the own file could
-// not be read (its loading failed then), and never the temporary file.
-TEST(ExtractPackage, ReadFailureInsideAChunkKeepsTheCheckedChunksOnly) {
+// A read that fails inside a chunk ends the process, leaving no output and
+// no temporary file, in whichever volume it fails.
+TEST(ExtractPackage, ReadFailureInsideAChunkLeavesNoOutput) {
     for (bool zip : {false, true}) {
         for (const char *failing : {"01", "02"}) {
             SCOPED_TRACE(std::string(zip ? "ZIP mode, volume " : "plain mode, volume ") + failing);
             Extraction x;
             Bytes archive = make_zip({{"a.txt", pattern(3 * kReadPiece, 4)}});
             x.split(archive, zip ? "archive.zip" : "data.bin", zip, nullptr, 2 * kReadPiece);
-            const uint32_t first_chunk = x.state.own_size - x.state.data_offset - kTailSize;
             x.state.files = FailingReads::ops();
             FailingReads::path = *failing == '0' && failing[1] == '1' ? x.fixture.out_file(x.made.first_volume_name)
                                                                       : x.volume_with(failing);
@@ -114,12 +111,9 @@ TEST(ExtractPackage, ReadFailureInsideAChunkKeepsTheCheckedChunksOnly) {
             }
             FailingReads::path.clear();
             EXPECT_TRUE(x.temporary_empty());
-            if (zip || failing[1] == '1') {
-                EXPECT_FALSE(exists(x.extracted("data.bin")));
-            } else {
-                EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == Bytes(archive.begin(), archive.begin() + first_chunk));
-            }
+            EXPECT_FALSE(exists(x.extracted("data.bin")));
             EXPECT_FALSE(exists(x.extracted("a.txt")));
+            EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
         }
     }
 }
@@ -163,13 +157,100 @@ TEST(ExtractPackage, MissingVolumeAsksForTheFloppyDiskUntilItIsThere) {
                                        "\"!\nProbably you need to insert the next floppy disk.");
     EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == x.fixture.source);
 
-    // Cancel ends the process; the output written so far stays.
+    // Cancel ends the process; nothing of the output stays.
     x.load();
     fs::remove(x.extracted("data.bin"));
     fs::rename(second, away);
     x.script.on_retry = nullptr;
     EXPECT_THROW(x.extract(), FatalEnd);
-    EXPECT_TRUE(exists(x.extracted("data.bin")));
+    EXPECT_FALSE(exists(x.extracted("data.bin")));
+    EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
+}
+
+// Writes that fail after a number of good ones, and a flush that fails, over FailingReads.
+struct FailingWrites {
+    static int writes_left;  // -1: every write succeeds
+    static bool fail_flush;
+    static const FileOps *ops() {
+        static FileOps ops = [] {
+            FileOps o = *FailingReads::ops();
+            o.write = [](FileHandle f, const void *b, uint32_t n) {
+                if (writes_left == 0) return false;
+                if (writes_left > 0) --writes_left;
+                return native_file_ops().write(f, b, n);
+            };
+            o.flush = [](FileHandle f) { return !fail_flush && native_file_ops().flush(f); };
+            return o;
+        }();
+        return &ops;
+    }
+};
+int FailingWrites::writes_left = -1;
+bool FailingWrites::fail_flush = false;
+
+// Every way a plain extraction fails leaves nothing under the output's name,
+// a file the user agreed to replace byte for byte as it was, and no
+// temporary file.
+TEST(ExtractPackage, FailuresLeaveNoOutputAndKeepAnExistingFile) {
+    enum class Cause { LaterCrc, MissingLater, Cancel, ReadFailure, WriteFailure, FlushFailure };
+    struct Case {
+        const char *label;
+        Cause cause;
+        int expected;  // -2: a fatal end
+    };
+    const Case cases[] = {
+        {"CRC mismatch in the second volume", Cause::LaterCrc, kExtractCrcFailed},
+        {"missing second volume, the question cancelled", Cause::MissingLater, -2},
+        {"cancel after the first chunk", Cause::Cancel, kExtractCancelled},
+        {"read failure inside the second chunk", Cause::ReadFailure, -2},
+        {"write failure in the second chunk", Cause::WriteFailure, kExtractWriteFailed},
+        {"flush failure of the whole file", Cause::FlushFailure, kExtractWriteFailed},
+    };
+    const Bytes mine = bytes_of("my own file");
+    for (const Case &c : cases) {
+        for (bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(c.label) + (existing ? ", over an existing file" : ""));
+            Extraction x;
+            x.split(pattern(50000, 9));
+            fs::create_directory(x.extracted(""));
+            if (existing) write_bytes(x.extracted("data.bin"), mine);
+            x.script.confirm_answer = true;
+            x.state.files = FailingWrites::ops();
+            const std::string second = x.volume_with("02");
+            switch (c.cause) {
+            case Cause::LaterCrc: {
+                Bytes bytes = load_bytes(second);
+                bytes[bytes.size() - kTailSize - 10] ^= 0x55;
+                write_bytes(second, bytes);
+                break;
+            }
+            case Cause::MissingLater: fs::remove(second); break;
+            case Cause::Cancel: x.script.cancel_at = 2; break;
+            case Cause::ReadFailure:
+                FailingReads::path = second;
+                FailingReads::at = load_bytes(second).size() - kTailSize - 10;
+                break;
+            case Cause::WriteFailure: FailingWrites::writes_left = 1; break;
+            case Cause::FlushFailure: FailingWrites::fail_flush = true; break;
+            }
+            int code = -1;
+            try {
+                code = x.extract();
+            } catch (const FatalEnd &) {
+                code = -2;
+            }
+            FailingReads::path.clear();
+            FailingWrites::writes_left = -1;
+            FailingWrites::fail_flush = false;
+            EXPECT_EQ(code, c.expected);
+            if (existing) {
+                EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == mine);
+            } else {
+                EXPECT_FALSE(exists(x.extracted("data.bin")));
+            }
+            EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
+        }
+    }
 }
 
 TEST(ExtractPackage, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {

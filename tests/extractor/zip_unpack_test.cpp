@@ -18,20 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files under folder whose names end in ".TMP" (any case): what an entry
-// is unpacked into before it is put in place.
-std::vector<std::string> temporaries_under(const std::string &folder) {
-    std::vector<std::string> found;
-    if (!fs::exists(folder)) return found;
-    for (const auto &entry : fs::recursive_directory_iterator(folder)) {
-        std::string name = entry.path().filename().string();
-        std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : name;
-        for (char &c : tail) c = char(std::toupper(static_cast<unsigned char>(c)));
-        if (tail == ".TMP") found.push_back(name);
-    }
-    return found;
-}
-
 TEST(UnpackZip, FoldersFilesAndEmptyEntriesWithTheirProgress) {
     Extraction x;
     Bytes big = pattern(45000, 2);
@@ -187,19 +173,22 @@ TEST(UnpackZip, WriteAndPlaceFailuresLeaveNoTemporaryFile) {
     EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
 }
 
-// A fatal end while an entry is being unpacked removes its temporary file.
+// A fatal end while an entry or the plain output is being written removes
+// its temporary file.
 TEST(UnpackZip, FatalEndRemovesTheEntrysTemporaryFile) {
-    Extraction x;
-    x.split(make_zip({{"a.txt", pattern(10, 1)}}), "archive.zip", true);
-    fs::create_directory(x.extracted(""));
-    const FileOps &files = native_file_ops();
-    ASSERT_TRUE(files.create_temp(x.extracted("").c_str(), "a.txt", false, x.state.entry_path));
-    x.state.entry_file = files.open_write(x.state.entry_path);
-    ASSERT_NE(x.state.entry_file, nullptr);
-    Host h = x.script.host();
-    EXPECT_THROW(end_extractor(&x.state, &h, kExtractorCaption, nullptr), FatalEnd);
-    EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
-    EXPECT_EQ(x.state.entry_file, nullptr);
+    for (bool entry : {true, false}) {
+        SCOPED_TRACE(entry);
+        Extraction x;
+        x.split(make_zip({{"a.txt", pattern(10, 1)}}), "archive.zip", true);
+        fs::create_directory(x.extracted(""));
+        PendingOutput &pending = entry ? x.state.entry_pending : x.state.output_pending;
+        ASSERT_TRUE(begin_output(native_file_ops(), &pending, x.extracted("a.txt").c_str()));
+        Host h = x.script.host();
+        EXPECT_THROW(end_extractor(&x.state, &h, kExtractorCaption, nullptr), FatalEnd);
+        EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
+        EXPECT_EQ(pending.file, nullptr);
+        EXPECT_FALSE(fs::exists(x.extracted("a.txt")));
+    }
 }
 
 TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {

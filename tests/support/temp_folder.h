@@ -2,6 +2,7 @@
 // and deterministic test bytes.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,20 @@ inline Bytes load_bytes(const std::string &path) {
     Bytes bytes;
     read_bytes(path, &bytes);
     return bytes;
+}
+
+// The files under folder whose names end in ".TMP" (any case): what an output
+// or an entry is written into before it is put in place.
+inline std::vector<std::string> temporaries_under(const std::string &folder) {
+    std::vector<std::string> found;
+    if (!std::filesystem::exists(folder)) return found;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : name;
+        for (char &c : tail) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (tail == ".TMP") found.push_back(name);
+    }
+    return found;
 }
 
 // Deterministic bytes, every byte value included.

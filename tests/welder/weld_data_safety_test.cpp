@@ -147,9 +147,9 @@ TEST_F(WeldSafety, StreamOutputIsNeverRemoved) {
 }
 
 #ifndef _WIN32
-// After a CRC failure the weld removes the regular file it wrote, and only
-// that: a link is followed once, up front (the file it names is the output,
-// the link stays); a device node is never removed.
+// After a CRC failure nothing the user had is touched: a link the user named
+// is followed once, up front, and the file it names stays as it was, as does
+// the link; a device node the user named is written into, never removed.
 TEST_F(WeldSafety, CleanupRemovesOnlyTheFileItWrote) {
     write();
     Bytes damaged = load_bytes(volume(1));
@@ -159,9 +159,11 @@ TEST_F(WeldSafety, CleanupRemovesOnlyTheFileItWrote) {
 
     write_bytes(folder.file("target.bin"), bytes_of("the user's file"));
     fs::create_symlink("target.bin", folder.file("link.bin"));
+    state.output_named = true;
     EXPECT_EQ(weld_into(folder.file("link.bin")), kWeldCrcFailed);
     EXPECT_TRUE(fs::is_symlink(folder.file("link.bin")));
-    EXPECT_FALSE(fs::exists(folder.file("target.bin")));  // replaced with the user's leave, then removed
+    EXPECT_EQ(load_bytes(folder.file("target.bin")), bytes_of("the user's file"));
+    EXPECT_TRUE(temporaries_under(folder.path()).empty());
 
     if (geteuid() != 0) GTEST_SKIP() << "a device node needs root";
     std::string node = folder.file("null-device");
@@ -171,6 +173,27 @@ TEST_F(WeldSafety, CleanupRemovesOnlyTheFileItWrote) {
     struct stat st;
     ASSERT_EQ(lstat(node.c_str(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// A link at the output's name is followed only when the user named that
+// path; a name the weld chose (beside the volumes, in a folder) replaces the
+// link and never writes through it.
+TEST_F(WeldSafety, ALinkIsFollowedOnlyWhenTheUserNamedIt) {
+    write();
+    recorder.confirm_answer = true;
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named);
+        TempFolder outside;
+        write_bytes(outside.file("target.bin"), bytes_of("the user's file"));
+        fs::remove(folder.file("out.bin"));
+        fs::create_symlink(outside.file("target.bin"), folder.file("out.bin"));
+        state.output_named = named;
+        ASSERT_EQ(load_first_volume(&state, &host), 0);
+        EXPECT_EQ(weld_into(folder.file("out.bin")), kWeldDone);
+        EXPECT_EQ(fs::is_symlink(folder.file("out.bin")), named);
+        EXPECT_EQ(load_bytes(outside.file("target.bin")), named ? plan.source : bytes_of("the user's file"));
+        EXPECT_EQ(load_bytes(folder.file("out.bin")), plan.source);
+    }
 }
 
 // What the file system says is there is there, whether it can be read or not

@@ -23,7 +23,7 @@ const char kNotFirst[] = "The file doesn't seem to be a first volume!\nPlease ch
 // The operating system's files, with faults on request and a log of opened paths.
 struct FaultyFiles {
     static int writes_left;  // writes that succeed before every further one fails; -1: all succeed
-    static bool fail_size, fail_read;
+    static bool fail_size, fail_read, fail_flush;
     static std::vector<std::string> opened;
     // Reads of the file at this path that take the byte at this offset fail (empty: none do).
     static std::string fail_reads_of;
@@ -33,7 +33,7 @@ struct FaultyFiles {
 
     static void reset() {
         writes_left = -1;
-        fail_size = fail_read = false;
+        fail_size = fail_read = fail_flush = false;
         opened.clear();
         fail_reads_of.clear();
     }
@@ -56,6 +56,7 @@ struct FaultyFiles {
                 return native_file_ops().write(f, b, n);
             };
             o.size = [](FileHandle f, uint64_t *s) { return !fail_size && native_file_ops().size(f, s); };
+            o.flush = [](FileHandle f) { return !fail_flush && native_file_ops().flush(f); };
             o.read = [](FileHandle f, void *b, uint32_t n) {
                 if (!fail_reads_of.empty() && paths[f] == fail_reads_of && position <= fail_reads_at &&
                     position + n > fail_reads_at)
@@ -71,6 +72,7 @@ struct FaultyFiles {
 int FaultyFiles::writes_left = -1;
 bool FaultyFiles::fail_size = false;
 bool FaultyFiles::fail_read = false;
+bool FaultyFiles::fail_flush = false;
 std::vector<std::string> FaultyFiles::opened;
 std::string FaultyFiles::fail_reads_of;
 uint64_t FaultyFiles::fail_reads_at = 0;
@@ -219,11 +221,9 @@ TEST_F(WeldTest, EveryDressStreamsVolumesLargerThanAPiece) {
     EXPECT_EQ(recorder.texts(), "");
 }
 
-// A read that fails inside a chunk ends the process, leaving what the weld
-// left when each volume was read whole before its chunk was written: the
-// checked chunks before it, and no output at all when the first volume
-// could not be read (its load failed then).
-TEST_F(WeldTest, ReadFailureInsideAChunkKeepsTheCheckedChunksOnly) {
+// A read that fails inside a chunk ends the process and leaves no output, in
+// whichever volume it fails.
+TEST_F(WeldTest, ReadFailureInsideAChunkLeavesNoOutput) {
     for (size_t failing : {size_t(0), size_t(1)}) {
         for (const char *password : {static_cast<const char *>(nullptr), "pw"}) {
             SCOPED_TRACE(std::to_string(failing + 1) + (password ? ", encrypted" : ""));
@@ -249,12 +249,8 @@ TEST_F(WeldTest, ReadFailureInsideAChunkKeepsTheCheckedChunksOnly) {
                 EXPECT_STREQ(end.what(), "Cannot read the volume!\nPlease check your disk for errors!");
             }
             FaultyFiles::fail_reads_of.clear();
-            if (failing == 0) {
-                EXPECT_FALSE(exists(here.file("out.bin")));
-            } else {
-                EXPECT_TRUE(load_bytes(here.file("out.bin")) ==
-                            Bytes(plan.source.begin(), plan.source.begin() + plan.chunks[0]));
-            }
+            EXPECT_FALSE(exists(here.file("out.bin")));
+            EXPECT_TRUE(temporaries_under(here.path()).empty());
         }
     }
 }
@@ -269,7 +265,7 @@ TEST_F(WeldTest, WrongPasswordFailsTheCrcAndLeavesNoOutput) {
     EXPECT_EQ(recorder.texts(), "");  // the window shows the CRC message for the code
 }
 
-TEST_F(WeldTest, MissingSecondVolumeKeepsTheFirstChunk) {
+TEST_F(WeldTest, MissingSecondVolumeLeavesNoOutput) {
     PackagePlan plan;
     plan.source = pattern(9000);
     plan.chunks = {5000, 4000};
@@ -279,7 +275,7 @@ TEST_F(WeldTest, MissingSecondVolumeKeepsTheFirstChunk) {
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, kCannotOpenVolume);
     EXPECT_EQ(recorder.messages[0].caption, "Quorin");
-    EXPECT_TRUE(output() == Bytes(plan.source.begin(), plan.source.begin() + 5000));
+    EXPECT_FALSE(exists(folder.file("out.bin")));
 }
 
 TEST_F(WeldTest, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
@@ -317,18 +313,18 @@ TEST_F(WeldTest, OnlyTheLastMissingFolderIsCreated) {
     EXPECT_TRUE(welded == plan.source);
 }
 
-TEST_F(WeldTest, FailedWriteKeepsWhatWasWritten) {
+TEST_F(WeldTest, FailedWriteLeavesNoOutput) {
     PackagePlan plan;
     plan.source = pattern(9000);
     plan.chunks = {3000, 3000, 3000};
     std::string first = write_package(folder, plan);
     FaultyFiles::writes_left = 1;
     EXPECT_EQ(weld(first), kWeldWriteFailed);
-    EXPECT_TRUE(output() == Bytes(plan.source.begin(), plan.source.begin() + 3000));
+    EXPECT_FALSE(exists(folder.file("out.bin")));
 }
 
-// A chunk goes out in pieces before its check is known: a failed write keeps
-// the pieces written, unless the chunk then fails its check.
+// A chunk goes out in pieces before its check is known: a failed write, or
+// a chunk that then fails its check, leaves nothing of them.
 TEST_F(WeldTest, FailedWriteInsideALongChunk) {
     PackagePlan plan;
     plan.source = pattern(700000);
@@ -338,9 +334,7 @@ TEST_F(WeldTest, FailedWriteInsideALongChunk) {
 
     FaultyFiles::writes_left = 1;
     EXPECT_EQ(weld(first, folder.file("out.bin"), "right"), kWeldWriteFailed);
-    Bytes kept = output();
-    ASSERT_LT(kept.size(), 600000u);
-    EXPECT_TRUE(kept == Bytes(plan.source.begin(), plan.source.begin() + kept.size()));
+    EXPECT_FALSE(exists(folder.file("out.bin")));
 
     FaultyFiles::writes_left = 1;
     EXPECT_EQ(weld(first, folder.file("wrong.bin"), "wrong"), kWeldCrcFailed);
@@ -362,6 +356,93 @@ TEST_F(WeldTest, CancelDeletesTheOutput) {
     EXPECT_EQ(weld(first), kWeldCancelled);
     EXPECT_EQ(recorder.progress_calls, 1);
     EXPECT_FALSE(exists(folder.file("out.bin")));
+}
+
+// Every way a weld fails leaves nothing under the output's name, a file the
+// user agreed to replace byte for byte as it was, and no temporary file.
+TEST_F(WeldTest, FailuresLeaveNoOutputAndKeepAnExistingFile) {
+    enum class Cause { LaterCrc, MissingLater, Cancel, ReadFailure, WriteFailure, FlushFailure };
+    struct Case {
+        const char *label;
+        Cause cause;
+        int expected;  // -2: a fatal end
+    };
+    const Case cases[] = {
+        {"CRC mismatch in the last volume", Cause::LaterCrc, kWeldCrcFailed},
+        {"missing last volume", Cause::MissingLater, kWeldVolumeLoadFailed},
+        {"cancel after the first chunk", Cause::Cancel, kWeldCancelled},
+        {"read failure inside the second chunk", Cause::ReadFailure, -2},
+        {"write failure in the second chunk", Cause::WriteFailure, kWeldWriteFailed},
+        {"flush failure of the whole file", Cause::FlushFailure, kWeldWriteFailed},
+    };
+    const Bytes old = bytes_of("the user's own file");
+    for (const Case &c : cases) {
+        for (bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(c.label) + (existing ? ", over an existing file" : ""));
+            FaultyFiles::reset();
+            TempFolder here;
+            PackagePlan plan;
+            plan.source = pattern(9000);
+            plan.chunks = {3000, 3000, 3000};
+            std::string first = write_package(here, plan);
+            if (existing) {
+                ASSERT_TRUE(write_bytes(here.file("out.bin"), old));
+            }
+            recorder.confirm_answer = true;
+            recorder.cancel_at_progress = nullptr;
+            state.cancel = 0;
+            switch (c.cause) {
+            case Cause::LaterCrc: {
+                Bytes last = load_bytes(here.file(volume_name(plan, 2)));
+                last[kMagicLength + 1 + 10] ^= 0x55;
+                ASSERT_TRUE(write_bytes(here.file(volume_name(plan, 2)), last));
+                break;
+            }
+            case Cause::MissingLater: std::filesystem::remove(here.file(volume_name(plan, 2))); break;
+            case Cause::Cancel: recorder.cancel_at_progress = &state.cancel; break;
+            case Cause::ReadFailure:
+                FaultyFiles::fail_reads_of = here.file(volume_name(plan, 1));
+                FaultyFiles::fail_reads_at = kMagicLength + 1 + 100;
+                break;
+            case Cause::WriteFailure: FaultyFiles::writes_left = 1; break;
+            case Cause::FlushFailure: FaultyFiles::fail_flush = true; break;
+            }
+            int code = -1;
+            try {
+                code = weld(first, here.file("out.bin"));
+            } catch (const FatalEnd &) {
+                code = -2;
+            }
+            EXPECT_EQ(code, c.expected);
+            if (existing) {
+                EXPECT_TRUE(load_bytes(here.file("out.bin")) == old);
+            } else {
+                EXPECT_FALSE(exists(here.file("out.bin")));
+            }
+            EXPECT_TRUE(temporaries_under(here.path()).empty());
+        }
+    }
+    recorder.cancel_at_progress = nullptr;
+}
+
+// A file that appears at the output while the weld runs, where none was when
+// it began, is not replaced: nobody agreed to it.
+TEST_F(WeldTest, AFileThatAppearsMeanwhileStays) {
+    static std::string intruder;
+    PackagePlan plan;
+    plan.source = pattern(9000);
+    plan.chunks = {3000, 3000, 3000};
+    std::string first = write_package(folder, plan);
+    intruder = folder.file("out.bin");
+    recorder.at_progress = [] {
+        if (!exists(intruder)) write_bytes(intruder, bytes_of("another program's"));
+    };
+    EXPECT_EQ(weld(first), kWeldOutputAppeared);
+    recorder.at_progress = nullptr;
+    EXPECT_TRUE(output() == bytes_of("another program's"));
+    EXPECT_TRUE(recorder.questions.empty());
+    EXPECT_TRUE(temporaries_under(folder.path()).empty());
+    EXPECT_NE(weld_result_message(kWeldOutputAppeared).text, nullptr);
 }
 
 TEST_F(WeldTest, UnreadableVolumesAreReported) {
@@ -522,9 +603,8 @@ TEST_F(WeldTest, BrokenChainsEndTheWeldSafely) {
         EXPECT_EQ(weld(here.file("first.mrv"), here.file("out.bin")), kWeldVolumeLoadFailed);
         ASSERT_EQ(recorder.messages.size(), 1u);
         EXPECT_NE(recorder.messages[0].text.find(c.message_part), std::string::npos) << recorder.messages[0].text;
-        Bytes welded;
-        ASSERT_TRUE(read_bytes(here.file("out.bin"), &welded));
-        EXPECT_TRUE(welded == Bytes(plan.source.begin(), plan.source.begin() + 3000));
+        EXPECT_FALSE(exists(here.file("out.bin")));
+        EXPECT_TRUE(temporaries_under(here.path()).empty());
         for (const std::string &path : FaultyFiles::opened)
             EXPECT_EQ(split_path(path).folder, here.path()) << path;
     }

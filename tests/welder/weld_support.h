@@ -41,6 +41,7 @@ struct RecordingHost {
     uint32_t progress = 0;
     int progress_calls = 0;
     std::atomic<int> *cancel_at_progress = nullptr;  // set on the first progress report
+    void (*at_progress)() = nullptr;                  // called on every progress report
 
     Host host() {
         Host h;
@@ -50,6 +51,7 @@ struct RecordingHost {
             self->progress = done;
             ++self->progress_calls;
             if (self->cancel_at_progress) self->cancel_at_progress->store(1);
+            if (self->at_progress) self->at_progress();
         };
         h.confirm = [](void *c, const char *caption, const char *text) {
             auto *self = static_cast<RecordingHost *>(c);
