@@ -79,7 +79,12 @@ struct OwnedBytes {
 // Opens a volume and takes its size; running out of memory for its buffer is fatal.
 bool open_volume(const FileOps &files, const Host *host, const std::string &path, const char *open_failure,
                  VolumeFile *volume, FileInfo *info, Problem *problem) {
-    if (!open_volume_file(volume, files, path.c_str(), info)) {
+    VolumeOpen opened = open_volume_file(volume, files, path.c_str(), info);
+    if (opened == VolumeOpen::NotRegularFile) {
+        set_broken(problem, path, kNotRegularFileReason);
+        return false;
+    }
+    if (opened != VolumeOpen::Opened) {
         set_problem(problem, VolumeStatus::Missing, BoxModality::Task, open_failure);
         return false;
     }

@@ -88,6 +88,54 @@ TEST_P(SplitRoundTrip, GivesTheSourceBackFromByteExactVolumes) {
     EXPECT_EQ(read_u32(walked.volumes[0].bytes.data() + first_stub.size() + kMagicLength), count);
 }
 
+// The source as a pipe shows it: no size (0), read to its end.
+FileHandle g_pipe_source = nullptr;
+FileOps source_without_size() {
+    FileOps ops = native_file_ops();
+    ops.open_stream = [](const char *path) { return g_pipe_source = native_file_ops().open_read(path); };
+    ops.close = [](FileHandle file) {
+        if (file == g_pipe_source) g_pipe_source = nullptr;
+        native_file_ops().close(file);
+    };
+    ops.size = [](FileHandle file, uint64_t *size) {
+        return file == g_pipe_source ? (*size = 0, true) : native_file_ops().size(file, size);
+    };
+    ops.inspect_open = [](FileHandle file, FileInfo *info) {
+        if (file != g_pipe_source) return native_file_ops().inspect_open(file, info);
+        *info = FileInfo();
+        info->kind = FileKind::Pipe;
+        return true;
+    };
+    return ops;
+}
+
+// A source read to its end gives the volumes its size gives: a full chunk
+// and a look ahead past it tell each volume whether it is the last.
+TEST_P(SplitRoundTrip, ASourceWithoutSizeGivesTheSameVolumes) {
+    const RoundTrip &c = GetParam();
+    SplitFixture f;
+    f.dress(c.first, c.next);
+    f.set_source(c.source_size);
+    f.settings.maxVolumeSize = c.max_volume_size;
+    f.settings.encrypt = c.encrypt ? 1 : 0;
+    f.settings.password = c.encrypt ? kPassword : "";
+    SplitOutcome sized = f.split();
+    ASSERT_EQ(sized.result, SplitResult::Done) << split_result_message(sized);
+    std::vector<Bytes> expected;
+    for (const std::string &name : f.output_files()) expected.push_back(load_bytes(f.out_file(name)));
+    f.clear_output();
+
+    const FileOps piped = source_without_size();
+    SplitOutcome streamed = f.split(&piped);
+    ASSERT_EQ(streamed.result, SplitResult::Done) << split_result_message(streamed);
+    EXPECT_EQ(streamed.volumes_written, sized.volumes_written);
+    const std::vector<std::string> names = f.output_files();
+    ASSERT_EQ(names.size(), expected.size());
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(load_bytes(f.out_file(names[i])) == expected[i]) << names[i];
+    EXPECT_EQ(f.script.range, 0u);  // no total to show
+    EXPECT_EQ(f.script.position, c.source_size);
+}
+
 // Header H = 10478 bytes with these settings: an executable first volume
 // needs at least 15816 bytes, a custom one 13016; bare: 2357 first, 2339 next.
 const RoundTrip kRoundTrips[] = {
@@ -107,6 +155,10 @@ const RoundTrip kRoundTrips[] = {
     // Bare, n = 10: the first chunk holds 2091 bytes, a last next volume 2370.
     {"LastVolumeExactlyFull", StubMode::None, StubMode::None, false, 2091 + 2370, 2400, 2},
     {"LastVolumeOneByteOver", StubMode::None, StubMode::None, false, 2091 + 2371, 2400, 3},
+    // A next volume's full chunk is 2109 bytes: sources that end right after one.
+    {"EndsAfterAFullChunk", StubMode::None, StubMode::None, false, 2091 + 2109, 2400, 2},
+    {"EndsAfterTwoFullChunks", StubMode::None, StubMode::None, false, 2091 + 2 * 2109, 2400, 3},
+    {"EndsAfterTwoFullChunksEncrypted", StubMode::None, StubMode::None, true, 2091 + 2 * 2109, 2400, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dresses, SplitRoundTrip, ::testing::ValuesIn(kRoundTrips),
