@@ -151,7 +151,9 @@ bool parse_split_options(const std::vector<std::string> &args, SplitOptions *out
 
     if (s.extractZip) {
         if (!has_zip_extension(stored_source_name(s)))
-            return *error = "--zip needs a ZIP file to split: '" + std::string(stored_source_name(s)) + "' does not end in .zip", false;
+            return *error = "--zip needs a ZIP file to split: '" + (s.sourceName.empty() ? s.sourceFile : s.sourceName) +
+                            "' does not end in .zip",
+                   false;
         if (out->first_dress == Dress::Bare)
             return *error = "--zip needs a dressed first volume: a bare one carries no auto-extract flag", false;
     }
