@@ -77,9 +77,9 @@ public:
 private:
     SplitResult split();
     SplitResult load_stub(const std::string &path, Memory *stub, uint32_t *length, SplitResult has_magic);
-    // A volume's chunk as it passes through the piece buffer.
-    // A source read to its end: its chunk ends where the source does, and
-    // beyond a full chunk up to `room` bytes more make the volume the last.
+    // A volume's chunk as it passes through the piece buffer. From a source
+    // read to its end, a chunk ends where the source does, and up to `room`
+    // bytes in all make the volume the last.
     struct ChunkStream {
         uint32_t size;      // a full chunk; a streamed chunk that ends early is cut to what came
         uint32_t room = 0;  // streamed: the largest chunk of a last volume
@@ -142,7 +142,7 @@ private:
         FileInfo info;
     };
     std::vector<MadeVolume> made_;  // streamed: removed again when the source proves too large
-    const char *source_name_ = "";  // the file-name part of sourceFile
+    const char *source_name_ = "";  // the name the package stores (stored_source_name)
     uint32_t volume_number_ = 0;
     uint32_t volumes_written_ = 0;
     uint32_t bytes_done_ = 0;

@@ -2,6 +2,10 @@
 // volume sizes, and the existing-file questions.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "tests/splitter/package_walk.h"
 #include "tests/splitter/split_support.h"
 
@@ -163,6 +167,76 @@ const RoundTrip kRoundTrips[] = {
 
 INSTANTIATE_TEST_SUITE_P(Dresses, SplitRoundTrip, ::testing::ValuesIn(kRoundTrips),
                          [](const ::testing::TestParamInfo<RoundTrip> &info) { return info.param.name; });
+
+#ifndef _WIN32
+// A pipe that never ends, and volumes that keep no bytes: 4 GiB pass through
+// the checksum, which takes seconds natively (the Windows build skips it).
+struct EndlessPipe {
+    static constexpr intptr_t kPipe = 1;
+    static std::map<std::string, intptr_t> files;  // what the run created, by handle
+    static std::vector<std::string> removed;
+    static uint64_t given;
+    static bool describe(intptr_t handle, FileInfo *info) {
+        *info = FileInfo();
+        info->kind = handle == kPipe ? FileKind::Pipe : FileKind::Regular;
+        info->identified = true;
+        info->index = uint64_t(handle);
+        return true;
+    }
+    static FileOps ops() {
+        FileOps o = {};
+        o.open_read = [](const char *) { return FileHandle(nullptr); };
+        o.open_stream = [](const char *path) { return std::string(path) == "pipe" ? FileHandle(kPipe) : nullptr; };
+        o.read_up_to = [](FileHandle, void *, uint32_t count, uint32_t *done) {
+            given += *done = count;
+            return true;
+        };
+        o.size = [](FileHandle, uint64_t *size) { return *size = 0, true; };
+        o.create_write = [](const char *path) {
+            intptr_t handle = intptr_t(kPipe + 1 + files.size() + removed.size());
+            return FileHandle(files[path] = handle);
+        };
+        o.write = [](FileHandle, const void *, uint32_t) { return true; };
+        o.close = [](FileHandle) {};
+        o.remove = [](const char *path) { return removed.push_back(path), files.erase(path) == 1; };
+        o.inspect_open = [](FileHandle file, FileInfo *info) {
+            return describe(reinterpret_cast<intptr_t>(file), info);
+        };
+        o.inspect = [](const char *path, bool, FileInfo *info) {
+            auto made = files.find(path);
+            return made != files.end() && describe(made->second, info);
+        };
+        return o;
+    }
+};
+std::map<std::string, intptr_t> EndlessPipe::files;
+std::vector<std::string> EndlessPipe::removed;
+uint64_t EndlessPipe::given = 0;
+
+// A source that reaches 4294967295 bytes cannot be a package: reading stops
+// there, and the volumes made from it, and only they, are removed.
+TEST(SplitSizes, ASourceWithoutSizeStopsAtTheLimitAndRemovesItsVolumes) {
+    SplitFixture f;
+    f.dress(StubMode::None, StubMode::None);
+    f.settings.sourceFile = "pipe";
+    f.settings.sourceName = "endless.bin";
+    f.settings.outputFolder = "out";
+    f.settings.maxVolumeSize = 1u << 30;
+    const FileOps endless = EndlessPipe::ops();
+    SplitOutcome outcome = f.split(&endless);
+    EXPECT_EQ(outcome.result, SplitResult::SourceTooLarge);
+    EXPECT_GE(EndlessPipe::given, 0xFFFFFFFFu);  // read no further than the piece that got there
+    EXPECT_LT(EndlessPipe::given, 0xFFFFFFFFull + 256 * 1024);
+    // Four volumes of a little less than 1 GiB of data each, and the fifth, unfinished.
+    EXPECT_EQ(outcome.volumes_written, 4u);
+    EXPECT_EQ(outcome.volumes_removed, 5u);
+    EXPECT_TRUE(EndlessPipe::files.empty());
+    std::vector<std::string> made;
+    for (const char *number : {"01", "02", "03", "04", "05"})
+        made.push_back(join_path("out", std::string("endless - ") + number + ".mrv"));
+    EXPECT_EQ(EndlessPipe::removed, made);
+}
+#endif
 
 TEST(SplitSizes, MinimumSizesAreTheOverheadPlus2048BytesOfData) {
     struct Case {
