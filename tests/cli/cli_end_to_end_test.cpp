@@ -652,7 +652,9 @@ TEST_F(CliTest, SourcesReadToTheirEndSplitAsTheirFilesDo) {
         const char *script;  // runs the tool as "$0" "$@" on the bytes of source.bin
     } ways[] = {
         {"standard input", "cat source.bin | timeout 20 \"$0\" \"$@\" -"},
-        {"named pipe", "rm -f fifo && mkfifo fifo && { cat source.bin > fifo & } && timeout 20 \"$0\" \"$@\" fifo"},
+        // The tool opens the pipe before its writer does: it waits for the writer.
+        {"named pipe", "rm -f fifo && mkfifo fifo && { timeout 20 \"$0\" \"$@\" fifo & } && "
+                       "timeout 20 sh -c 'cat source.bin > fifo'; wait $!"},
         {"process substitution", "exec timeout 20 bash -c '\"$0\" \"$@\" <(cat source.bin)' \"$0\" \"$@\""},
     };
     for (size_t size : sizes) {
