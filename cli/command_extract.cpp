@@ -113,7 +113,13 @@ int load_package(const ReaderOptions &options, TerminalHost *terminal, Extractor
         print_error("cannot open '" + path + "': " + file_activity().last_error);
         return kExitFailure;
     }
+    FileInfo kind;
+    const bool regular = !tracked_file_ops().inspect_open(probe, &kind) || kind.kind == FileKind::Regular;
     tracked_file_ops().close(probe);
+    if (!regular) {
+        print_error("'" + path + "' is broken: it is not a regular file");
+        return kExitDamaged;
+    }
     PathParts parts = split_path(path);
     std::string folder = parts.folder.empty() ? std::string(".") : parts.folder;
     folder = join_path(folder, "");

@@ -55,16 +55,17 @@ std::string describe_dress(const uint8_t start[2], uint32_t magic_offset) {
 }
 
 // The chain as far as the volumes' tails lead: each volume is opened for its
-// last 263 bytes only. A volume reached a second time ends the list.
-void print_chain(const std::string &first_path, const FirstVolume &first, uint32_t count) {
+// last 263 bytes only. A volume reached a second time ends the list. False
+// when a volume is no regular file (a pipe, a device): the package is broken.
+bool print_chain(const std::string &first_path, const FirstVolume &first, uint32_t count) {
     std::printf("Volumes found:\n");
     uint32_t total = count ? count : 1;
     std::printf("  %5u  %s\n", 1u, printable(local_file_name(first_path)).c_str());
-    if (total == 1) return;
+    if (total == 1) return true;
     char record[kNameRecordSize];
     if (!read_name_record(first.tail, first.tail_count, record)) {
         std::printf("         (the name of volume 2 cannot be read from the first volume)\n");
-        return;
+        return true;
     }
     VolumeChainGuard guard;
     VolumeTail tail;
@@ -74,22 +75,29 @@ void print_chain(const std::string &first_path, const FirstVolume &first, uint32
         const std::string shown = printable(name);
         if (!volume_path_beside(first_path, name.c_str(), &path, &reason)) {
             std::printf("  %5u  %s  (not a plain file name: not followed)\n", unsigned(number), shown.c_str());
-            return;
+            return true;
         }
         if (!read_volume_tail(native_file_ops(), path, &tail)) {
             std::printf("  %5u  %s  (missing)\n", unsigned(number), shown.c_str());
-            return;
+            return true;
+        }
+        if (!tail.regular_file) {
+            std::printf("  %5u  %s  (not a regular file: the package is broken)\n", unsigned(number), shown.c_str());
+            std::fflush(stdout);
+            print_error("volume " + std::to_string(number) + " '" + printable(path) + "' is broken: it is not a regular file");
+            return false;
         }
         if (!guard.first_visit(tail.info, path)) {
             std::printf("  %5u  %s  (reached a second time: the chain loops, the package is broken)\n",
                         unsigned(number), shown.c_str());
-            return;
+            return true;
         }
         const char *note = number == total ? "" : !tail.named ? "  (its next-volume name cannot be read)" : "";
         std::printf("  %5u  %s%s\n", unsigned(number), shown.c_str(), note);
-        if (*note) return;
+        if (*note) return true;
         name = tail.next_name;
     }
+    return true;
 }
 
 }  // namespace
@@ -108,6 +116,10 @@ int run_info(const std::vector<std::string> &args) {
     if (!read_first_volume(path, HeaderDetail::All, &first, &result, &error)) {
         print_error(error);
         return kExitFailure;
+    }
+    if (first.not_regular_file) {
+        print_error("'" + path + "' is broken: it is not a regular file");
+        return kExitDamaged;
     }
     const PackageHeader &header = first.header;
     switch (result) {
@@ -140,8 +152,7 @@ int run_info(const std::vector<std::string> &args) {
         field("Picture", std::to_string(header.leftside_image_size) + "-byte image, " +
                              std::to_string(header.leftside_mask_size) + "-byte mask");
     }
-    print_chain(path, first, header.volume_count);
-    return kExitDone;
+    return print_chain(path, first, header.volume_count) ? kExitDone : kExitDamaged;
 }
 
 }  // namespace morvanta

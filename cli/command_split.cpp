@@ -88,6 +88,11 @@ bool get_password(const SplitOptions &options, std::string *password, int *exit_
     return false;
 }
 
+// The source as messages name it.
+std::string source_words(const PackageSettings &s) {
+    return s.sourceFile == "-" ? std::string("the standard input") : "'" + s.sourceFile + "'";
+}
+
 // What a split that failed half-way leaves behind.
 std::string written_so_far(const SplitOutcome &outcome, const std::string &unfinished) {
     return std::to_string(outcome.volumes_written) + " complete volume" + (outcome.volumes_written == 1 ? "" : "s") +
@@ -120,11 +125,16 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
         print_error("the stub '" + s.tailpieceFilename + "' holds the data-block magic and cannot go ahead of a volume");
         return kExitFailure;
     case SplitResult::SourceUnopenable:
-        print_error("cannot open '" + s.sourceFile + "': " + activity.last_error);
+        print_error("cannot open " + source_words(s) + ": " + activity.last_error);
         return kExitFailure;
-    case SplitResult::SourceTooLarge:
-        print_error("'" + s.sourceFile + "' is too large: a package holds less than 4294967295 bytes");
+    case SplitResult::SourceTooLarge: {
+        std::string removed;
+        if (outcome.volumes_removed)
+            removed = "; reading stopped there, and the " + std::to_string(outcome.volumes_removed) + " volume" +
+                      (outcome.volumes_removed == 1 ? "" : "s") + " made from it were removed";
+        print_error(source_words(s) + " is too large: a package holds less than 4294967295 bytes" + removed);
         return kExitFailure;
+    }
     case SplitResult::VolumeSizeTooSmall: {
         uint32_t minimum = outcome.min_first_volume_size > outcome.min_next_volume_size ? outcome.min_first_volume_size
                                                                                         : outcome.min_next_volume_size;
@@ -137,7 +147,7 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
                     written_so_far(outcome, activity.last_write_path));
         return kExitFailure;
     case SplitResult::SourceReadFailed:
-        print_error("cannot read '" + s.sourceFile + "': " + activity.last_error + "; " +
+        print_error("cannot read " + source_words(s) + ": " + activity.last_error + "; " +
                     written_so_far(outcome, activity.last_write_path));
         return kExitFailure;
     case SplitResult::Cancelled:
@@ -171,7 +181,7 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
                         "'; nothing was written: choose naming rules that number the volumes");
         return kExitUsage;
     case SplitResult::SourceNameTooLong:
-        print_error("the file name of '" + s.sourceFile + "' is longer than 260 characters");
+        print_error("the file name of " + source_words(s) + " is longer than 260 characters");
         return kExitUsage;
     }
     print_error(join_lines(split_result_message(outcome).c_str()));
@@ -204,17 +214,28 @@ int run_split(const std::vector<std::string> &args) {
         print_error("cannot create the output folder '" + s.outputFolder + "': " + last_system_error());
         return kExitFailure;
     }
-    if (files.folder_exists(s.sourceFile.c_str())) {
+    const bool from_standard_input = s.sourceFile == "-";
+    FileInfo kind;
+    const bool known = !from_standard_input && files.inspect(s.sourceFile.c_str(), true, &kind);
+    if (known && kind.kind == FileKind::Folder) {
         print_error("cannot split '" + s.sourceFile + "': it is a folder");
         return kExitFailure;
     }
-    clear_system_error();
-    FileHandle source = files.open_read(s.sourceFile.c_str());
-    if (!source) {
-        print_error("cannot open '" + s.sourceFile + "': " + last_system_error());
+    if (known && kind.kind == FileKind::Socket) {
+        print_error("cannot split '" + s.sourceFile + "': it is a socket, which cannot be read as a file");
         return kExitFailure;
     }
-    files.close(source);
+    // A pipe is opened once, by the engine: a reader that opened and closed
+    // it before would end its writer.
+    if (!from_standard_input && (!known || kind.kind == FileKind::Regular)) {
+        clear_system_error();
+        FileHandle source = files.open_read(s.sourceFile.c_str());
+        if (!source) {
+            print_error("cannot open '" + s.sourceFile + "': " + last_system_error());
+            return kExitFailure;
+        }
+        files.close(source);
+    }
     StubMode first_mode = first_stub_mode(s), next_mode = next_stub_mode(s);
     if (first_mode != StubMode::None &&
         !check_stub(s.headpieceFilename, first_mode == StubMode::Custom ? "custom stub" : "extractor stub"))
@@ -255,6 +276,7 @@ int run_split(const std::vector<std::string> &args) {
         };
         input.other_files_context = &options;
     }
+    if (from_standard_input) input.source = standard_input();
     SplitOutcome outcome = split_package(input);
     block_free(&header);
     progress_clear(&terminal);

@@ -16,7 +16,12 @@ bool read_first_volume(const std::string &path, HeaderDetail detail, FirstVolume
     } closer{&volume};
     const FileOps &files = native_file_ops();
     clear_system_error();
-    if (!open_volume_file(&volume, files, path.c_str(), nullptr)) {
+    VolumeOpen opened = open_volume_file(&volume, files, path.c_str(), nullptr);
+    if (opened == VolumeOpen::NotRegularFile) {
+        first->not_regular_file = true;
+        return *result = ParseResult::Malformed, true;
+    }
+    if (opened != VolumeOpen::Opened) {
         *error = "cannot open '" + path + "': " +
                  (files.folder_exists(path.c_str()) ? std::string("it is a folder") : last_system_error());
         return false;

@@ -17,6 +17,7 @@ struct FirstVolume {
     uint8_t start[2] = {};       // the stub's first bytes, when it has two
     uint8_t tail[kTailSize] = {};  // the name record and the trailer
     uint32_t tail_count = 0;
+    bool not_regular_file = false;  // a pipe or a device: a broken volume (ParseResult::Malformed)
     FirstVolume() = default;
     FirstVolume(const FirstVolume &) = delete;
     FirstVolume &operator=(const FirstVolume &) = delete;

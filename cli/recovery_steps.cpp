@@ -59,6 +59,10 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
         return false;
     }
     *exit_code = kExitDamaged;
+    if (first.not_regular_file) {
+        *error = "'" + first_volume + "' is broken: it is not a regular file";
+        return false;
+    }
     if (parsed != ParseResult::Ok) {
         *error = "'" + first_volume + "' is not the first volume of a package, or its header is damaged";
         return false;
@@ -95,6 +99,10 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
         }
         if (!read_volume_tail(files, path, &tail)) {
             *error = "volume " + std::to_string(number) + " '" + path + "' is missing or cannot be read";
+            return false;
+        }
+        if (!tail.regular_file) {
+            *error = "volume " + std::to_string(number) + " '" + path + "' is broken: it is not a regular file";
             return false;
         }
         if (!guard.first_visit(tail.info, path)) {

@@ -16,6 +16,7 @@ enum Id {
     kOutput, kSize, kFirstNumber, kFirstRule, kNextRule, kFirstExt, kNextExt, kFirstDress, kNextDress,
     kFirstStub, kNextStub, kName, kZip, kExtractPath, kCaption, kDescription, kAbout, kMessage, kImage,
     kMask, kPasswordFile, kEncrypt, kForce, kSkipExisting, kQuiet, kHelp, kRecovery, kRecoveryFiles,
+    kSourceName,
 };
 
 const std::vector<OptionDef> kSplitOptions = {
@@ -33,6 +34,7 @@ const std::vector<OptionDef> kSplitOptions = {
     {"force", 'f', false, kForce},           {"skip-existing", 0, false, kSkipExisting},
     {"quiet", 'q', false, kQuiet},           {"help", 'h', false, kHelp},
     {"recovery", 0, true, kRecovery},        {"recovery-files", 0, true, kRecoveryFiles},
+    {"source-name", 0, true, kSourceName},
 };
 
 bool parse_dress(const ParsedOption &option, Dress *dress, std::string *error) {
@@ -103,6 +105,10 @@ bool parse_split_options(const std::vector<std::string> &args, SplitOptions *out
         case kRecoveryFiles:
             if (!parse_recovery_file_count(o, &out->recovery_files, error)) return false;
             break;
+        case kSourceName:
+            if (o.value.empty()) return *error = "--source-name needs a file name", false;
+            s.sourceName = o.value;
+            break;
         }
     }
     if (out->help) return true;
@@ -111,6 +117,13 @@ bool parse_split_options(const std::vector<std::string> &args, SplitOptions *out
     if (parsed.operands.empty()) return *error = "no file to split given", false;
     if (parsed.operands.size() > 1) return *error = "one file to split at a time ('" + parsed.operands[1] + "' is one too many)", false;
     s.sourceFile = parsed.operands[0];
+    // The standard input has no file name of its own to store.
+    if (s.sourceFile == "-" && s.sourceName.empty())
+        return *error = "split - reads the standard input: give --source-name NAME, the file name to store in the package", false;
+    if (s.sourceFile == "-" && out->password_file == "-")
+        return *error = "split - and --password-file - cannot both read the standard input", false;
+    if (!s.sourceName.empty() && !is_bare_file_name(s.sourceName.c_str()))
+        return *error = "--source-name '" + s.sourceName + "' is not a plain file name (no folder, drive, '.' or '..')", false;
     if (force && skip) return *error = "--force and --skip-existing exclude each other", false;
     out->existing = force ? ExistingFiles::Overwrite : skip ? ExistingFiles::Skip : ExistingFiles::Ask;
 
@@ -133,12 +146,14 @@ bool parse_split_options(const std::vector<std::string> &args, SplitOptions *out
         !check_length(s.firstVolumeFormatExt, "--first-ext", error) ||
         !check_length(s.nextVolumeFormatExt, "--next-ext", error) ||
         !check_length(s.defExtractPath, "--extract-path", error) ||
-        !check_length(local_file_name(s.sourceFile.c_str()), "the file name of the file to split", error))
+        !check_length(stored_source_name(s), "the file name of the file to split", error))
         return false;
 
     if (s.extractZip) {
-        if (!has_zip_extension(s.sourceFile))
-            return *error = "--zip needs a ZIP file to split: '" + s.sourceFile + "' does not end in .zip", false;
+        if (!has_zip_extension(stored_source_name(s)))
+            return *error = "--zip needs a ZIP file to split: '" + (s.sourceName.empty() ? s.sourceFile : s.sourceName) +
+                            "' does not end in .zip",
+                   false;
         if (out->first_dress == Dress::Bare)
             return *error = "--zip needs a dressed first volume: a bare one carries no auto-extract flag", false;
     }

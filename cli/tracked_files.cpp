@@ -31,6 +31,20 @@ FileHandle open_read(const char *path) {
     return file;
 }
 
+FileHandle open_stream(const char *path) {
+    if (!os().open_stream) return open_read(path);
+    g_activity.last_read_path = path;
+    clear_system_error();
+    FileHandle file = os().open_stream(path);
+    if (!file) {
+        note_failure();
+    } else {
+        ++g_activity.files_read;
+        g_read_paths[file] = path;
+    }
+    return file;
+}
+
 FileHandle create_write(const char *path) {
     g_activity.last_write_path = path;
     clear_system_error();
@@ -61,6 +75,16 @@ bool read(FileHandle file, void *buffer, uint32_t count) {
     if (open != g_read_paths.end()) g_activity.last_data_path = open->second;
     if (!ok) note_failure();
     else g_activity.bytes_read += count, note_transfer();
+    return ok;
+}
+
+bool read_up_to(FileHandle file, void *buffer, uint32_t count, uint32_t *done) {
+    clear_system_error();
+    bool ok = os().read_up_to(file, buffer, count, done);
+    auto open = g_read_paths.find(file);
+    if (open != g_read_paths.end()) g_activity.last_data_path = open->second;
+    if (!ok) note_failure();
+    else g_activity.bytes_read += *done, note_transfer();
     return ok;
 }
 
@@ -123,7 +147,7 @@ bool inspect_open(FileHandle file, FileInfo *info) { return os().inspect_open(fi
 
 const FileOps kTracked = {open_read, create_write,  open_write, size,    read,        write, seek,
                           close,     remove,        folder_exists, create_folder, inspect, inspect_open,
-                          create_temp, rename_file, truncate_file, flush, flush_folder};
+                          create_temp, rename_file, truncate_file, flush, flush_folder, open_stream, read_up_to};
 
 }  // namespace
 

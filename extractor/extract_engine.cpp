@@ -60,12 +60,16 @@ void end_extractor(ExtractorState *state, const Host *host, const char *caption,
     host_fatal(host, caption, text);
 }
 
-bool open_volume(ExtractorState *state, const Host *host, const char *name, VolumeFile *volume, FileInfo *info) {
+OwnFolderOpen open_volume(ExtractorState *state, const Host *host, const char *name, VolumeFile *volume,
+                          FileInfo *info) {
     char path[kMaxPath + 1];
     if (info) *info = FileInfo();
-    if (!join_path(path, sizeof path, state->own_folder, name)) return false;
+    if (!join_path(path, sizeof path, state->own_folder, name)) return OwnFolderOpen::PathTooLong;
     const FileOps &files = files_of(state);
-    while (!open_volume_file(volume, files, path, info)) {
+    for (;;) {
+        VolumeOpen opened = open_volume_file(volume, files, path, info);
+        if (opened == VolumeOpen::Opened) break;
+        if (opened == VolumeOpen::NotRegularFile) return OwnFolderOpen::NotRegularFile;
         TextBuffer<kMaxPath + 100> text;
         text.add("Cannot open \"").add(name).add("\"!\nProbably you need to insert the next floppy disk.");
         if (!host_retry(host, kExtractorCaption, text.c_str())) end_extractor(state, host, kExtractorCaption, nullptr);
@@ -79,7 +83,7 @@ bool open_volume(ExtractorState *state, const Host *host, const char *name, Volu
         close_volume_file(volume);
         end_extractor(state, host, kExtractorCaption, "Not enough memory!\nTry to restart your computer!");
     }
-    return true;
+    return OwnFolderOpen::Opened;
 }
 
 namespace {
@@ -101,7 +105,7 @@ struct ReadVolume : VolumeFile {
 bool load_own_file(ExtractorState *state, const Host *host) {
     release_own_file(state);
     ReadVolume volume;
-    if (!open_volume(state, host, state->own_file_name, &volume)) return false;
+    if (open_volume(state, host, state->own_file_name, &volume) != OwnFolderOpen::Opened) return false;
     state->own_size = volume.size;
     uint32_t magic = 0;
     VolumeSearch found = find_volume_magic(&volume, &magic);
@@ -213,8 +217,8 @@ ChainEnd weld_chain(ExtractorState *state, const Host *host, Output *out) {
         return ChainEnd::NoMemory;
     ReadVolume volume;  // one buffer for every volume of the walk
     VolumeTailBytes tail;
-    if (!open_volume(state, host, state->own_file_name, &volume)) {
-        show_broken(host, state->own_file_name, kLongPath);
+    if (OwnFolderOpen opened = open_volume(state, host, state->own_file_name, &volume); opened != OwnFolderOpen::Opened) {
+        show_broken(host, state->own_file_name, opened == OwnFolderOpen::PathTooLong ? kLongPath : kNotRegularFileReason);
         return ChainEnd::Broken;
     }
     // The own file is still the file the header was read from.
@@ -230,8 +234,8 @@ ChainEnd weld_chain(ExtractorState *state, const Host *host, Output *out) {
     if (!take_next_name(host, tail, state->own_file_name, name)) return ChainEnd::Broken;
     for (uint64_t number = 2;; ++number) {
         FileInfo info;
-        if (!open_volume(state, host, name, &volume, &info)) {
-            show_broken(host, name, kLongPath);
+        if (OwnFolderOpen opened = open_volume(state, host, name, &volume, &info); opened != OwnFolderOpen::Opened) {
+            show_broken(host, name, opened == OwnFolderOpen::PathTooLong ? kLongPath : kNotRegularFileReason);
             return ChainEnd::Broken;
         }
         VisitedVolumes::Visit visit = visited.visit(info, name);

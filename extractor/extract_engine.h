@@ -77,15 +77,18 @@ bool cancel_seen(const ExtractorState *state, const Host *host);
 // Opens the file `name` of the own folder, to be read in pieces. A file that
 // cannot be opened brings up the floppy-disk question until it opens;
 // Cancel, an unknown size and no memory for the buffer end the process.
-// False only when the joined path is over 260 characters (nothing is shown).
-// With info, tells which file was opened (unidentified where that is unknown).
-bool open_volume(ExtractorState *state, const Host *host, const char *name, VolumeFile *volume,
-                 FileInfo *info = nullptr);
+// Not opened when the joined path is over 260 characters, or the file is no
+// regular file (a pipe, a device), which would never end or never come;
+// nothing is shown. With info, tells which file was opened (unidentified
+// where that is unknown).
+enum class OwnFolderOpen { Opened, PathTooLong, NotRegularFile };
+OwnFolderOpen open_volume(ExtractorState *state, const Host *host, const char *name, VolumeFile *volume,
+                          FileInfo *info = nullptr);
 
 // Reads what the extractor keeps of its own file (the magic searched a window
 // at a time, the header after it, the tail) into the state; open_volume's
 // rules apply, and a failed read ends the process. False only when the path
-// is over 260 characters.
+// is over 260 characters or the file is no regular file.
 bool load_own_file(ExtractorState *state, const Host *host);
 
 // Result codes of extract_package.

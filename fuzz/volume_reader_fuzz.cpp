@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint32_t n = uint32_t(size);
     fuzz::MemoryFiles files({{"volume.mrv", fuzz::Bytes(data, data + size)}});
     VolumeFile volume;
-    if (!open_volume_file(&volume, files.ops(), fuzz::MemoryFiles::path_of("volume.mrv").c_str(), nullptr) ||
+    if (open_volume_file(&volume, files.ops(), fuzz::MemoryFiles::path_of("volume.mrv").c_str(), nullptr) != VolumeOpen::Opened ||
         !measure_volume(&volume) || !ready_volume_buffer(&volume))
         fuzz::fail("a volume in memory that does not open");
     if (volume.size != n) fuzz::fail("a volume measured other than it is");

@@ -8,15 +8,23 @@
 
 namespace morvanta {
 
-bool open_volume_file(VolumeFile *volume, const FileOps &files, const char *path, FileInfo *info) {
+const char kNotRegularFileReason[] = "It is not a regular file.";
+
+VolumeOpen open_volume_file(VolumeFile *volume, const FileOps &files, const char *path, FileInfo *info) {
     close_volume_file(volume);
     volume->files = &files;
     volume->size = 0;
     if (info) *info = FileInfo();
     volume->handle = files.open_read(path);
-    if (!volume->handle) return false;
-    if (info && files.inspect_open && !files.inspect_open(volume->handle, info)) *info = FileInfo();
-    return true;
+    if (!volume->handle) return VolumeOpen::CannotOpen;
+    FileInfo opened;
+    if (!files.inspect_open || !files.inspect_open(volume->handle, &opened)) return VolumeOpen::Opened;  // cannot tell
+    if (opened.kind != FileKind::Regular) {
+        close_volume_file(volume);
+        return VolumeOpen::NotRegularFile;
+    }
+    if (info) *info = opened;
+    return VolumeOpen::Opened;
 }
 
 bool measure_volume(VolumeFile *volume) {

@@ -26,10 +26,16 @@ struct VolumeFile {
     uint8_t *buffer = nullptr;  // kReadPiece bytes, kept from volume to volume
 };
 
-// Opens path for reading (closing the volume open before); false when it
-// cannot be opened. With info, tells which file it is (unidentified where
-// that is unknown).
-bool open_volume_file(VolumeFile *volume, const FileOps &files, const char *path, FileInfo *info);
+enum class VolumeOpen { Opened, CannotOpen, NotRegularFile };
+// Why a volume that is a pipe, a device or a socket is broken: it has no size
+// to read a tail from, and reading it could wait for ever.
+extern const char kNotRegularFileReason[];  // "It is not a regular file."
+
+// Opens path for reading (closing the volume open before), without waiting.
+// A file that the file system tells is no regular file is closed again:
+// NotRegularFile. With info, tells which file it is (unidentified where that
+// is unknown).
+VolumeOpen open_volume_file(VolumeFile *volume, const FileOps &files, const char *path, FileInfo *info);
 // Takes the open volume's size; false when it is unknown or over 4 GiB - 1.
 bool measure_volume(VolumeFile *volume);
 // Has the buffer ready; false when memory cannot be had.

@@ -12,7 +12,7 @@ using FileHandle = void *;
 
 // What a path names, and which file it is: the same device (volume) and index
 // (inode, or Windows' file index) is the same file, whatever its path.
-enum class FileKind { Regular, Folder, Link, Other };  // Other: a device, a pipe, a socket
+enum class FileKind { Regular, Folder, Link, Pipe, Device, Socket, Other };  // Other: not known
 struct FileInfo {
     FileKind kind = FileKind::Other;
     bool identified = false;  // device and index are known
@@ -24,7 +24,10 @@ inline bool same_file(const FileInfo &a, const FileInfo &b) {
 }
 
 struct FileOps {
-    FileHandle (*open_read)(const char *path);    // existing file, others may read it too
+    // An existing file, others may read it too. Never waits: a named pipe
+    // without a writer opens at once (readers that need a regular file tell
+    // it by inspect_open before they read).
+    FileHandle (*open_read)(const char *path);
     FileHandle (*create_write)(const char *path);  // create or replace, others may read it
     FileHandle (*open_write)(const char *path);    // existing file, not truncated
     bool (*size)(FileHandle file, uint64_t *size);
@@ -60,6 +63,14 @@ struct FileOps {
     // Brings a folder's entries to the disk (POSIX: fsync on the folder).
     // May be null (Windows: a rename reaches the disk with the file system's log).
     bool (*flush_folder)(const char *path) = nullptr;
+    // Opens a file to be read from its start to its end, whatever it is: as
+    // open_read, but a named pipe waits for its writer, as every reader of a
+    // pipe does. May be null (open_read).
+    FileHandle (*open_stream)(const char *path) = nullptr;
+    // Reads up to count bytes, fewer only at the end of the file (a pipe whose
+    // writer has closed it); *done tells how many. False on a failure. May be
+    // null (nothing can be read to its end).
+    bool (*read_up_to)(FileHandle file, void *buffer, uint32_t count, uint32_t *done) = nullptr;
 };
 
 // A temporary file's path: GetTempFileNameA's limit on Windows; on POSIX one
@@ -90,5 +101,7 @@ std::string resolve_symbolic_link(const std::string &path);
 
 // The standard output as a file to write to (never closed by its writer).
 FileHandle standard_output();
+// The standard input as a file to read from (never closed by its reader).
+FileHandle standard_input();
 
 }  // namespace morvanta

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,14 +21,40 @@ namespace {
 FileHandle to_handle(int fd) { return fd < 0 ? nullptr : reinterpret_cast<FileHandle>(intptr_t(fd) + 1); }
 int to_fd(FileHandle file) { return int(reinterpret_cast<intptr_t>(file) - 1); }
 
+// Opened without waiting (a named pipe would wait for a writer), then made to
+// wait for the bytes it reads again.
+int open_read_fd(const char *path, struct stat *st) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    int error = 0, flags = 0;
+    if (fstat(fd, st) != 0) error = errno;
+    else if (S_ISDIR(st->st_mode)) error = EISDIR;
+    else if ((flags = fcntl(fd, F_GETFL)) < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) error = errno;
+    if (error == 0) return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
 FileHandle open_read(const char *path) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        struct stat st;
-        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            return nullptr;
-        }
+    struct stat st;
+    return to_handle(open_read_fd(path, &st));
+}
+
+// A named pipe read to its end: a reader that came before its writer would
+// find no bytes and no writer, which reads as the end. It waits until the
+// pipe has bytes or a writer that came and went: Linux reports the hang-up of
+// a pipe only after a writer has opened it since the reader did.
+FileHandle open_stream(const char *path) {
+    struct stat st;
+    int fd = open_read_fd(path, &st);
+    if (fd < 0 || !S_ISFIFO(st.st_mode)) return to_handle(fd);
+    struct pollfd wait = {fd, POLLIN, 0};
+    if (::poll(&wait, 1, -1) < 0) {  // Ctrl-C ends the wait (EINTR), as it ends any other
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
     }
     return to_handle(fd);
 }
@@ -52,6 +79,19 @@ bool read_all(FileHandle file, void *buffer, uint32_t count) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         p += n, count -= uint32_t(n);
+    }
+    return true;
+}
+
+bool read_up_to(FileHandle file, void *buffer, uint32_t count, uint32_t *done) {
+    char *p = static_cast<char *>(buffer);
+    *done = 0;
+    while (*done < count) {
+        ssize_t n = ::read(to_fd(file), p + *done, count - *done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        *done += uint32_t(n);
     }
     return true;
 }
@@ -128,10 +168,13 @@ bool rename_file(const char *from, const char *to, bool replace) {
 }
 
 void describe(const struct stat &st, FileInfo *info) {
-    info->kind = S_ISREG(st.st_mode)   ? FileKind::Regular
-                 : S_ISDIR(st.st_mode) ? FileKind::Folder
-                 : S_ISLNK(st.st_mode) ? FileKind::Link
-                                       : FileKind::Other;
+    info->kind = S_ISREG(st.st_mode)                           ? FileKind::Regular
+                 : S_ISDIR(st.st_mode)                         ? FileKind::Folder
+                 : S_ISLNK(st.st_mode)                         ? FileKind::Link
+                 : S_ISFIFO(st.st_mode)                        ? FileKind::Pipe
+                 : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? FileKind::Device
+                 : S_ISSOCK(st.st_mode)                        ? FileKind::Socket
+                                                               : FileKind::Other;
     info->identified = true;
     info->device = uint64_t(st.st_dev);
     info->index = uint64_t(st.st_ino);
@@ -153,7 +196,8 @@ bool inspect_open(FileHandle file, FileInfo *info) {
 
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
                       close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
-                      create_temp,     rename_file, truncate_file, flush_file, flush_folder};
+                      create_temp,     rename_file, truncate_file, flush_file, flush_folder, open_stream,
+                      read_up_to};
 
 }  // namespace
 
@@ -177,5 +221,6 @@ std::string resolve_symbolic_link(const std::string &path) {
 }
 
 FileHandle standard_output() { return to_handle(1); }
+FileHandle standard_input() { return to_handle(0); }
 
 }  // namespace morvanta

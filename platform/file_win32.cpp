@@ -40,6 +40,19 @@ bool read_all(FileHandle file, void *buffer, uint32_t count) {
     return true;
 }
 
+// A pipe whose writer has closed it fails with ERROR_BROKEN_PIPE: its end.
+bool read_up_to(FileHandle file, void *buffer, uint32_t count, uint32_t *done) {
+    char *p = static_cast<char *>(buffer);
+    *done = 0;
+    while (*done < count) {
+        DWORD got = 0;
+        if (!ReadFile(file, p + *done, count - *done, &got, nullptr)) return GetLastError() == ERROR_BROKEN_PIPE;
+        if (got == 0) break;
+        *done += got;
+    }
+    return true;
+}
+
 bool write_all(FileHandle file, const void *buffer, uint32_t count) {
     const char *p = static_cast<const char *>(buffer);
     while (count) {
@@ -82,10 +95,16 @@ bool rename_file(const char *from, const char *to, bool replace) {
 }
 
 bool describe(HANDLE file, FileInfo *info) {
+    // Pipes and character devices (a console, NUL, COM1) have no file information.
+    DWORD type = GetFileType(file);
+    if (type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR) {
+        *info = FileInfo();
+        info->kind = type == FILE_TYPE_PIPE ? FileKind::Pipe : FileKind::Device;
+        return true;
+    }
     BY_HANDLE_FILE_INFORMATION about;
     if (!GetFileInformationByHandle(file, &about)) return false;
     DWORD attributes = about.dwFileAttributes;
-    DWORD type = GetFileType(file);
     info->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY)       ? FileKind::Folder
                  : (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? FileKind::Link
                  : type == FILE_TYPE_DISK                      ? FileKind::Regular
@@ -109,7 +128,9 @@ bool inspect(const char *path, bool follow_link, FileInfo *info) {
         if (known) return true;
     }
     *info = FileInfo();  // there, but not to be told apart from another file
-    info->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::Other;
+    info->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder
+                 : (attributes & FILE_ATTRIBUTE_DEVICE)  ? FileKind::Device
+                                                         : FileKind::Other;
     return true;
 }
 
@@ -117,12 +138,13 @@ bool inspect_open(FileHandle file, FileInfo *info) { return describe(file, info)
 
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
                       close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
-                      create_temp,     rename_file, truncate_file, flush_file, nullptr};
+                      create_temp,     rename_file, truncate_file, flush_file, nullptr, nullptr, read_up_to};
 
 }  // namespace
 
 const FileOps &native_file_ops() { return kOps; }
 
 FileHandle standard_output() { return handle_or_null(GetStdHandle(STD_OUTPUT_HANDLE)); }
+FileHandle standard_input() { return handle_or_null(GetStdHandle(STD_INPUT_HANDLE)); }
 
 }  // namespace morvanta

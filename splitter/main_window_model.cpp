@@ -200,14 +200,28 @@ void choose_source_file(PackageSettings *s, const std::string &path) {
     s->packageName.clear();
 }
 
-SplitCheck check_split(const PackageSettings &s, SplitCheck from) {
-    const SplitCheck order[] = {SplitCheck::NoSourceFile, SplitCheck::NoOutputFolder, SplitCheck::NoFirstRule,
-                                SplitCheck::NoNextRule,   SplitCheck::NoPackageName,  SplitCheck::NoPassword};
+namespace {
+
+// Whether the file system tells that path is something other than a regular
+// file; what it cannot tell is left to the split.
+bool source_not_regular(const FileOps &files, const std::string &path) {
+    FileInfo info;
+    if (!files.inspect || !files.inspect(path.c_str(), true, &info)) return false;
+    return info.kind != FileKind::Regular && info.kind != FileKind::Other;
+}
+
+}  // namespace
+
+SplitCheck check_split(const PackageSettings &s, const FileOps &files, SplitCheck from) {
+    const SplitCheck order[] = {SplitCheck::NoSourceFile, SplitCheck::SourceNotRegular, SplitCheck::NoOutputFolder,
+                                SplitCheck::NoFirstRule,  SplitCheck::NoNextRule,       SplitCheck::NoPackageName,
+                                SplitCheck::NoPassword};
     for (SplitCheck check : order) {
         if (int(check) < int(from)) continue;
         bool failed = false;
         switch (check) {
             case SplitCheck::NoSourceFile: failed = s.sourceFile.empty(); break;
+            case SplitCheck::SourceNotRegular: failed = source_not_regular(files, s.sourceFile); break;
             case SplitCheck::NoOutputFolder: failed = s.outputFolder.empty(); break;
             case SplitCheck::NoFirstRule: failed = s.firstVolumeFormat.empty(); break;
             case SplitCheck::NoNextRule: failed = s.nextVolumeFormat.empty(); break;
@@ -225,6 +239,8 @@ SplitCheck check_split(const PackageSettings &s, SplitCheck from) {
 const char *split_check_message(SplitCheck check) {
     switch (check) {
         case SplitCheck::NoSourceFile: return "Please specify a file to split!";
+        case SplitCheck::SourceNotRegular:
+            return "The file to split is not a regular file!\nPlease choose a file, not a folder, a pipe or a device!";
         case SplitCheck::NoOutputFolder: return "Please specify an output folder!";
         case SplitCheck::NoFirstRule: return "Please specify a first volume naming rule!";
         case SplitCheck::NoNextRule: return "Please specify an every next volume naming rule!";

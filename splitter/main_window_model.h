@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file.h"
 #include "splitter/package_settings.h"
 
 namespace morvanta {
@@ -107,9 +108,16 @@ std::string folder_of_file(const std::string &path);
 void choose_source_file(PackageSettings *settings, const std::string &path);
 
 // The checks before a split, in their order; NoPackageName is a question.
-enum class SplitCheck { Ready, NoSourceFile, NoOutputFolder, NoFirstRule, NoNextRule, NoPackageName, NoPassword };
+// SourceNotRegular: the source is a folder, a pipe or a device (its size,
+// which the window's split needs, reads as 0); one that is not there is left
+// to the split, which names it.
+enum class SplitCheck {
+    Ready, NoSourceFile, SourceNotRegular, NoOutputFolder, NoFirstRule, NoNextRule, NoPackageName, NoPassword
+};
 // The first check from `from` on that the settings fail; Ready when none.
-SplitCheck check_split(const PackageSettings &settings, SplitCheck from = SplitCheck::NoSourceFile);
+// files tells what the source is.
+SplitCheck check_split(const PackageSettings &settings, const FileOps &files,
+                       SplitCheck from = SplitCheck::NoSourceFile);
 const char *split_check_message(SplitCheck check);
 
 // Whether the program folder leaves room for every data file's default path

@@ -33,6 +33,7 @@ struct PackageSettings {
     uint32_t extractZip = 0;
     // Kept for the run only.
     std::string sourceFile;
+    std::string sourceName;  // the file name the package stores; empty: sourceFile's own
     std::string outputFolder;
     std::string packageName;
     uint32_t encrypt = 0;

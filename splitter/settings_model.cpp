@@ -121,10 +121,14 @@ bool has_zip_extension(const std::string &path) {
     return true;
 }
 
+const char *stored_source_name(const PackageSettings &settings) {
+    return settings.sourceName.empty() ? local_file_name(settings.sourceFile.c_str()) : settings.sourceName.c_str();
+}
+
 HeaderFields header_fields_for(const PackageSettings &settings, const std::vector<uint8_t> &image,
                                const std::vector<uint8_t> &mask) {
     HeaderFields fields;
-    fields.source_file_name = local_file_name(settings.sourceFile.c_str());
+    fields.source_file_name = stored_source_name(settings);
     fields.package_name = settings.packageName.c_str();
     fields.default_extract_path = settings.defExtractPath.c_str();
     fields.window_caption_text = settings.windowCaptionText.c_str();
@@ -134,7 +138,7 @@ HeaderFields header_fields_for(const PackageSettings &settings, const std::vecto
     fields.leftside_image_size = uint32_t(image.size());
     fields.leftside_mask = mask.data();
     fields.leftside_mask_size = uint32_t(mask.size());
-    fields.auto_extract = settings.extractZip == 1 && has_zip_extension(settings.sourceFile) ? 1 : 0;
+    fields.auto_extract = settings.extractZip == 1 && has_zip_extension(stored_source_name(settings)) ? 1 : 0;
     fields.encrypted = settings.encrypt;
     return fields;
 }

@@ -61,6 +61,11 @@ void reset_main_screen_settings(PackageSettings *settings);
 // Whether the extension of path's file name is "zip", letter case aside.
 bool has_zip_extension(const std::string &path);
 
+// The file name the package stores for its source: sourceName when given
+// (a source read from standard input has none of its own), else the file-name
+// part of sourceFile. Points into settings.
+const char *stored_source_name(const PackageSettings &settings);
+
 // The header fields of a split with these settings: the texts point into
 // settings, the pictures into image and mask (empty for a bare first volume).
 // The auto-extract flag is set only where the source file is a ZIP file.

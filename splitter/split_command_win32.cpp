@@ -15,12 +15,12 @@ namespace {
 // The checks before a split; false when one of them stops it.
 bool settings_ready(HWND dialog) {
     const PackageSettings &s = g_splitter.settings;
-    SplitCheck check = check_split(s);
+    SplitCheck check = check_split(s, native_file_ops());
     if (check == SplitCheck::NoPackageName) {
         int answer = show_box(dialog, split_check_message(check), BoxIcon::Warning, BoxModality::Task,
                               MB_OKCANCEL | MB_DEFBUTTON2);
         if (answer != IDOK) return false;
-        check = check_split(s, SplitCheck::NoPassword);
+        check = check_split(s, native_file_ops(), SplitCheck::NoPassword);
     }
     if (check == SplitCheck::Ready) return true;
     show_box(dialog, split_check_message(check), BoxIcon::Warning, BoxModality::Task);

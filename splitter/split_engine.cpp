@@ -5,12 +5,14 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "package/byte_block.h"
 #include "package/crc16.h"
 #include "package/scramble.h"
 #include "package/volume_format.h"
 #include "platform/local_path.h"
+#include "splitter/settings_model.h"
 
 namespace morvanta {
 namespace {
@@ -52,6 +54,12 @@ constexpr uint64_t kMinimumChunk = 2048;
 // each piece is still in the cache for the next pass, and the run's memory
 // stays the same whatever the volume size.
 constexpr uint32_t kPiece = 256 * 1024;
+// A source holds fewer bytes than this: the volume count and the progress are
+// 32-bit numbers, as are the readers' sizes.
+constexpr uint64_t kSourceLimit = 0xFFFFFFFFu;
+// What a last volume holds beyond a full chunk: at most the room of the name
+// record it does not need.
+constexpr uint32_t kMostAhead = kNameRecordSize;
 
 class SplitRun {
 public:
@@ -71,25 +79,35 @@ public:
 private:
     SplitResult split();
     SplitResult load_stub(const std::string &path, Memory *stub, uint32_t *length, SplitResult has_magic);
-    // A volume's chunk as it passes through the piece buffer.
+    // A volume's chunk as it passes through the piece buffer. From a source
+    // read to its end, a chunk ends where the source does, and up to `room`
+    // bytes in all make the volume the last.
     struct ChunkStream {
-        uint32_t size;
+        uint32_t size;      // a full chunk; a streamed chunk that ends early is cut to what came
+        uint32_t room = 0;  // streamed: the largest chunk of a last volume
         uint32_t done = 0;  // bytes written
         uint32_t held = 0;  // bytes in the buffer
+        bool ended = false;  // streamed: the source ended in this chunk
         uint16_t checksum = 0;
     };
-    SplitResult write_volume(bool first, bool last, uint32_t chunk_size);
+    SplitResult write_volume(bool first, bool last, uint32_t chunk_size, uint32_t room = 0);
     bool read_piece(ChunkStream *chunk);
+    bool take(uint8_t *buffer, uint32_t count, uint32_t *got);
     SplitResult write_chunk(OpenFile *volume, ChunkStream *chunk);
+    SplitResult read_failure(OpenFile *volume);
     void empty_volume(OpenFile *volume);
     SplitResult name_and_create(bool first, bool last, OpenFile *volume);
+    SplitResult name_next_volume();
     bool some_volume_is_source(uint64_t volumes);
     SplitResult check_names_unique(uint32_t first_number);
     bool volume_name(uint64_t index, uint32_t first_number, std::string *name) const {
         const VolumeKind kind = index == 0 ? first_volume_kind(s_) : next_volume_kind(s_);
         return make_volume_name(kind, source_name_, s_.packageName.c_str(), uint32_t(first_number + index), name);
     }
+    SplitResult split_stream(uint64_t first_full, uint64_t first_room, uint64_t next_full, uint64_t next_room);
+    void remove_made_volumes();
     SplitResult patch_count();
+    FileHandle source() const { return in_.source ? in_.source : source_.get(); }
 
     uint8_t *allocate(uint32_t size) {
         size_t bytes = size ? size : 1;  // an empty chunk still gets a block of its own
@@ -124,7 +142,20 @@ private:
     OpenFile source_;
     FileInfo source_info_;  // which file the source is, so that no volume replaces it
     uint32_t source_size_ = 0;
-    const char *source_name_ = "";  // the file-name part of sourceFile
+    // Read to its end rather than by its size (a pipe, a device, the standard input).
+    bool stream_ = false;
+    uint64_t taken_ = 0;       // bytes read from a streamed source
+    bool too_large_ = false;   // it reached kSourceLimit
+    bool source_ended_ = false;  // in the volume last written, which is the package's last
+    uint8_t ahead_[kMostAhead + 1];  // read past a full chunk, for the next volume
+    uint32_t ahead_count_ = 0, ahead_used_ = 0;
+    SplitResult next_name_result_ = SplitResult::Done;  // streamed: a next volume's name, refused if it is needed
+    struct MadeVolume {
+        std::string path;
+        FileInfo info;
+    };
+    std::vector<MadeVolume> made_;  // streamed: removed again when the source proves too large
+    const char *source_name_ = "";  // the name the package stores (stored_source_name)
     uint32_t volume_number_ = 0;
     uint32_t volumes_written_ = 0;
     uint32_t bytes_done_ = 0;
@@ -153,15 +184,29 @@ SplitResult SplitRun::split() {
     }
 
     // Both header forms hold the source's name in at most 260 bytes.
-    source_name_ = local_file_name(s_.sourceFile.c_str());
+    source_name_ = stored_source_name(s_);
     if (std::strlen(source_name_) > kMaxPath) return SplitResult::SourceNameTooLong;
-    source_.reset(files_.open_read(s_.sourceFile.c_str()));
-    if (!source_) return SplitResult::SourceUnopenable;
-    if (files_.inspect_open) files_.inspect_open(source_.get(), &source_info_);
+    if (!in_.source) {
+        // A named pipe waits here for its writer.
+        const char *path = s_.sourceFile.c_str();
+        source_.reset(files_.open_stream ? files_.open_stream(path) : files_.open_read(path));
+        if (!source_) return cancelled() ? SplitResult::Cancelled : SplitResult::SourceUnopenable;
+    }
+    const bool known = files_.inspect_open && files_.inspect_open(source(), &source_info_);
+    // A pipe or a device tells no size (it reads as 0): it is read to its end.
+    stream_ = files_.read_up_to &&
+              (in_.source || (known && (source_info_.kind == FileKind::Pipe || source_info_.kind == FileKind::Device)));
     uint64_t size = 0;
-    if (!files_.size(source_.get(), &size) || size >= 0xFFFFFFFFu) return SplitResult::SourceTooLarge;
-    source_size_ = uint32_t(size);
-    host_set_progress_range(host_, source_size_);
+    if (stream_) {
+        // A regular file behind the standard input is read from where it stands:
+        // its size only bounds the volumes held against it below.
+        if (source_info_.kind != FileKind::Regular || !files_.size(source(), &size)) size = 0;
+        host_set_progress_range(host_, 0);  // no total: the bytes done alone
+    } else {
+        if (!files_.size(source(), &size) || size >= kSourceLimit) return SplitResult::SourceTooLarge;
+        source_size_ = uint32_t(size);
+        host_set_progress_range(host_, source_size_);
+    }
 
     // All sizes in 64 bits: a large header or stub must not wrap around.
     const uint64_t max = s_.maxVolumeSize;
@@ -188,23 +233,33 @@ SplitResult SplitRun::split() {
     // Every volume's size, so that every volume path can be held against the
     // source, and every name against the others, before anything is opened
     // for writing.
+    // A stream's size is known only at its end: its names are held against
+    // one another as far as the largest source a package takes.
     std::vector<uint64_t> sizes;
-    const bool sizes_wanted = in_.other_files != nullptr;
+    const bool sizes_wanted = in_.other_files != nullptr && !stream_;
+    const uint64_t planned = stream_ ? kSourceLimit - 1 : size;
+    const bool planned_first_last = first_dressed ? h + planned + ls + 29 <= max : n + planned + 42 <= max;
     uint64_t volumes = 1;
     if (sizes_wanted) sizes.push_back(first_last ? (first_dressed ? h + ls + 29 : n + 38) + size : max);
-    for (uint64_t done = first_last ? size : max - first_overhead; done < size; ++volumes) {
-        const uint64_t rest = size - done;
+    for (uint64_t done = planned_first_last ? planned : max - first_overhead; done < planned; ++volumes) {
+        const uint64_t rest = planned - done;
         const bool last = next_dressed ? m + rest + lt + 30 <= max : rest + 30 <= max;
         if (sizes_wanted) sizes.push_back(last ? (next_dressed ? m + lt + 30 : 30) + rest : max);
         done += last ? rest : max - next_overhead;
     }
     volumes_planned_ = volumes;
     if (some_volume_is_source(volumes)) return SplitResult::VolumeIsSource;
-    if (sizes_wanted)
+    if (sizes_wanted && !stream_)
         for (const std::string &name : in_.other_files(in_.other_files_context, sizes))
             other_file_keys_.insert(file_name_key(name));
     SplitResult unique = check_names_unique(volume_number_);
     if (unique != SplitResult::Done) return unique;
+    if (stream_) {
+        // The largest chunk of a volume that is the last, by the fit tests above.
+        const uint64_t first_room = first_dressed ? max - h - ls - 29 : max - n - 42;
+        const uint64_t next_room = next_dressed ? max - m - lt - 30 : max - 30;
+        return split_stream(max - first_overhead, first_room, max - next_overhead, next_room);
+    }
     SplitResult r = write_volume(true, first_last, first_last ? source_size_ : uint32_t(max - first_overhead));
     if (r != SplitResult::Done) return r;
 
@@ -216,6 +271,31 @@ SplitResult SplitRun::split() {
     }
     source_.close();
     return patch_count();
+}
+
+// The volumes of a source read to its end: each volume takes a full chunk,
+// then looks ahead at most 262 bytes: when the source ends within them, they
+// fit into this volume, which is the last (it needs no name record, as a
+// source of that size split by its size does); otherwise they begin the next
+// volume's chunk. The volumes are those a regular file of the same bytes gives.
+SplitResult SplitRun::split_stream(uint64_t first_full, uint64_t first_room, uint64_t next_full, uint64_t next_room) {
+    for (bool first = true;; first = false) {
+        const uint64_t full = first ? first_full : next_full, room = first ? first_room : next_room;
+        SplitResult r = write_volume(first, false, uint32_t(full), uint32_t(room));
+        if (r == SplitResult::SourceTooLarge) remove_made_volumes();
+        if (r != SplitResult::Done) return r;
+        if (source_ended_) break;
+    }
+    source_.close();
+    return patch_count();
+}
+
+// A package cannot hold the source: the volumes made from it are of no use.
+// Only what this run created goes, and only while it is still that file.
+void SplitRun::remove_made_volumes() {
+    for (const MadeVolume &made : made_)
+        if (remove_written_file(files_, made.path.c_str(), made.info)) ++outcome_.volumes_removed;
+    made_.clear();
 }
 
 // Whether one of the volumes, named with the numbers they get unless Skip
@@ -311,7 +391,8 @@ SplitResult SplitRun::load_stub(const std::string &path, Memory *stub, uint32_t 
     return SplitResult::Done;
 }
 
-SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size) {
+// A streamed volume (room given) learns whether it is the last from its chunk.
+SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size, uint32_t room) {
     OpenFile volume(files_);
     SplitResult r = name_and_create(first, last, &volume);
     if (r != SplitResult::Done) return r;
@@ -325,7 +406,8 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size) {
     // The chunk's first piece is read before anything is written, so that a
     // source that cannot be read leaves the new volume empty.
     ChunkStream chunk{chunk_size};
-    if (!read_piece(&chunk)) return SplitResult::SourceReadFailed;
+    chunk.room = room;
+    if (!read_piece(&chunk)) return too_large_ ? SplitResult::SourceTooLarge : SplitResult::SourceReadFailed;
     if (cancelled()) return SplitResult::Cancelled;
 
     const Memory &stub = first ? first_stub_ : next_stub_;
@@ -356,6 +438,17 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size) {
     if (r != SplitResult::Done) return r;
     if (cancelled()) return SplitResult::Cancelled;
 
+    if (stream_) {
+        last = source_ended_ = chunk.ended;
+        // A next volume that cannot be named leaves no volume that names it.
+        if (!last && next_name_result_ != SplitResult::Done) {
+            FileInfo made;
+            const bool known = files_.inspect_open && files_.inspect_open(volume.get(), &made);
+            volume.close();
+            if (known) remove_written_file(files_, volume_path_.c_str(), made);
+            return next_name_result_;
+        }
+    }
     if (!last) {
         uint8_t record[kNameRecordSize];
         fill_name_record(record, next_volume_name_.c_str());  // its length was checked before the volume was made
@@ -367,17 +460,44 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size) {
     volume.close();
 
     ++volume_number_;
-    bytes_done_ += chunk_size;
+    bytes_done_ += chunk.size;
     ++volumes_written_;
     host_set_progress(host_, bytes_done_);
     return SplitResult::Done;
 }
 
-// The next piece of the chunk from the source into the buffer.
+// The next piece of the chunk from the source into the buffer. A streamed
+// chunk ends early where its source does.
 bool SplitRun::read_piece(ChunkStream *chunk) {
     const uint32_t rest = chunk->size - chunk->done;
-    chunk->held = rest < kPiece ? rest : kPiece;
-    return chunk->held == 0 || files_.read(source_.get(), piece_.get(), chunk->held);
+    const uint32_t want = rest < kPiece ? rest : kPiece;
+    if (!stream_) {
+        chunk->held = want;
+        return want == 0 || files_.read(source(), piece_.get(), want);
+    }
+    if (!take(piece_.get(), want, &chunk->held)) return false;
+    if (chunk->held < want) {
+        chunk->size = chunk->done + chunk->held;
+        chunk->ended = true;
+    }
+    return true;
+}
+
+// Up to count bytes of a streamed source: those read ahead first, then the
+// source's own; fewer only where it ends. False on a failed read and once the
+// source reaches kSourceLimit bytes (too_large_).
+bool SplitRun::take(uint8_t *buffer, uint32_t count, uint32_t *got) {
+    uint32_t n = ahead_count_ - ahead_used_ < count ? ahead_count_ - ahead_used_ : count;
+    std::memcpy(buffer, ahead_ + ahead_used_, n);
+    ahead_used_ += n;
+    *got = n;
+    if (n == count) return true;
+    uint32_t read = 0;
+    if (!files_.read_up_to(source(), buffer + n, count - n, &read)) return false;
+    *got += read;
+    taken_ += read;
+    if (taken_ >= kSourceLimit) return !(too_large_ = true);
+    return true;
 }
 
 // The chunk into the volume, its first piece already read: each piece is
@@ -386,26 +506,47 @@ bool SplitRun::read_piece(ChunkStream *chunk) {
 // part-way leaves the volume as empty as a failed first read does.
 SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
     const Key key = make_key(s_.password.c_str());
-    uint8_t *piece = piece_.get();
     uint16_t crc = 0;
     uint8_t previous = 0;  // the scrambled byte before the piece
-    for (;;) {
-        const uint32_t n = chunk->held;
+    auto pass = [&](uint8_t *piece, uint32_t n) {
         crc = crc16(crc, piece, n);
         if (s_.encrypt == 1) {
             scramble_part(key, piece, n, chunk->done, previous);
             if (n) previous = piece[n - 1];
         }
-        if (!write(*volume, piece, n)) return SplitResult::VolumeWriteFailed;
+        if (!write(*volume, piece, n)) return false;
         chunk->done += n;
+        return true;
+    };
+    for (;;) {
+        if (!pass(piece_.get(), chunk->held)) return SplitResult::VolumeWriteFailed;
         if (chunk->done == chunk->size) break;
-        if (!read_piece(chunk)) {
-            empty_volume(volume);
-            return SplitResult::SourceReadFailed;
+        if (!read_piece(chunk)) return read_failure(volume);
+    }
+    if (stream_ && !chunk->ended) {
+        // A full chunk: what follows it tells whether this volume is the last.
+        const uint32_t extra = chunk->room - chunk->size;
+        uint32_t got = 0;
+        if (!take(ahead_, extra + 1, &got)) return read_failure(volume);
+        ahead_count_ = got;
+        ahead_used_ = 0;
+        if (got <= extra) {
+            ahead_used_ = got;
+            chunk->size += got;
+            chunk->ended = true;
+            if (!pass(ahead_, got)) return SplitResult::VolumeWriteFailed;
         }
     }
     chunk->checksum = crc;
     return SplitResult::Done;
+}
+
+// A source that fails part-way leaves the volume as empty as a failed first
+// read does; one that proves too large is refused.
+SplitResult SplitRun::read_failure(OpenFile *volume) {
+    if (too_large_) return SplitResult::SourceTooLarge;
+    empty_volume(volume);
+    return SplitResult::SourceReadFailed;
 }
 
 // Empties the volume just created, when it is still the file this run made.
@@ -465,22 +606,37 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
         return SplitResult::Cancelled;
     }
     // The name record must hold the next volume's name: refuse before the
-    // volume is made rather than write a package that cannot be followed.
-    if (!last && !make_volume_name(next_volume_kind(s_), source_name_, package_name,
-                                   volume_number_ + 1, &next_volume_name_)) {
-        outcome_.long_name = next_volume_name_;
-        return SplitResult::VolumeNameTooLong;
-    }
-    if (!last && !is_bare_file_name(next_volume_name_.c_str())) {
-        outcome_.long_name = next_volume_name_;
-        return SplitResult::VolumeNameNotPlain;
+    // volume is made rather than write a package that cannot be followed. A
+    // streamed volume may prove the last, which needs no next name: it is
+    // refused only when the volume proves not to be.
+    if (!last) {
+        next_name_result_ = name_next_volume();
+        if (next_name_result_ != SplitResult::Done && !stream_) return next_name_result_;
     }
     volume->reset(files_.create_write(path.c_str()));
     if (!*volume) return SplitResult::VolumeWriteFailed;
+    if (stream_) {
+        MadeVolume made{path, FileInfo()};
+        if (files_.inspect_open) files_.inspect_open(volume->get(), &made.info);
+        made_.push_back(made);
+    }
     volume_path_ = path;
     if (first) {
         first_volume_path_ = path;
         outcome_.first_volume_name = name;
+    }
+    return SplitResult::Done;
+}
+
+SplitResult SplitRun::name_next_volume() {
+    if (!make_volume_name(next_volume_kind(s_), source_name_, s_.packageName.c_str(), volume_number_ + 1,
+                          &next_volume_name_)) {
+        outcome_.long_name = next_volume_name_;
+        return SplitResult::VolumeNameTooLong;
+    }
+    if (!is_bare_file_name(next_volume_name_.c_str())) {
+        outcome_.long_name = next_volume_name_;
+        return SplitResult::VolumeNameNotPlain;
     }
     return SplitResult::Done;
 }

@@ -39,6 +39,10 @@ struct SplitInput {
     const uint8_t *header = nullptr;  // from build_package_header; used when the first volume has a stub
     uint32_t header_size = 0;
     const FileOps *files = nullptr;   // null: the operating system's files
+    // A source open already (the standard input), read to its end and left
+    // open; null: settings->sourceFile is opened. Its file name is the
+    // settings' sourceName.
+    FileHandle source = nullptr;
     const Host *host = nullptr;
     // Takes the stub and chunk memory; null: malloc. Whatever it returns is
     // released with free. Tests hand in one that fails.
@@ -55,6 +59,10 @@ struct SplitOutcome {
     uint32_t min_first_volume_size = 0;  // set with VolumeSizeTooSmall
     uint32_t min_next_volume_size = 0;
     uint32_t volumes_written = 0;
+    // A source read to its end (a pipe, a device, the standard input) that
+    // reaches 4294967295 bytes ends with SourceTooLarge: the volumes the run
+    // made are removed again, and counted here.
+    uint32_t volumes_removed = 0;
     std::string first_volume_name;  // name the first volume was finally written under
     // The offending name, with VolumeNameTooLong, VolumeNameNotPlain,
     // VolumeIsSource or VolumeNameRepeated.

@@ -33,7 +33,11 @@ bool read_volume_tail(const FileOps &files, const std::string &path, VolumeTail 
     *tail = VolumeTail();
     FileHandle file = files.open_read(path.c_str());
     if (!file) return false;
-    if (files.inspect_open) files.inspect_open(file, &tail->info);
+    if (files.inspect_open && files.inspect_open(file, &tail->info) && tail->info.kind != FileKind::Regular) {
+        tail->regular_file = false;
+        files.close(file);
+        return true;
+    }
     uint64_t size = 0;
     uint8_t bytes[kNameRecordSize + kTrailerSize];
     char name[kNameRecordSize];
@@ -61,7 +65,7 @@ bool output_is_volume(const FileOps &files, const std::string &first_volume_path
             !read_volume_tail(files, *volume_path, &tail) || !guard.first_visit(tail.info, *volume_path))
             return false;
         if (same_file(tail.info, output)) return true;
-        if (is_last_volume(number, count) || !tail.named) return false;
+        if (is_last_volume(number, count) || !tail.named || !tail.regular_file) return false;
         name = tail.next_name;
     }
 }

@@ -36,6 +36,7 @@ private:
 // holds. Reads nothing else. False when the file cannot be opened.
 struct VolumeTail {
     FileInfo info;
+    bool regular_file = true;  // false: a pipe or a device, a broken volume (nothing is read)
     bool named = false;  // next_name holds the record's name
     std::string next_name;
 };

@@ -86,7 +86,12 @@ struct OwnedBytes {
 // Opens a volume and takes its size; running out of memory for its buffer is fatal.
 bool open_volume(WeldState *state, const Host *host, const std::string &path, const char *open_failure,
                  VolumeFile *volume, FileInfo *info, Problem *problem) {
-    if (!open_volume_file(volume, files_of(state), path.c_str(), info)) {
+    VolumeOpen opened = open_volume_file(volume, files_of(state), path.c_str(), info);
+    if (opened == VolumeOpen::NotRegularFile) {
+        set_broken(problem, path, kNotRegularFileReason);
+        return false;
+    }
+    if (opened != VolumeOpen::Opened) {
         set_problem(problem, VolumeStatus::Missing, BoxModality::Task, open_failure);
         return false;
     }
@@ -463,7 +468,7 @@ int weld_package(WeldState *state, const Host *host) {
     }
     std::string folder = local_folder(output);
     if (!files.folder_exists(folder.c_str()) && !files.create_folder(folder.c_str())) return kWeldCannotCreateFolder;
-    if (known && state->output_named && existing.kind == FileKind::Other) {
+    if (known && state->output_named && (existing.kind == FileKind::Pipe || existing.kind == FileKind::Device)) {
         // A device or a pipe the user named takes the bytes as they come,
         // like the standard output: it is never replaced or removed.
         FileHandle device = files.open_write(output.c_str());

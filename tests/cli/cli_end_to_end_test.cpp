@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -824,6 +825,124 @@ TEST_F(CliTest, RulesGivingTwoVolumesOneNameWriteNothing) {
         EXPECT_NE(r.err.find("nothing was written"), std::string::npos) << r.err;
         EXPECT_EQ(volumes("data"), (std::vector<std::string>{"data.bin"}));
     }
+}
+
+// A source that tells no size (a pipe, the standard input, a named pipe) is
+// read to its end: its volumes are those of a file of the same bytes, whether
+// it ends within a volume, right after a full chunk (2093 bytes in the first
+// volume, 2109 in a next one) or right where a last volume is full (2350).
+// Every run is bounded, so that a source waited for in vain fails the test.
+TEST_F(CliTest, SourcesReadToTheirEndSplitAsTheirFilesDo) {
+    const std::vector<std::string> options = {"--source-name", "data.bin", "-s", "2400", "--first-dress",
+                                              "bare", "--next-dress", "bare", "-q"};
+    const size_t sizes[] = {0, 1000, 2350, 2351, 2093 + 2109, 2093 + 2 * 2109, 20000};
+    struct Way {
+        const char *name;
+        const char *script;  // runs the tool as "$0" "$@" on the bytes of source.bin
+    } ways[] = {
+        {"standard input", "cat source.bin | timeout 20 \"$0\" \"$@\" -"},
+        // The tool opens the pipe before its writer does: it waits for the writer.
+        {"named pipe", "rm -f fifo && mkfifo fifo && { timeout 20 \"$0\" \"$@\" fifo & } && "
+                       "timeout 20 sh -c 'cat source.bin > fifo'; wait $!"},
+        {"process substitution", "exec timeout 20 bash -c '\"$0\" \"$@\" <(cat source.bin)' \"$0\" \"$@\""},
+    };
+    for (size_t size : sizes) {
+        const Bytes source = pattern(size, uint32_t(size) + 3);
+        write_file(at("source.bin"), source);
+        fs::create_directories(at("file"));
+        write_file(at("file") / "data.bin", source);
+        std::vector<std::string> args = {"split", "file/data.bin", "-o", "file"};
+        args.insert(args.end(), options.begin() + 2, options.end());
+        ASSERT_EQ(run(args).exit_code, 0);
+        std::vector<Bytes> expected;
+        for (const auto &entry : fs::directory_iterator(at("file")))
+            if (entry.path().extension() == ".mrv") expected.push_back(read_file(entry.path()));
+        for (const Way &way : ways) {
+            SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(size) + " bytes");
+            fs::remove_all(at("out"));
+            std::vector<std::string> split = {"split", "-o", "out"};
+            split.insert(split.end(), options.begin(), options.end());
+            ToolRun r = run_by_shell({}, way.script, split, "");
+            ASSERT_EQ(r.exit_code, 0) << r.err;
+            std::vector<Bytes> made;
+            for (const auto &entry : fs::directory_iterator(at("out"))) made.push_back(read_file(entry.path()));
+            EXPECT_EQ(made.size(), expected.size());
+            EXPECT_TRUE(std::is_permutation(made.begin(), made.end(), expected.begin(), expected.end()));
+            ToolRun weld = run({"weld", "out/data - 01.mrv", "-o", "back.bin", "-f"});
+            EXPECT_RUN(weld, 0);
+            EXPECT_EQ(read_file(at("back.bin")), source);
+        }
+        fs::remove_all(at("file"));
+    }
+}
+
+// What cannot be read to an end, or has no name to store, is refused before
+// anything is written.
+TEST_F(CliTest, SourcesWithoutAFileAreRefusedClearly) {
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = at("socket").string();
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int exit_code;
+        const char *message;
+    } cases[] = {
+        {{"split", "-"}, 2,
+         "morvanta-cli: split - reads the standard input: give --source-name NAME, the file name to store in the "
+         "package\n"},
+        {{"split", "-", "--source-name", "a/b.bin"}, 2,
+         "morvanta-cli: --source-name 'a/b.bin' is not a plain file name (no folder, drive, '.' or '..')\n"},
+        {{"split", "-", "--source-name", "b.bin", "--password-file", "-"}, 2,
+         "morvanta-cli: split - and --password-file - cannot both read the standard input\n"},
+        {{"split", "socket"}, 1, "morvanta-cli: cannot split 'socket': it is a socket, which cannot be read as a file\n"},
+        {{"split", "."}, 1, "morvanta-cli: cannot split '.': it is a folder\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        ToolRun r = run(c.args);
+        EXPECT_RUN(r, c.exit_code);
+        EXPECT_EQ(r.err.compare(0, std::string(c.message).size(), c.message), 0) << r.err;
+    }
+    close(listener);
+    EXPECT_EQ(volumes("b"), std::vector<std::string>());
+    EXPECT_EQ(volumes("socket - "), std::vector<std::string>());
+}
+
+// A volume that is a named pipe (no writer: opening it must not wait) or a
+// device (reading it never ends) is a broken volume: every reader names it
+// and ends with 4 at once.
+TEST_F(CliTest, VolumesThatAreNoFilesAreBroken) {
+    write_file(at("data.bin"), pattern(50000, 10));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K", "-q"}).exit_code, 0);
+    const Bytes first = read_file(at("data - 01.exe"));
+    struct Placement {
+        const char *volume;  // replaced by the odd file
+        bool device;         // /dev/zero through a link, else a named pipe
+    } placements[] = {{"data - 02.exe", false}, {"data - 02.exe", true}, {"data - 01.exe", false}};
+    const std::vector<std::string> commands[] = {{"weld", "-o", "out.bin", "-f"}, {"verify"}, {"info"}, {"extract", "-C", "x"}};
+    for (const Placement &p : placements) {
+        const Bytes kept = read_file(at(p.volume));
+        fs::remove(at(p.volume));
+        if (p.device) fs::create_symlink("/dev/zero", at(p.volume));
+        else ASSERT_EQ(mkfifo(at(p.volume).c_str(), 0600), 0);
+        for (const auto &command : commands) {
+            SCOPED_TRACE(std::string(p.volume) + (p.device ? " (device) " : " (pipe) ") + command[0]);
+            std::vector<std::string> args = {command[0], "data - 01.exe"};
+            args.insert(args.end(), command.begin() + 1, command.end());
+            ToolRun r = run_by_shell({}, "exec timeout 20 \"$0\" \"$@\"", args, "");
+            EXPECT_RUN(r, 4);
+            EXPECT_NE(r.err.find(p.volume), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("t a regular file"), std::string::npos) << r.err;
+        }
+        fs::remove(at(p.volume));
+        write_file(at(p.volume), kept);
+    }
+    EXPECT_EQ(read_file(at("data - 01.exe")), first);
+    EXPECT_RUN(run({"verify", "data - 01.exe"}), 0);
 }
 
 // Texts from a package reach the terminal through the printable filter; a

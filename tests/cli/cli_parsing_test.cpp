@@ -192,6 +192,7 @@ TEST(CliSplitOptions, RefusesContradictionsWithAReason) {
         {{"a", "b"}, "one file to split at a time ('b' is one too many)"},
         {{"data.bin", "--zip"}, "--zip needs a ZIP file to split: 'data.bin' does not end in .zip"},
         {{"dir.zip/data", "--zip"}, "--zip needs a ZIP file to split: 'dir.zip/data' does not end in .zip"},
+        {{"-", "--source-name", "b.bin", "--zip"}, "--zip needs a ZIP file to split: 'b.bin' does not end in .zip"},
         {{"a.zip", "--zip", "--first-dress", "bare"},
          "--zip needs a dressed first volume: a bare one carries no auto-extract flag"},
         {{"f", "--first-stub", "s.zip", "--first-dress", "exe"}, "--first-stub needs --first-dress custom"},

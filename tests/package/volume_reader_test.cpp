@@ -23,7 +23,7 @@ protected:
     void open(const Bytes &bytes, const FileOps &files = native_file_ops()) {
         free_volume_file(&volume);
         ASSERT_TRUE(write_bytes(folder.file("volume"), bytes));
-        ASSERT_TRUE(open_volume_file(&volume, files, folder.file("volume").c_str(), nullptr));
+        ASSERT_EQ(open_volume_file(&volume, files, folder.file("volume").c_str(), nullptr), VolumeOpen::Opened);
         ASSERT_TRUE(measure_volume(&volume));
         ASSERT_EQ(volume.size, bytes.size());
         ASSERT_TRUE(ready_volume_buffer(&volume));
@@ -173,7 +173,7 @@ TEST_F(ReaderTest, VolumesUpTo4GiBMinusOneByte) {
     std::error_code error;
     std::filesystem::resize_file(path, UINT32_MAX, error);
     if (error) GTEST_SKIP() << "no sparse file here";
-    ASSERT_TRUE(open_volume_file(&volume, native_file_ops(), path.c_str(), nullptr));
+    ASSERT_EQ(open_volume_file(&volume, native_file_ops(), path.c_str(), nullptr), VolumeOpen::Opened);
     ASSERT_TRUE(measure_volume(&volume));
     EXPECT_EQ(volume.size, UINT32_MAX);
     uint8_t tail[kTailSize];
@@ -188,7 +188,7 @@ TEST_F(ReaderTest, VolumesUpTo4GiBMinusOneByte) {
     close_volume_file(&volume);
     std::filesystem::resize_file(path, uint64_t(UINT32_MAX) + 1, error);
     ASSERT_FALSE(error);
-    ASSERT_TRUE(open_volume_file(&volume, native_file_ops(), path.c_str(), nullptr));
+    ASSERT_EQ(open_volume_file(&volume, native_file_ops(), path.c_str(), nullptr), VolumeOpen::Opened);
     EXPECT_FALSE(measure_volume(&volume));
 }
 #endif

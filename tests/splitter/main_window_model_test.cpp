@@ -1,9 +1,14 @@
 // The splitter main window's rules without a window: read back, refresh,
 // previews, menu insertions, the recommended-size toggle, the source file
 // choice, the checks before a split, and the leftside picture loading.
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "splitter/leftside_picture.h"
@@ -228,33 +233,83 @@ TEST(MainWindowModel, ChoosingASourceFile) {
     EXPECT_EQ(s.packageName, "");
 }
 
+// A file system of named kinds: "pipe", "device", "socket", "folder",
+// "unknown" (there, kind not told) and "file"; nothing else is there.
+FileOps kinds_by_name() {
+    FileOps ops = native_file_ops();
+    ops.inspect = [](const char *path, bool, FileInfo *info) {
+        const std::string name = path;
+        const std::pair<const char *, FileKind> kinds[] = {
+            {"pipe", FileKind::Pipe},     {"device", FileKind::Device}, {"socket", FileKind::Socket},
+            {"folder", FileKind::Folder}, {"unknown", FileKind::Other}, {"file", FileKind::Regular}};
+        for (const auto &kind : kinds)
+            if (name == kind.first) return *info = FileInfo(), info->kind = kind.second, true;
+        return false;
+    };
+    return ops;
+}
+
 TEST(MainWindowModel, ChecksBeforeASplitInTheirOrder) {
+    const FileOps files = kinds_by_name();
     PackageSettings s = loaded_settings();
     s.encrypt = 1;
     s.nextVolumeFormat.clear();
     s.firstVolumeFormat.clear();
-    const SplitCheck expected[] = {SplitCheck::NoSourceFile, SplitCheck::NoOutputFolder, SplitCheck::NoFirstRule,
-                                   SplitCheck::NoNextRule, SplitCheck::NoPackageName, SplitCheck::NoPassword};
+    const SplitCheck expected[] = {SplitCheck::NoSourceFile, SplitCheck::SourceNotRegular, SplitCheck::NoOutputFolder,
+                                   SplitCheck::NoFirstRule,  SplitCheck::NoNextRule,       SplitCheck::NoPackageName,
+                                   SplitCheck::NoPassword};
     // Mend each problem once it is reported: the next one shows.
     for (SplitCheck check : expected) {
-        EXPECT_EQ(check_split(s), check);
+        EXPECT_EQ(check_split(s, files), check);
         switch (check) {
-            case SplitCheck::NoSourceFile: s.sourceFile = "C:\\a.txt"; break;
+            case SplitCheck::NoSourceFile: s.sourceFile = "pipe"; break;
+            case SplitCheck::SourceNotRegular: s.sourceFile = "file"; break;
             case SplitCheck::NoOutputFolder: s.outputFolder = "C:\\"; break;
             case SplitCheck::NoFirstRule: s.firstVolumeFormat = "*n"; break;
             case SplitCheck::NoNextRule: s.nextVolumeFormat = "*n"; break;
             case SplitCheck::NoPackageName:
-                EXPECT_EQ(check_split(s, SplitCheck::NoPassword), SplitCheck::NoPassword);  // after OK
+                EXPECT_EQ(check_split(s, files, SplitCheck::NoPassword), SplitCheck::NoPassword);  // after OK
                 s.packageName = "P";
                 break;
             default: s.password = "x"; break;
         }
     }
-    EXPECT_EQ(check_split(s), SplitCheck::Ready);
+    EXPECT_EQ(check_split(s, files), SplitCheck::Ready);
     s.packageName.clear();
     s.headpieceFilename = s.firstCusStubFilename;  // only an executable first volume asks for a name
-    EXPECT_EQ(check_split(s), SplitCheck::Ready);
+    EXPECT_EQ(check_split(s, files), SplitCheck::Ready);
     EXPECT_STREQ(split_check_message(SplitCheck::NoNextRule), "Please specify an every next volume naming rule!");
+}
+
+// The window splits regular files only: the size of anything else reads as 0.
+// What the file system cannot tell, or a file not there, is the split's to name.
+TEST(MainWindowModel, OnlyARegularFileIsSplit) {
+    const FileOps files = kinds_by_name();
+    PackageSettings s = loaded_settings();
+    s.outputFolder = "C:\\";
+    s.packageName = "P";
+    const std::pair<const char *, SplitCheck> cases[] = {
+        {"pipe", SplitCheck::SourceNotRegular},   {"device", SplitCheck::SourceNotRegular},
+        {"socket", SplitCheck::SourceNotRegular}, {"folder", SplitCheck::SourceNotRegular},
+        {"unknown", SplitCheck::Ready},           {"file", SplitCheck::Ready},
+        {"missing", SplitCheck::Ready},
+    };
+    for (const auto &c : cases) {
+        s.sourceFile = c.first;
+        EXPECT_EQ(check_split(s, files), c.second) << c.first;
+    }
+    EXPECT_STREQ(split_check_message(SplitCheck::SourceNotRegular),
+                 "The file to split is not a regular file!\nPlease choose a file, not a folder, a pipe or a device!");
+#ifndef _WIN32
+    // The platform tells a named pipe and a device by their paths.
+    s.sourceFile = "/dev/null";
+    EXPECT_EQ(check_split(s, native_file_ops()), SplitCheck::SourceNotRegular);
+    test::TempFolder folder;
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    s.sourceFile = fifo;
+    EXPECT_EQ(check_split(s, native_file_ops()), SplitCheck::SourceNotRegular);
+#endif
 }
 
 TEST(MainWindowModel, ProgramFolderMustLeaveRoomForTheDataFiles) {

@@ -2,6 +2,10 @@
 // volume sizes, and the existing-file questions.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "tests/splitter/package_walk.h"
 #include "tests/splitter/split_support.h"
 
@@ -88,6 +92,54 @@ TEST_P(SplitRoundTrip, GivesTheSourceBackFromByteExactVolumes) {
     EXPECT_EQ(read_u32(walked.volumes[0].bytes.data() + first_stub.size() + kMagicLength), count);
 }
 
+// The source as a pipe shows it: no size (0), read to its end.
+FileHandle g_pipe_source = nullptr;
+FileOps source_without_size() {
+    FileOps ops = native_file_ops();
+    ops.open_stream = [](const char *path) { return g_pipe_source = native_file_ops().open_read(path); };
+    ops.close = [](FileHandle file) {
+        if (file == g_pipe_source) g_pipe_source = nullptr;
+        native_file_ops().close(file);
+    };
+    ops.size = [](FileHandle file, uint64_t *size) {
+        return file == g_pipe_source ? (*size = 0, true) : native_file_ops().size(file, size);
+    };
+    ops.inspect_open = [](FileHandle file, FileInfo *info) {
+        if (file != g_pipe_source) return native_file_ops().inspect_open(file, info);
+        *info = FileInfo();
+        info->kind = FileKind::Pipe;
+        return true;
+    };
+    return ops;
+}
+
+// A source read to its end gives the volumes its size gives: a full chunk
+// and a look ahead past it tell each volume whether it is the last.
+TEST_P(SplitRoundTrip, ASourceWithoutSizeGivesTheSameVolumes) {
+    const RoundTrip &c = GetParam();
+    SplitFixture f;
+    f.dress(c.first, c.next);
+    f.set_source(c.source_size);
+    f.settings.maxVolumeSize = c.max_volume_size;
+    f.settings.encrypt = c.encrypt ? 1 : 0;
+    f.settings.password = c.encrypt ? kPassword : "";
+    SplitOutcome sized = f.split();
+    ASSERT_EQ(sized.result, SplitResult::Done) << split_result_message(sized);
+    std::vector<Bytes> expected;
+    for (const std::string &name : f.output_files()) expected.push_back(load_bytes(f.out_file(name)));
+    f.clear_output();
+
+    const FileOps piped = source_without_size();
+    SplitOutcome streamed = f.split(&piped);
+    ASSERT_EQ(streamed.result, SplitResult::Done) << split_result_message(streamed);
+    EXPECT_EQ(streamed.volumes_written, sized.volumes_written);
+    const std::vector<std::string> names = f.output_files();
+    ASSERT_EQ(names.size(), expected.size());
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(load_bytes(f.out_file(names[i])) == expected[i]) << names[i];
+    EXPECT_EQ(f.script.range, 0u);  // no total to show
+    EXPECT_EQ(f.script.position, c.source_size);
+}
+
 // Header H = 10478 bytes with these settings: an executable first volume
 // needs at least 15816 bytes, a custom one 13016; bare: 2357 first, 2339 next.
 const RoundTrip kRoundTrips[] = {
@@ -107,10 +159,84 @@ const RoundTrip kRoundTrips[] = {
     // Bare, n = 10: the first chunk holds 2091 bytes, a last next volume 2370.
     {"LastVolumeExactlyFull", StubMode::None, StubMode::None, false, 2091 + 2370, 2400, 2},
     {"LastVolumeOneByteOver", StubMode::None, StubMode::None, false, 2091 + 2371, 2400, 3},
+    // A next volume's full chunk is 2109 bytes: sources that end right after one.
+    {"EndsAfterAFullChunk", StubMode::None, StubMode::None, false, 2091 + 2109, 2400, 2},
+    {"EndsAfterTwoFullChunks", StubMode::None, StubMode::None, false, 2091 + 2 * 2109, 2400, 3},
+    {"EndsAfterTwoFullChunksEncrypted", StubMode::None, StubMode::None, true, 2091 + 2 * 2109, 2400, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dresses, SplitRoundTrip, ::testing::ValuesIn(kRoundTrips),
                          [](const ::testing::TestParamInfo<RoundTrip> &info) { return info.param.name; });
+
+#ifndef _WIN32
+// A pipe that never ends, and volumes that keep no bytes: 4 GiB pass through
+// the checksum, which takes seconds natively (the Windows build skips it).
+struct EndlessPipe {
+    static constexpr intptr_t kPipe = 1;
+    static std::map<std::string, intptr_t> files;  // what the run created, by handle
+    static std::vector<std::string> removed;
+    static uint64_t given;
+    static bool describe(intptr_t handle, FileInfo *info) {
+        *info = FileInfo();
+        info->kind = handle == kPipe ? FileKind::Pipe : FileKind::Regular;
+        info->identified = true;
+        info->index = uint64_t(handle);
+        return true;
+    }
+    static FileOps ops() {
+        FileOps o = {};
+        o.open_read = [](const char *) { return FileHandle(nullptr); };
+        o.open_stream = [](const char *path) { return std::string(path) == "pipe" ? FileHandle(kPipe) : nullptr; };
+        o.read_up_to = [](FileHandle, void *, uint32_t count, uint32_t *done) {
+            given += *done = count;
+            return true;
+        };
+        o.size = [](FileHandle, uint64_t *size) { return *size = 0, true; };
+        o.create_write = [](const char *path) {
+            intptr_t handle = intptr_t(kPipe + 1 + files.size() + removed.size());
+            return FileHandle(files[path] = handle);
+        };
+        o.write = [](FileHandle, const void *, uint32_t) { return true; };
+        o.close = [](FileHandle) {};
+        o.remove = [](const char *path) { return removed.push_back(path), files.erase(path) == 1; };
+        o.inspect_open = [](FileHandle file, FileInfo *info) {
+            return describe(reinterpret_cast<intptr_t>(file), info);
+        };
+        o.inspect = [](const char *path, bool, FileInfo *info) {
+            auto made = files.find(path);
+            return made != files.end() && describe(made->second, info);
+        };
+        return o;
+    }
+};
+std::map<std::string, intptr_t> EndlessPipe::files;
+std::vector<std::string> EndlessPipe::removed;
+uint64_t EndlessPipe::given = 0;
+
+// A source that reaches 4294967295 bytes cannot be a package: reading stops
+// there, and the volumes made from it, and only they, are removed.
+TEST(SplitSizes, ASourceWithoutSizeStopsAtTheLimitAndRemovesItsVolumes) {
+    SplitFixture f;
+    f.dress(StubMode::None, StubMode::None);
+    f.settings.sourceFile = "pipe";
+    f.settings.sourceName = "endless.bin";
+    f.settings.outputFolder = "out";
+    f.settings.maxVolumeSize = 1u << 30;
+    const FileOps endless = EndlessPipe::ops();
+    SplitOutcome outcome = f.split(&endless);
+    EXPECT_EQ(outcome.result, SplitResult::SourceTooLarge);
+    EXPECT_GE(EndlessPipe::given, 0xFFFFFFFFu);  // read no further than the piece that got there
+    EXPECT_LT(EndlessPipe::given, 0xFFFFFFFFull + 256 * 1024);
+    // Four volumes of a little less than 1 GiB of data each, and the fifth, unfinished.
+    EXPECT_EQ(outcome.volumes_written, 4u);
+    EXPECT_EQ(outcome.volumes_removed, 5u);
+    EXPECT_TRUE(EndlessPipe::files.empty());
+    std::vector<std::string> made;
+    for (const char *number : {"01", "02", "03", "04", "05"})
+        made.push_back(join_path("out", std::string("endless - ") + number + ".mrv"));
+    EXPECT_EQ(EndlessPipe::removed, made);
+}
+#endif
 
 TEST(SplitSizes, MinimumSizesAreTheOverheadPlus2048BytesOfData) {
     struct Case {
