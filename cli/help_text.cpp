@@ -44,7 +44,8 @@ std::string tool_help() {
                "  recover-create FIRST-VOLUME --recovery PERCENT\n"
                "                        write recovery files (PAR 2.0) over an existing package\n"
                "\n"
-               "'morvanta-cli COMMAND --help' tells the options of each command;\n"
+               "'morvanta-cli COMMAND --help' (or 'morvanta-cli help COMMAND') tells the\n"
+               "options of each command.\n"
                "'morvanta-cli --version' tells the tool's version.\n"
                "'--' ends the options: a file name that starts with '-' goes after it\n"
                "(morvanta-cli split -- -notes.txt).\n"
@@ -85,7 +86,7 @@ std::string split_help() {
                "The extractor window of an exe or custom first volume:\n"
                "      --zip               unpack the welded file as a ZIP archive (SOURCE must\n"
                "                          end in .zip)\n"
-               "      --extract-path=PATH default extract path, with special sequences\n"
+               "      --extract-path=PATH  default extract path, with special sequences\n"
                "      --caption=TEXT      window caption (default \"Morvanta Extractor\")\n"
                "      --description=TEXT  description (default \"Extracting \\\"*a\\\" (*n.*x)\")\n"
                "      --about=TEXT        text of the About box\n"
@@ -237,7 +238,8 @@ std::string repair_help() {
 
 std::string recover_create_help() {
     return std::string(
-               "Usage: morvanta-cli recover-create FIRST-VOLUME --recovery PERCENT [--recovery-files N]\n"
+               "Usage: morvanta-cli recover-create FIRST-VOLUME --recovery PERCENT\n"
+               "                                   [--recovery-files N] [--force]\n"
                "Writes PAR 2.0 recovery files over the volumes of the package that starts at\n"
                "FIRST-VOLUME, beside them: NAME.par2 and NAME.volXX+YY.par2, NAME being the\n"
                "source file's name without its extension.\n"
