@@ -10,6 +10,7 @@
 #include "cli/system_error.h"
 #include "cli/reader_options.h"
 #include "cli/reader_steps.h"
+#include "cli/recovery_steps.h"
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
 #include "cli/weld_messages.h"
@@ -85,6 +86,10 @@ int run_weld(const std::vector<std::string> &args) {
     terminal.volume_folder = local_folder(state.output_path);
     step = get_package_password(options.password_file, &state);
     if (step != kStepOk) return step;
+    // With recovery files beside it, every volume is hashed against them
+    // first: the volume checksum cannot see a volume of another package.
+    step = check_volumes_before_reading(options.first_volume, &terminal);
+    if (step != kExitDone) return step;
 
     // The whole size is not stored; each volume holds about as much as the first.
     ChunkSpan first{0, 0};

@@ -123,6 +123,19 @@ std::string recovery_error_text(RecoveryError error, const std::string &path) {
     case RecoveryError::RebuiltWrong: return "the rebuilt '" + path + "' does not match its checksum; nothing was replaced";
     case RecoveryError::CannotReplace:
         return "cannot move '" + path + "' aside to put the rebuilt volume in its place" + why;
+    case RecoveryError::NoSetMatches:
+        return "the recovery files naming '" + path +
+               "' match none of the volumes there (their sizes and first 16 KiB): the volumes are of another "
+               "package, or changed";
+    case RecoveryError::SetsDisagree:
+        return "two recovery sets beside the package describe '" + path +
+               "' differently, and it matches one of them: it cannot be told which set is this package's; move the "
+               "other set's files away";
+    case RecoveryError::NameTaken:
+        return "a recovery file would take the name of the volume '" + path +
+               "'; nothing was written: choose another naming rule or extension";
+    case RecoveryError::CannotRemove:
+        return "cannot remove '" + path + "' of the recovery set that was replaced" + why;
     }
     return "recovery failed";
 }
@@ -147,42 +160,82 @@ int make_recovery_files(const PackageVolumes &volumes, uint32_t percent, uint32_
     progress_clear(terminal);
     if (out.error != RecoveryError::None) {
         print_error(recovery_error_text(out.error, out.path));
-        return out.error == RecoveryError::Exists || out.error == RecoveryError::Cancelled ? kExitCancelled
-               : out.error == RecoveryError::TooManySlices                                ? kExitUsage
-                                                                                          : kExitFailure;
+        return out.error == RecoveryError::Exists || out.error == RecoveryError::Cancelled     ? kExitCancelled
+               : out.error == RecoveryError::TooManySlices || out.error == RecoveryError::NameTaken ? kExitUsage
+                                                                                                    : kExitFailure;
     }
     if (!quiet) {
         std::printf("Recovery files: %s of %llu bytes for %s (%u%%), in %zu file%s:\n", blocks(out.recovery_slices).c_str(),
                     static_cast<unsigned long long>(out.slice_size), blocks(out.input_slices).c_str(), unsigned(percent),
                     out.written.size(), out.written.size() == 1 ? "" : "s");
         for (const std::string &path : out.written) std::printf("  %s\n", printable(path).c_str());
+        for (const std::string &path : out.removed)
+            std::printf("Removed '%s' of the recovery set it replaces\n", printable(path).c_str());
     }
     return kExitDone;
 }
 
-void report_recovery_files(const std::string &first_volume, bool damaged, bool quiet, TerminalHost *terminal) {
+RecoveryVerdict check_against_recovery(const std::string &first_volume, TerminalHost *terminal, RecoverySet *set,
+                                       SetCheck *check) {
     const std::string parts_folder = local_folder(first_volume), parts_name = local_file_name(first_volume);
     std::string folder = parts_folder.empty() ? "." : parts_folder, path;
-    RecoverySet set;
-    if (load_recovery_set(folder, parts_name, &tracked_file_ops(), &set, &path) != RecoveryError::None) return;
-    uint64_t input = 0;
-    for (const Par2FileEntry &f : set.files) input += slices_of(f.length, set.slice_size);
-    if (!damaged) {
-        if (!quiet)
-            std::printf("Recovery files: %s of recovery data for %s; 'morvanta-cli repair' rebuilds up to that many\n",
-                        blocks(set.recovery.size()).c_str(), blocks(input).c_str());
-        return;
+    RecoveryError loaded = load_recovery_set(folder, parts_name, &tracked_file_ops(), set, &path);
+    if (loaded == RecoveryError::NoRecoverySet) return RecoveryVerdict::NoSet;
+    if (loaded != RecoveryError::None) {
+        print_error(recovery_error_text(loaded, path));
+        return loaded == RecoveryError::CannotRead ? RecoveryVerdict::Failed : RecoveryVerdict::Unsure;
     }
     RecoveryProgress progress;
     progress.terminal = terminal;
     progress.label = "recovery check";
-    SetCheck check;
-    RecoveryError error = check_files(set, folder, &tracked_file_ops(), progress.watch(), &check, &path);
+    RecoveryError error = check_files(*set, folder, &tracked_file_ops(), progress.watch(), check, &path);
     forward_interrupt_to(nullptr);
     progress_clear(terminal);
-    if (error != RecoveryError::None) return;
+    if (error != RecoveryError::None) {
+        print_error(recovery_error_text(error, path));
+        return RecoveryVerdict::Failed;
+    }
+    for (size_t i = 0; i < set->files.size(); ++i) {
+        const FileCheck &f = check->files[i];
+        if (f.status == FileCheck::Damaged)
+            print_error("'" + join_path(folder, set->files[i].name) +
+                        "' differs from its description in the recovery files: of another package, or changed");
+    }
+    return check->all_good() ? RecoveryVerdict::AllMatch : RecoveryVerdict::Differs;
+}
+
+int check_volumes_before_reading(const std::string &first_volume, TerminalHost *terminal) {
+    RecoverySet set;
+    SetCheck check;
+    switch (check_against_recovery(first_volume, terminal, &set, &check)) {
+    case RecoveryVerdict::NoSet:
+    case RecoveryVerdict::AllMatch: return kExitDone;
+    case RecoveryVerdict::Failed: return kExitFailure;
+    case RecoveryVerdict::Unsure:
+    case RecoveryVerdict::Differs: break;
+    }
+    for (size_t i = 0; i < set.files.size(); ++i)
+        if (check.files[i].status == FileCheck::Missing)
+            print_error("'" + set.files[i].name + "' of the recovery set is missing");
+    print_error("nothing was written: 'morvanta-cli verify' tells more, 'morvanta-cli repair' rebuilds what the "
+                "recovery files cover");
+    return kExitDamaged;
+}
+
+bool report_recovery_files(const std::string &first_volume, bool damaged, bool quiet, TerminalHost *terminal) {
+    RecoverySet set;
+    SetCheck check;
+    RecoveryVerdict verdict = check_against_recovery(first_volume, terminal, &set, &check);
+    if (verdict == RecoveryVerdict::NoSet) return true;
+    if (verdict == RecoveryVerdict::Unsure || verdict == RecoveryVerdict::Failed) return false;
+    uint64_t input = 0;
+    for (const Par2FileEntry &f : set.files) input += slices_of(f.length, set.slice_size);
     if (check.all_good()) {
-        std::printf("Recovery files: every volume matches them\n");
+        if (!quiet && damaged) std::printf("Recovery files: every volume matches them\n");
+        else if (!quiet)
+            std::printf("Recovery files: every volume matches them; %s of recovery data for %s, 'morvanta-cli repair' "
+                        "rebuilds up to that many\n",
+                        blocks(set.recovery.size()).c_str(), blocks(input).c_str());
     } else if (check.repairable(set)) {
         std::printf("Recovery files: %s missing or damaged, %s of recovery data: enough; run 'morvanta-cli repair'\n",
                     blocks(check.missing_slices).c_str(), blocks(set.recovery.size()).c_str());
@@ -191,6 +244,7 @@ void report_recovery_files(const std::string &first_volume, bool damaged, bool q
                     blocks(check.missing_slices).c_str(), blocks(set.recovery.size()).c_str());
     }
     std::fflush(stdout);
+    return check.all_good();
 }
 
 int write_split_recovery(const SplitOptions &options, const SplitOutcome &outcome, TerminalHost *terminal) {
