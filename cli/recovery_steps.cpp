@@ -6,6 +6,8 @@
 #include "cli/first_volume_reading.h"
 #include "cli/interrupt.h"
 #include "cli/printable_text.h"
+#include "cli/reader_steps.h"
+#include "cli/weld_messages.h"
 #include "cli/tracked_files.h"
 #include "package/paths.h"
 #include "platform/local_path.h"
@@ -247,6 +249,50 @@ bool report_recovery_files(const std::string &first_volume, bool damaged, bool q
     return check.all_good();
 }
 
+int check_package_before_recovery(const std::string &first_volume, const std::string *password,
+                                  const std::string &password_file, bool quiet, TerminalHost *terminal) {
+    ReaderOptions options;
+    options.first_volume = first_volume;
+    options.quiet = quiet;
+    WeldState state;
+    int step = open_first_volume(options, ExistingFiles::Ask, terminal, &state);
+    if (step == kStepOk && state.encrypted == 1) {
+        if (password) state.password = *password;
+        else step = get_package_password(password_file, &state);
+    }
+    if (step != kStepOk) return forward_interrupt_to(nullptr), step;
+    terminal->engine_progress = false;
+    std::vector<VolumeReport> reports;
+    int code = verify_package(&state, &terminal->host, &reports);
+    forward_interrupt_to(nullptr);
+    progress_clear(terminal);
+    if (code == kWeldCancelled) {
+        print_error("cancelled");
+        return kExitCancelled;
+    }
+    if (code == kWeldDone) return kExitDone;
+    for (const VolumeReport &r : reports) {
+        std::string name = "volume " + std::to_string(r.number) + " '" + r.path + "'";
+        switch (r.status) {
+        case VolumeStatus::Ok: break;
+        case VolumeStatus::Missing: print_error(name + " is missing or cannot be opened"); break;
+        case VolumeStatus::NotAVolume: print_error(name + " is not a volume of a Morvanta package"); break;
+        case VolumeStatus::NotFirstVolume: print_error(name + " is not the first volume of a package"); break;
+        case VolumeStatus::Broken: print_error(name + " is broken: " + broken_volume_reason(r.message)); break;
+        case VolumeStatus::CrcMismatch:
+            print_error(name + (state.encrypted == 1 ? " fails its checksum: it is damaged, or the password is wrong"
+                                                     : " fails its checksum: it is damaged"));
+            break;
+        }
+    }
+    uint32_t reached = reports.empty() ? 0 : reports.back().number;
+    if (code == kWeldVolumeLoadFailed && reached < state.volume_count)
+        print_error("the chain ends after volume " + std::to_string(reached) + " of " + std::to_string(state.volume_count));
+    print_error("no recovery files were written: recovery data made from a damaged package would protect the damage;"
+                " 'morvanta-cli repair' rebuilds it from the recovery files it has");
+    return kExitDamaged;
+}
+
 int write_split_recovery(const SplitOptions &options, const SplitOutcome &outcome, TerminalHost *terminal) {
     PackageVolumes volumes;
     std::string error;
@@ -256,6 +302,9 @@ int write_split_recovery(const SplitOptions &options, const SplitOutcome &outcom
         print_error(error + "; no recovery files were written");
         return exit_code;
     }
+    int checked = check_package_before_recovery(join_path(options.settings.outputFolder, outcome.first_volume_name),
+                                                &options.settings.password, "", options.quiet, terminal);
+    if (checked != kExitDone) return checked;
     return make_recovery_files(volumes, options.recovery_percent, options.recovery_files,
                                options.existing == ExistingFiles::Overwrite, options.quiet, terminal);
 }

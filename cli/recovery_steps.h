@@ -23,6 +23,13 @@ struct PackageVolumes {
 // cannot be followed.
 bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, std::string *error, int *exit_code);
 
+// Every volume checked as verify checks it (checksum, chain) before recovery
+// data is made from them: recovery data over damage would protect the damage.
+// password: an encrypted package's, or null to take it from password_file or
+// ask. kExitDone, or the exit code after every volume in fault was named.
+int check_package_before_recovery(const std::string &first_volume, const std::string *password,
+                                  const std::string &password_file, bool quiet, TerminalHost *terminal);
+
 // Writes the recovery files over the volumes; prints what was written (not
 // with quiet) or the error. Returns the exit code.
 int make_recovery_files(const PackageVolumes &volumes, uint32_t percent, uint32_t files, bool overwrite, bool quiet,

@@ -7,6 +7,8 @@
 #include <functional>
 #include <cstring>
 #include <map>
+#include <set>
+#include <algorithm>
 
 #include "support/temp_folder.h"
 
@@ -167,6 +169,113 @@ TEST_F(RecoverySetTest, FindsNoSetForAnotherFile) {
     RecoverySet set;
     std::string path;
     EXPECT_EQ(load_recovery_set(folder_.path(), "other - 01.mrv", nullptr, &set, &path), RecoveryError::NoRecoverySet);
+}
+
+// A set over other files, or an earlier set over these, beside the set of the
+// package: the set whose descriptions match the files on disk is taken; where
+// none does, or two sets each match some of them, none is.
+TEST_F(RecoverySetTest, TakesTheSetThatMatchesTheFilesOrNone) {
+    ASSERT_EQ(create(20).error, RecoveryError::None);
+    auto ours = snapshot();
+    auto load = [this](std::string *path) {
+        RecoverySet set;
+        return load_recovery_set(folder_.path(), names_[0], nullptr, &set, path);
+    };
+    // Files 4 and 5 made anew, with a set over them under another name.
+    for (int i : {4, 5}) {
+        std::string name = names_[size_t(i - 1)];
+        ASSERT_TRUE(test::write_bytes(folder_.file(name), test::pattern(i == 5 ? 12000 : 50000, unsigned(40 + i))));
+    }
+    CreateRequest request;
+    request.folder = folder_.path();
+    request.names = names_;
+    request.base_name = "newer";
+    request.percent = 20;
+    request.overwrite = true;  // replaces the earlier set: its files are gone
+    CreateOutcome newer = create_recovery_files(request);
+    ASSERT_EQ(newer.error, RecoveryError::None);
+    EXPECT_EQ(newer.removed.size(), 2u);
+    EXPECT_FALSE(fs::exists(folder_.file("pkg.par2")));
+    std::string path;
+    EXPECT_EQ(load(&path), RecoveryError::None);
+    auto newer_files = snapshot();
+
+    // The earlier set put back: file 4 matches the newer set, file 5 the
+    // earlier one once restored; which set is the package's cannot be told.
+    for (const auto &item : ours)
+        if (item.first.size() > 5 && item.first.substr(item.first.size() - 5) == ".par2")
+            ASSERT_TRUE(test::write_bytes(folder_.file(item.first), item.second));
+    ASSERT_TRUE(test::write_bytes(folder_.file(names_[4]), originals_[names_[4]]));
+    EXPECT_EQ(load(&path), RecoveryError::SetsDisagree);
+    EXPECT_TRUE(path == folder_.file(names_[3]) || path == folder_.file(names_[4])) << path;
+
+    // With every file as the newer set says, it is taken over the earlier set.
+    ASSERT_TRUE(test::write_bytes(folder_.file(names_[4]), newer_files[names_[4]]));
+    SetCheck check;
+    RepairOutcome outcome;
+    EXPECT_EQ(repair(&check, &outcome), RecoveryError::None);
+    EXPECT_TRUE(check.all_good());
+
+    // Files of another size, all of them: no set matches.
+    for (const std::string &name : names_) ASSERT_TRUE(test::write_bytes(folder_.file(name), test::pattern(3000, 7)));
+    EXPECT_EQ(load(&path), RecoveryError::NoSetMatches);
+}
+
+// A new set replaces only files made wholly of the packets of a set over the
+// same first file; without overwrite, such a set stops it.
+TEST_F(RecoverySetTest, ReplacesOnlyTheFilesOfTheEarlierSet) {
+    ASSERT_EQ(create(20).error, RecoveryError::None);
+    Bytes junk = test::pattern(3000, 3);
+    ASSERT_TRUE(test::write_bytes(folder_.file("notes.par2"), junk));
+    Bytes damaged = test::load_bytes(folder_.file("pkg.par2"));
+    damaged.push_back(1);  // a byte that is no packet
+    ASSERT_TRUE(test::write_bytes(folder_.file("kept.par2"), damaged));
+    ASSERT_TRUE(test::write_bytes(folder_.file("other.bin"), test::pattern(20000, 5)));
+    CreateRequest other;
+    other.folder = folder_.path();
+    other.names = {"other.bin"};
+    other.base_name = "other";
+    ASSERT_EQ(create_recovery_files(other).error, RecoveryError::None);
+
+    CreateOutcome refused = create(30, 2);
+    EXPECT_EQ(refused.error, RecoveryError::Exists);
+    EXPECT_EQ(refused.path, folder_.file("pkg.par2"));
+
+    auto before = snapshot();
+    CreateRequest again;
+    again.folder = folder_.path();
+    again.names = names_;
+    again.base_name = "pkg";
+    again.percent = 30;
+    again.recovery_files = 2;
+    again.overwrite = true;
+    CreateOutcome out = create_recovery_files(again);
+    ASSERT_EQ(out.error, RecoveryError::None);
+    std::set<std::string> removed(out.removed.begin(), out.removed.end());
+    for (const auto &item : before) {
+        std::string path = folder_.file(item.first);
+        bool written = std::find(out.written.begin(), out.written.end(), path) != out.written.end();
+        bool is_earlier_set = item.first.rfind("pkg.vol", 0) == 0 && !written;
+        EXPECT_EQ(removed.count(path) == 1, is_earlier_set) << item.first;
+        EXPECT_EQ(fs::exists(path), !is_earlier_set) << item.first;
+    }
+    EXPECT_EQ(test::load_bytes(folder_.file("notes.par2")), junk);
+    EXPECT_EQ(test::load_bytes(folder_.file("kept.par2")), damaged);
+    std::vector<std::string> leftovers;
+    for (const auto &entry : fs::directory_iterator(folder_.path()))
+        if (entry.path().extension() == ".TMP") leftovers.push_back(entry.path().string());
+    EXPECT_TRUE(leftovers.empty());
+}
+
+// The index of a set named after a file to protect would overwrite it.
+TEST_F(RecoverySetTest, RefusesRecoveryNamesThatAreTheFilesNames) {
+    ASSERT_TRUE(test::write_bytes(folder_.file("PKG.par2"), test::pattern(30000, 8)));
+    names_.push_back("PKG.par2");
+    auto before = snapshot();
+    CreateOutcome out = create(10);
+    EXPECT_EQ(out.error, RecoveryError::NameTaken);
+    EXPECT_EQ(out.path, folder_.file("PKG.par2"));
+    EXPECT_EQ(snapshot(), before);
 }
 
 // Gives the main packet of every recovery file in folder this slice size, and
