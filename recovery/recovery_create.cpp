@@ -155,6 +155,15 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
     if (file_count == 0) {
         uint64_t per_file = std::max<uint64_t>(1, largest / (slice_size + kPar2HeaderSize + 4));
         file_count = uint32_t((recovery + per_file - 1) / per_file);
+        // Every file repeats the packets that describe the set; with many
+        // small files to protect they outweigh the recovery data, so there
+        // are no more files than copies of them the recovery data outweighs.
+        uint64_t critical = kPar2HeaderSize + 12 + 16 * uint64_t(inputs.size()) + kPar2HeaderSize +
+                            round_up4(request.creator.size());
+        for (const InputFile &in : inputs)
+            critical += 2 * kPar2HeaderSize + 56 + round_up4(in.name.size()) + 16 + 20 * slices_of(in.length, slice_size);
+        uint64_t copies = std::max<uint64_t>(1, uint64_t(recovery) * slice_size / critical);
+        if (file_count > copies) file_count = uint32_t(copies);
     }
     file_count = std::max<uint32_t>(1, std::min(file_count, recovery));
     int width = 2;

@@ -336,6 +336,30 @@ TEST_F(RecoverySetTest, SetsOfSlicesTooLargeToHoldAreNotTaken) {
     EXPECT_TRUE(check.all_good());
 }
 
+// Many small files: every recovery file repeats their descriptions, so few
+// recovery files are made; 10 % stays far below the package's own size.
+TEST(RecoveryFileCount, ManySmallFilesGetFewRecoveryFiles) {
+    test::TempFolder folder;
+    CreateRequest request;
+    request.folder = folder.path();
+    request.base_name = "many";
+    request.percent = 10;
+    uint64_t package = 0;
+    for (int i = 0; i < 600; ++i) {
+        std::string name = "many - " + std::to_string(1000 + i) + ".mrv";
+        Bytes b = test::pattern(2000, unsigned(i));
+        ASSERT_TRUE(test::write_bytes(folder.file(name), b));
+        request.names.push_back(name);
+        package += b.size();
+    }
+    CreateOutcome out = create_recovery_files(request);
+    ASSERT_EQ(out.error, RecoveryError::None);
+    uint64_t written = 0;
+    for (const std::string &path : out.written) written += fs::file_size(path);
+    EXPECT_LE(out.written.size(), 3u);
+    EXPECT_LT(written, package / 2);
+}
+
 TEST(SliceSize, FewSlicesPerFileWhenThereAreFewFilesOneWhenMany) {
     std::vector<uint64_t> floppies(20, 1457664), cds(5, 737280000), many(700, 1457664);
     EXPECT_EQ(choose_slice_size(floppies), 29156u);  // 50 slices a volume, rounded up to 4 bytes
