@@ -140,9 +140,11 @@ struct RepairOutcome {
 // Rebuilds every missing or damaged file of check. A damaged file is moved
 // aside (NAME.damaged, NAME.damaged2, ...) only after its rebuilt form has
 // been written whole and found right; nothing is changed when the recovery
-// data is not enough.
+// data is not enough. The rebuilt slices are made in bands of their bytes,
+// each a pass over the data, so that they hold no more than memory_budget
+// bytes at once (0: 64 MiB).
 RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const std::string &folder,
-                           const FileOps *files, const RecoveryWatch &watch);
+                           const FileOps *files, const RecoveryWatch &watch, uint64_t memory_budget = 0);
 
 // The number of slices of a file of length bytes.
 inline uint64_t slices_of(uint64_t length, uint64_t slice_size) { return (length + slice_size - 1) / slice_size; }

@@ -42,14 +42,14 @@ protected:
     }
 
     // Loads the set, checks the files, repairs them.
-    RecoveryError repair(SetCheck *check, RepairOutcome *outcome) {
+    RecoveryError repair(SetCheck *check, RepairOutcome *outcome, uint64_t memory_budget = 0) {
         RecoverySet set;
         std::string path;
         RecoveryError error = load_recovery_set(folder_.path(), names_[0], nullptr, &set, &path);
         if (error != RecoveryError::None) return error;
         error = check_files(set, folder_.path(), nullptr, RecoveryWatch(), check, &path);
         if (error != RecoveryError::None) return error;
-        *outcome = repair_files(set, *check, folder_.path(), nullptr, RecoveryWatch());
+        *outcome = repair_files(set, *check, folder_.path(), nullptr, RecoveryWatch(), memory_budget);
         return outcome->error;
     }
 
@@ -149,6 +149,21 @@ TEST_F(RecoverySetTest, RepairsWhatTheRecoveryDataCovers) {
         // A damaged volume is kept aside, never overwritten.
         for (const std::string &kept : outcome.kept) EXPECT_TRUE(fs::exists(kept)) << kept;
     }
+}
+
+// Rebuilt slices larger than the memory budget are made in bands, a pass
+// over the data for each: the same files come out.
+TEST_F(RecoverySetTest, RepairsInBandsWithinTheMemoryBudget) {
+    ASSERT_EQ(create(60).error, RecoveryError::None);
+    fs::remove(folder_.file("pkg - 02.mrv"));
+    Bytes b = test::load_bytes(folder_.file("pkg - 05.mrv"));
+    b[10000] ^= 4;
+    test::write_bytes(folder_.file("pkg - 05.mrv"), b);
+    SetCheck check;
+    RepairOutcome outcome;
+    ASSERT_EQ(repair(&check, &outcome, 10000), RecoveryError::None);  // 14 slices: bands of 704 bytes
+    EXPECT_EQ(outcome.rebuilt.size(), 2u);
+    expect_originals();
 }
 
 TEST_F(RecoverySetTest, TooLittleRecoveryDataChangesNothing) {
