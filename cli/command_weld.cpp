@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
+#include "cli/interrupt.h"
 #include "cli/printable_text.h"
 #include "cli/system_error.h"
 #include "cli/reader_options.h"
@@ -82,14 +83,15 @@ int run_weld(const std::vector<std::string> &args) {
     WeldState state;
     int step = open_first_volume(options, options.force ? ExistingFiles::Overwrite : ExistingFiles::Ask, &terminal, &state);
     if (step != kStepOk) return step;
-    if (!choose_output(options, &state)) return kExitFailure;
-    terminal.volume_folder = local_folder(state.output_path);
-    step = get_package_password(options.password_file, &state);
-    if (step != kStepOk) return step;
     // With recovery files beside it, every volume is hashed against them
     // first: the volume checksum cannot see a volume of another package.
     step = check_volumes_before_reading(options.first_volume, &terminal);
     if (step != kExitDone) return step;
+    forward_interrupt_to(&state.cancel);
+    if (!choose_output(options, &state)) return kExitFailure;
+    terminal.volume_folder = local_folder(state.output_path);
+    step = get_package_password(options.password_file, &state);
+    if (step != kStepOk) return step;
 
     // The whole size is not stored; each volume holds about as much as the first.
     ChunkSpan first{0, 0};
