@@ -213,12 +213,15 @@ int check_volumes_before_reading(const std::string &first_volume, TerminalHost *
     case RecoveryVerdict::NoSet:
     case RecoveryVerdict::AllMatch: return kExitDone;
     case RecoveryVerdict::Failed: return kExitFailure;
-    case RecoveryVerdict::Unsure:
-    case RecoveryVerdict::Differs: break;
+    case RecoveryVerdict::Unsure: break;
+    case RecoveryVerdict::Differs: {
+        // A missing volume is the weld's to ask for and report, as without a set.
+        bool differs = false;
+        for (const FileCheck &f : check.files) differs = differs || f.status == FileCheck::Damaged;
+        if (!differs) return kExitDone;
+        break;
     }
-    for (size_t i = 0; i < set.files.size(); ++i)
-        if (check.files[i].status == FileCheck::Missing)
-            print_error("'" + set.files[i].name + "' of the recovery set is missing");
+    }
     print_error("nothing was written: 'morvanta-cli verify' tells more, 'morvanta-cli repair' rebuilds what the "
                 "recovery files cover");
     return kExitDamaged;

@@ -52,8 +52,9 @@ RecoveryVerdict check_against_recovery(const std::string &first_volume, Terminal
                                        SetCheck *check);
 
 // weld and extract: the volumes checked against the recovery set before
-// anything is written. kExitDone when there is no set or every volume
-// matches, else the exit code after the volumes that differ were named.
+// anything is written. kExitDone when there is no set or every volume there
+// matches (a missing one is left to the weld), else the exit code after the
+// volumes that differ were named.
 int check_volumes_before_reading(const std::string &first_volume, TerminalHost *terminal);
 
 // verify: the volumes checked against the recovery files beside the first
