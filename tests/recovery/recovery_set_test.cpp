@@ -373,6 +373,19 @@ TEST(RecoveryFileCount, ManySmallFilesGetFewRecoveryFiles) {
     for (const std::string &path : out.written) written += fs::file_size(path);
     EXPECT_LE(out.written.size(), 3u);
     EXPECT_LT(written, package / 2);
+
+    // Loading reads the recovery files once (plus the heads of the files it
+    // compares), not its window again after every packet.
+    static uint64_t bytes_read = 0;
+    FileOps counting = native_file_ops();
+    counting.read = [](FileHandle file, void *buffer, uint32_t count) {
+        bytes_read += count;
+        return native_file_ops().read(file, buffer, count);
+    };
+    RecoverySet set;
+    std::string path;
+    ASSERT_EQ(load_recovery_set(folder.path(), request.names[0], &counting, &set, &path), RecoveryError::None);
+    EXPECT_LE(bytes_read, written + package);
 }
 
 TEST(SliceSize, FewSlicesPerFileWhenThereAreFewFilesOneWhenMany) {
