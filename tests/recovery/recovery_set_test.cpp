@@ -217,9 +217,11 @@ TEST_F(RecoverySetTest, TakesTheSetThatMatchesTheFilesOrNone) {
 
     // The earlier set put back: file 4 matches the newer set, file 5 the
     // earlier one once restored; which set is the package's cannot be told.
-    for (const auto &item : ours)
-        if (item.first.size() > 5 && item.first.substr(item.first.size() - 5) == ".par2")
+    for (const auto &item : ours) {
+        if (fs::path(item.first).extension() == ".par2") {
             ASSERT_TRUE(test::write_bytes(folder_.file(item.first), item.second));
+        }
+    }
     ASSERT_TRUE(test::write_bytes(folder_.file(names_[4]), originals_[names_[4]]));
     EXPECT_EQ(load(&path), RecoveryError::SetsDisagree);
     EXPECT_TRUE(path == folder_.file(names_[3]) || path == folder_.file(names_[4])) << path;
