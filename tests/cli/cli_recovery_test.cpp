@@ -221,25 +221,33 @@ TEST_F(CliRecoveryTest, AStaleSetIsNeverUsed) {
 }
 
 // recover-create --force that cannot write the new set (a file-size limit)
-// over files of the same names
-// leaves the earlier set as it was, and both tools still use it.
+// leaves the earlier set as it was, ours (of the same names) or par2's, and
+// both tools still repair with it.
 TEST_F(CliRecoveryTest, AFailedRecoverCreateKeepsTheEarlierSet) {
-    split();
-    ASSERT_EQ(tool({"recover-create", volume(1), "--recovery", "20"}).exit_code, 0);
-    auto before = snapshot();
-    ToolResult failed = run_in_folder("ulimit -f 100 && exec " + quoted(MORVANTA_CLI_PROGRAM) + " recover-create " +
-                                      quoted(volume(1)) + " --recovery 20 --force");  // the same names
-    EXPECT_EQ(failed.exit_code, 1);
-    EXPECT_NE(failed.err.find("cannot write"), std::string::npos) << failed.err;
-    EXPECT_EQ(snapshot(), before);
-    fs::remove(folder_.file(volume(5)));
-    if (have_par2()) {
-        ToolResult verified = run_in_folder("par2 verify data.par2");
-        EXPECT_NE(verified.out.find("Repair is possible"), std::string::npos) << verified.out << verified.err;
+    for (bool par2_made : {false, true}) {
+        SCOPED_TRACE(par2_made ? "par2's set" : "our set");
+        if (par2_made && !have_par2()) continue;
+        for (const auto &f : snapshot()) fs::remove(folder_.file(f.first));
+        ASSERT_TRUE(test::write_bytes(folder_.file("data.bin"), source_));
+        split();
+        ToolResult made = par2_made ? run_in_folder("par2 create -q -s20480 -r20 data.par2 data\\ -\\ 0*.mrv")
+                                    : tool({"recover-create", volume(1), "--recovery", "20"});
+        ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
+        auto before = snapshot();
+        ToolResult failed = run_in_folder("ulimit -f 100 && exec " + quoted(MORVANTA_CLI_PROGRAM) + " recover-create " +
+                                          quoted(volume(1)) + " --recovery 20 --force");
+        EXPECT_EQ(failed.exit_code, 1);
+        EXPECT_NE(failed.err.find("cannot write"), std::string::npos) << failed.err;
+        EXPECT_EQ(snapshot(), before);
+        fs::remove(folder_.file(volume(5)));
+        if (have_par2()) {
+            ToolResult verified = run_in_folder("par2 verify data.par2");
+            EXPECT_NE(verified.out.find("Repair is possible"), std::string::npos) << verified.out << verified.err;
+        }
+        ToolResult repaired = tool({"repair", volume(1)});
+        ASSERT_EQ(repaired.exit_code, 0) << repaired.out << repaired.err;
+        expect_welds_back();
     }
-    ToolResult repaired = tool({"repair", volume(1)});
-    ASSERT_EQ(repaired.exit_code, 0) << repaired.out << repaired.err;
-    expect_welds_back();
 }
 
 // Recovery data over a damaged volume would protect the damage: refused, with
