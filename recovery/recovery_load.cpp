@@ -1,6 +1,8 @@
 // Reading a recovery set back: every *.par2 file of the folder is searched for
 // packets, byte by byte, so that packets after damage are still found; a
 // packet counts only when its hash holds.
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -264,6 +266,40 @@ private:
     std::map<std::string, Seen> seen_;
 };
 
+// Whether a file of the set has the size the set gives and one of its first
+// few slices holds its checksums at its place: a file damaged in its first
+// 16 KiB (a one-volume package, say) is still the set's. The size counts too:
+// an earlier split of the same source into larger volumes has the same
+// first slices.
+bool partly_matches(const FileOps &ops, const std::string &folder, const Partial &p) {
+    constexpr uint64_t kSlicesLooked = 4;
+    std::vector<uint8_t> slice;
+    for (const auto &d : p.descriptions) {
+        auto c = p.checks.find(d.first);
+        if (c == p.checks.end() || !is_bare_file_name(d.second.name.c_str())) continue;
+        std::string path = join_path(folder, d.second.name);
+        FileHandle file = ops.open_read(path.c_str());
+        if (!file) continue;
+        uint64_t size = 0;
+        bool found = false;
+        if (ops.size(file, &size) && size == d.second.length) {
+            slice.resize(size_t(p.slice_size));
+            for (uint64_t s = 0; !found && s < std::min<uint64_t>(kSlicesLooked, c->second.size()); ++s) {
+                uint64_t start = s * p.slice_size;
+                if (start >= d.second.length) break;
+                uint64_t want = std::min(p.slice_size, d.second.length - start);
+                if (start + want > size || !read_at(ops, file, start, slice.data(), size_t(want))) break;
+                std::memset(slice.data() + want, 0, size_t(p.slice_size - want));
+                found = uint32_t(crc32(0L, slice.data(), uInt(slice.size()))) == c->second[size_t(s)].crc32 &&
+                        md5(slice.data(), slice.size()) == c->second[size_t(s)].md5;
+            }
+        }
+        ops.close(file);
+        if (found) return true;
+    }
+    return false;
+}
+
 bool same_description(const Par2FileEntry &a, const Par2FileEntry &b) {
     return a.length == b.length && a.hash == b.hash && a.hash_16k == b.hash_16k;
 }
@@ -300,7 +336,7 @@ RecoveryError load_recovery_set(const std::string &folder, const std::string &wa
         }
     }
     if (!best) return RecoveryError::NoRecoverySet;
-    if (best_matches == 0) {
+    if (best_matches == 0 && !partly_matches(ops, folder, *best)) {
         *error_path = join_path(folder, wanted_name);
         return RecoveryError::NoSetMatches;
     }

@@ -238,6 +238,20 @@ TEST_F(RecoverySetTest, TakesTheSetThatMatchesTheFilesOrNone) {
     EXPECT_EQ(load(&path), RecoveryError::NoSetMatches);
 }
 
+// A set over one file whose first 16 KiB are damaged matches no file by its
+// head, but its later slices are at their places: the set is the file's.
+TEST_F(RecoverySetTest, RepairsAOneFileSetDamagedInItsHead) {
+    names_.resize(1);
+    ASSERT_EQ(create(30).error, RecoveryError::None);
+    Bytes b = test::load_bytes(folder_.file(names_[0]));
+    b[100] ^= 1;
+    test::write_bytes(folder_.file(names_[0]), b);
+    SetCheck check;
+    RepairOutcome outcome;
+    ASSERT_EQ(repair(&check, &outcome), RecoveryError::None);
+    EXPECT_EQ(test::load_bytes(folder_.file(names_[0])), originals_[names_[0]]);
+}
+
 // A new set replaces only files made wholly of the packets of a set over the
 // same first file; without overwrite, such a set stops it.
 TEST_F(RecoverySetTest, ReplacesOnlyTheFilesOfTheEarlierSet) {
