@@ -16,6 +16,7 @@
 #include "cli/interrupt.h"
 #include "cli/printable_text.h"
 #include "cli/reader_options.h"
+#include "cli/recovery_steps.h"
 #include "cli/reader_steps.h"
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
@@ -280,6 +281,13 @@ int run_extract(const std::vector<std::string> &args) {
         std::string password;
         step = ask_package_password(options.password_file, &password);
         if (step == kStepOk) set_password(&state, password.c_str());
+    }
+    if (step == kStepOk) {
+        // With recovery files beside it, every volume is hashed against them
+        // first: the volume checksum cannot see a volume of another package.
+        int checked = check_volumes_before_reading(options.first_volume, &terminal);
+        if (checked != kExitDone) step = checked;
+        forward_interrupt_to(&state.cancel);
     }
     if (step == kStepOk) {
         terminal.volume_folder = state.extract_folder;

@@ -32,6 +32,11 @@ int run_recover_create(const std::vector<std::string> &args) {
         print_error(error);
         return exit_code;
     }
+    int checked = check_package_before_recovery(options.first_volume, nullptr, options.password_file, options.quiet,
+                                                &terminal);
+    if (checked != kExitDone) return checked;
+    init_terminal_host(&terminal, options.quiet, ExistingFiles::Ask);
+    terminal.engine_progress = false;
     return make_recovery_files(volumes, options.percent, options.files, options.force, options.quiet, &terminal);
 }
 

@@ -55,8 +55,9 @@ int run_repair(const std::vector<std::string> &args) {
     if (loaded != RecoveryError::None) {
         print_error(loaded == RecoveryError::NoRecoverySet
                         ? "no recovery files naming '" + parts_name + "' were found in '" + folder + "'"
-                        : recovery_error_text(loaded, path));
-        return loaded == RecoveryError::NoRecoverySet ? kExitDamaged : kExitFailure;
+                    : loaded == RecoveryError::CannotRead ? recovery_error_text(loaded, path)
+                                                          : recovery_error_text(loaded, path) + "; nothing was changed");
+        return loaded == RecoveryError::CannotRead ? kExitFailure : kExitDamaged;
     }
     if (set.bad_packets && !options.quiet)
         std::printf("%u damaged packet%s in the recovery files skipped\n", unsigned(set.bad_packets),

@@ -115,8 +115,11 @@ int run_verify(const std::vector<std::string> &args) {
     if (encrypted && crc_bad == reports.size() && crc_bad > 0)
         print_error("no volume passed its checksum: the password is most likely wrong");
     if (state.volume_count == 0) print_error(kCountZeroWarning);
-    report_recovery_files(options.first_volume, bad || code != kWeldDone, options.quiet, &terminal);
+    // The volume checksum misses a chunk moved by a zeroed byte before it and
+    // a volume of another package: the recovery files' MD5s see both.
+    bool matches = report_recovery_files(options.first_volume, bad || code != kWeldDone, options.quiet, &terminal);
     if (bad || code != kWeldDone) return unreadable ? kExitFailure : kExitDamaged;
+    if (!matches) return kExitDamaged;
     if (!options.quiet)
         std::printf("%u volume%s checked, all good\n", unsigned(reports.size()), reports.size() == 1 ? "" : "s");
     return kExitDone;

@@ -11,6 +11,7 @@
 #include "cli/system_error.h"
 #include "cli/reader_options.h"
 #include "cli/reader_steps.h"
+#include "cli/recovery_steps.h"
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
 #include "cli/weld_messages.h"
@@ -84,6 +85,11 @@ int run_weld(const std::vector<std::string> &args) {
     WeldState state;
     int step = open_first_volume(options, options.force ? ExistingFiles::Overwrite : ExistingFiles::Ask, &terminal, &state);
     if (step != kStepOk) return step;
+    // With recovery files beside it, every volume is hashed against them
+    // first: the volume checksum cannot see a volume of another package.
+    step = check_volumes_before_reading(options.first_volume, &terminal);
+    if (step != kExitDone) return step;
+    forward_interrupt_to(&state.cancel);
     if (!choose_output(options, &state)) return kExitFailure;
     terminal.volume_folder = local_folder(state.output_path);
     step = get_package_password(options.password_file, &state);

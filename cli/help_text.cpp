@@ -248,9 +248,14 @@ std::string recover_create_help() {
                "                          a lost volume needs 100 / volumes percent\n"
                "      --recovery-files=N  spread it over N files (default: each no larger than\n"
                "                          a volume)\n"
-               "  -f, --force             replace existing recovery files\n"
+               "  -f, --force             replace the package's recovery set (its files are\n"
+               "                          removed once the new set is in place)\n"
+               "      --password-file=FILE  the password of an encrypted package, to check\n"
+               "                          the volumes (else it is asked for)\n"
                "  -q, --quiet             no progress line and no list of the files written\n"
                "  -h, --help              this text\n"
+               "\n"
+               "Every volume is checked first; a damaged package gets no recovery files.\n"
                "\n") +
            kExitCodes;
 }

@@ -5,7 +5,7 @@
 namespace morvanta {
 namespace {
 
-enum Id { kRecovery, kRecoveryFiles, kForce, kQuiet, kHelp };
+enum Id { kRecovery, kRecoveryFiles, kForce, kQuiet, kHelp, kPasswordFile };
 
 }  // namespace
 
@@ -31,6 +31,7 @@ bool parse_recovery_options(RecoveryCommand command, const std::vector<std::stri
         table.push_back({"recovery", 'r', true, kRecovery});
         table.push_back({"recovery-files", 0, true, kRecoveryFiles});
         table.push_back({"force", 'f', false, kForce});
+        table.push_back({"password-file", 0, true, kPasswordFile});
     }
     ParsedArguments parsed;
     if (!parse_arguments(args, table, &parsed, error)) return false;
@@ -43,6 +44,7 @@ bool parse_recovery_options(RecoveryCommand command, const std::vector<std::stri
             if (!parse_recovery_file_count(o, &out->files, error)) return false;
             break;
         case kForce: out->force = true; break;
+        case kPasswordFile: out->password_file = o.value; break;
         case kQuiet: out->quiet = true; break;
         case kHelp: out->help = true; break;
         }

@@ -17,6 +17,7 @@ struct RecoveryOptions {
     std::string first_volume;
     uint32_t percent = 0;           // recover-create: --recovery
     uint32_t files = 0;             // recover-create: --recovery-files; 0: chosen from the volume size
+    std::string password_file;      // recover-create: an encrypted package's password, to check the volumes
 };
 
 enum class RecoveryCommand { Repair, Create };

@@ -6,6 +6,8 @@
 #include "cli/first_volume_reading.h"
 #include "cli/interrupt.h"
 #include "cli/printable_text.h"
+#include "cli/reader_steps.h"
+#include "cli/weld_messages.h"
 #include "cli/tracked_files.h"
 #include "package/paths.h"
 #include "platform/local_path.h"
@@ -140,6 +142,19 @@ std::string recovery_error_text(RecoveryError error, const std::string &path) {
     case RecoveryError::RebuiltWrong: return "the rebuilt '" + path + "' does not match its checksum; nothing was replaced";
     case RecoveryError::CannotReplace:
         return "cannot move '" + path + "' aside to put the rebuilt volume in its place" + why;
+    case RecoveryError::NoSetMatches:
+        return "the recovery files naming '" + path +
+               "' match none of the volumes there (their sizes and first 16 KiB): the volumes are of another "
+               "package, or changed";
+    case RecoveryError::SetsDisagree:
+        return "two recovery sets beside the package describe '" + path +
+               "' differently, and it matches one of them: it cannot be told which set is this package's; move the "
+               "other set's files away";
+    case RecoveryError::NameTaken:
+        return "a recovery file would take the name of the volume '" + path +
+               "'; nothing was written: choose another naming rule or extension";
+    case RecoveryError::CannotRemove:
+        return "cannot remove '" + path + "' of the recovery set that was replaced" + why;
     }
     return "recovery failed";
 }
@@ -164,42 +179,85 @@ int make_recovery_files(const PackageVolumes &volumes, uint32_t percent, uint32_
     progress_clear(terminal);
     if (out.error != RecoveryError::None) {
         print_error(recovery_error_text(out.error, out.path));
-        return out.error == RecoveryError::Exists || out.error == RecoveryError::Cancelled ? kExitCancelled
-               : out.error == RecoveryError::TooManySlices                                ? kExitUsage
-                                                                                          : kExitFailure;
+        return out.error == RecoveryError::Exists || out.error == RecoveryError::Cancelled     ? kExitCancelled
+               : out.error == RecoveryError::TooManySlices || out.error == RecoveryError::NameTaken ? kExitUsage
+                                                                                                    : kExitFailure;
     }
     if (!quiet) {
         std::printf("Recovery files: %s of %llu bytes for %s (%u%%), in %zu file%s:\n", blocks(out.recovery_slices).c_str(),
                     static_cast<unsigned long long>(out.slice_size), blocks(out.input_slices).c_str(), unsigned(percent),
                     out.written.size(), out.written.size() == 1 ? "" : "s");
         for (const std::string &path : out.written) std::printf("  %s\n", printable(path).c_str());
+        for (const std::string &path : out.removed)
+            std::printf("Removed '%s' of the recovery set it replaces\n", printable(path).c_str());
     }
     return kExitDone;
 }
 
-void report_recovery_files(const std::string &first_volume, bool damaged, bool quiet, TerminalHost *terminal) {
+RecoveryVerdict check_against_recovery(const std::string &first_volume, TerminalHost *terminal, RecoverySet *set,
+                                       SetCheck *check) {
     const std::string parts_folder = local_folder(first_volume), parts_name = local_file_name(first_volume);
     std::string folder = parts_folder.empty() ? "." : parts_folder, path;
-    RecoverySet set;
-    if (load_recovery_set(folder, parts_name, &tracked_file_ops(), &set, &path) != RecoveryError::None) return;
-    uint64_t input = 0;
-    for (const Par2FileEntry &f : set.files) input += slices_of(f.length, set.slice_size);
-    if (!damaged) {
-        if (!quiet)
-            std::printf("Recovery files: %s of recovery data for %s; 'morvanta-cli repair' rebuilds up to that many\n",
-                        blocks(set.recovery.size()).c_str(), blocks(input).c_str());
-        return;
+    RecoveryError loaded = load_recovery_set(folder, parts_name, &tracked_file_ops(), set, &path);
+    if (loaded == RecoveryError::NoRecoverySet) return RecoveryVerdict::NoSet;
+    if (loaded != RecoveryError::None) {
+        print_error(recovery_error_text(loaded, path));
+        return loaded == RecoveryError::CannotRead ? RecoveryVerdict::Failed : RecoveryVerdict::Unsure;
     }
     RecoveryProgress progress;
     progress.terminal = terminal;
     progress.label = "recovery check";
-    SetCheck check;
-    RecoveryError error = check_files(set, folder, &tracked_file_ops(), progress.watch(), &check, &path);
+    RecoveryError error = check_files(*set, folder, &tracked_file_ops(), progress.watch(), check, &path);
     forward_interrupt_to(nullptr);
     progress_clear(terminal);
-    if (error != RecoveryError::None) return;
+    if (error != RecoveryError::None) {
+        print_error(recovery_error_text(error, path));
+        return RecoveryVerdict::Failed;
+    }
+    for (size_t i = 0; i < set->files.size(); ++i) {
+        const FileCheck &f = check->files[i];
+        if (f.status == FileCheck::Damaged)
+            print_error("'" + join_path(folder, set->files[i].name) +
+                        "' differs from its description in the recovery files: of another package, or changed");
+    }
+    return check->all_good() ? RecoveryVerdict::AllMatch : RecoveryVerdict::Differs;
+}
+
+int check_volumes_before_reading(const std::string &first_volume, TerminalHost *terminal) {
+    RecoverySet set;
+    SetCheck check;
+    switch (check_against_recovery(first_volume, terminal, &set, &check)) {
+    case RecoveryVerdict::NoSet:
+    case RecoveryVerdict::AllMatch: return kExitDone;
+    case RecoveryVerdict::Failed: return kExitFailure;
+    case RecoveryVerdict::Unsure: break;
+    case RecoveryVerdict::Differs: {
+        // A missing volume is the weld's to ask for and report, as without a set.
+        bool differs = false;
+        for (const FileCheck &f : check.files) differs = differs || f.status == FileCheck::Damaged;
+        if (!differs) return kExitDone;
+        break;
+    }
+    }
+    print_error("nothing was written: 'morvanta-cli verify' tells more, 'morvanta-cli repair' rebuilds what the "
+                "recovery files cover");
+    return kExitDamaged;
+}
+
+bool report_recovery_files(const std::string &first_volume, bool damaged, bool quiet, TerminalHost *terminal) {
+    RecoverySet set;
+    SetCheck check;
+    RecoveryVerdict verdict = check_against_recovery(first_volume, terminal, &set, &check);
+    if (verdict == RecoveryVerdict::NoSet) return true;
+    if (verdict == RecoveryVerdict::Unsure || verdict == RecoveryVerdict::Failed) return false;
+    uint64_t input = 0;
+    for (const Par2FileEntry &f : set.files) input += slices_of(f.length, set.slice_size);
     if (check.all_good()) {
-        std::printf("Recovery files: every volume matches them\n");
+        if (!quiet && damaged) std::printf("Recovery files: every volume matches them\n");
+        else if (!quiet)
+            std::printf("Recovery files: every volume matches them; %s of recovery data for %s, 'morvanta-cli repair' "
+                        "rebuilds up to that many\n",
+                        blocks(set.recovery.size()).c_str(), blocks(input).c_str());
     } else if (check.repairable(set)) {
         std::printf("Recovery files: %s missing or damaged, %s of recovery data: enough; run 'morvanta-cli repair'\n",
                     blocks(check.missing_slices).c_str(), blocks(set.recovery.size()).c_str());
@@ -208,6 +266,51 @@ void report_recovery_files(const std::string &first_volume, bool damaged, bool q
                     blocks(check.missing_slices).c_str(), blocks(set.recovery.size()).c_str());
     }
     std::fflush(stdout);
+    return check.all_good();
+}
+
+int check_package_before_recovery(const std::string &first_volume, const std::string *password,
+                                  const std::string &password_file, bool quiet, TerminalHost *terminal) {
+    ReaderOptions options;
+    options.first_volume = first_volume;
+    options.quiet = quiet;
+    WeldState state;
+    int step = open_first_volume(options, ExistingFiles::Ask, terminal, &state);
+    if (step == kStepOk && state.encrypted == 1) {
+        if (password) state.password = *password;
+        else step = get_package_password(password_file, &state);
+    }
+    if (step != kStepOk) return forward_interrupt_to(nullptr), step;
+    terminal->engine_progress = false;
+    std::vector<VolumeReport> reports;
+    int code = verify_package(&state, &terminal->host, &reports);
+    forward_interrupt_to(nullptr);
+    progress_clear(terminal);
+    if (code == kWeldCancelled) {
+        print_error("cancelled");
+        return kExitCancelled;
+    }
+    if (code == kWeldDone) return kExitDone;
+    for (const VolumeReport &r : reports) {
+        std::string name = "volume " + std::to_string(r.number) + " '" + r.path + "'";
+        switch (r.status) {
+        case VolumeStatus::Ok: break;
+        case VolumeStatus::Missing: print_error(name + " is missing or cannot be opened"); break;
+        case VolumeStatus::NotAVolume: print_error(name + " is not a volume of a Morvanta package"); break;
+        case VolumeStatus::NotFirstVolume: print_error(name + " is not the first volume of a package"); break;
+        case VolumeStatus::Broken: print_error(name + " is broken: " + broken_volume_reason(r.message)); break;
+        case VolumeStatus::CrcMismatch:
+            print_error(name + (state.encrypted == 1 ? " fails its checksum: it is damaged, or the password is wrong"
+                                                     : " fails its checksum: it is damaged"));
+            break;
+        }
+    }
+    uint32_t reached = reports.empty() ? 0 : reports.back().number;
+    if (code == kWeldVolumeLoadFailed && reached < state.volume_count)
+        print_error("the chain ends after volume " + std::to_string(reached) + " of " + std::to_string(state.volume_count));
+    print_error("no recovery files were written: recovery data made from a damaged package would protect the damage;"
+                " 'morvanta-cli repair' rebuilds it from the recovery files it has");
+    return kExitDamaged;
 }
 
 int write_split_recovery(const SplitOptions &options, const SplitOutcome &outcome, TerminalHost *terminal) {
@@ -219,6 +322,9 @@ int write_split_recovery(const SplitOptions &options, const SplitOutcome &outcom
         print_error(error + "; no recovery files were written");
         return exit_code;
     }
+    int checked = check_package_before_recovery(join_path(options.settings.outputFolder, outcome.first_volume_name),
+                                                &options.settings.password, "", options.quiet, terminal);
+    if (checked != kExitDone) return checked;
     return make_recovery_files(volumes, options.recovery_percent, options.recovery_files,
                                options.existing == ExistingFiles::Overwrite, options.quiet, terminal);
 }

@@ -32,6 +32,13 @@ std::vector<std::string> split_recovery_file_names(const SplitOptions &options,
 // cannot be followed.
 bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, std::string *error, int *exit_code);
 
+// Every volume checked as verify checks it (checksum, chain) before recovery
+// data is made from them: recovery data over damage would protect the damage.
+// password: an encrypted package's, or null to take it from password_file or
+// ask. kExitDone, or the exit code after every volume in fault was named.
+int check_package_before_recovery(const std::string &first_volume, const std::string *password,
+                                  const std::string &password_file, bool quiet, TerminalHost *terminal);
+
 // Writes the recovery files over the volumes; prints what was written (not
 // with quiet) or the error. Returns the exit code.
 int make_recovery_files(const PackageVolumes &volumes, uint32_t percent, uint32_t files, bool overwrite, bool quiet,
@@ -41,10 +48,29 @@ int make_recovery_files(const PackageVolumes &volumes, uint32_t percent, uint32_
 // written (existing recovery files are replaced only with --force).
 int write_split_recovery(const SplitOptions &options, const SplitOutcome &outcome, TerminalHost *terminal);
 
-// verify: when recovery files for the package lie beside the first volume,
-// says so and whether they would be enough to repair it (damaged tells that
-// some volume failed; then the volumes are checked against the recovery files).
-void report_recovery_files(const std::string &first_volume, bool damaged, bool quiet, TerminalHost *terminal);
+// The volumes checked against the recovery set beside the first volume, if
+// there is one: each volume's size and MD5 against the set's description.
+enum class RecoveryVerdict {
+    NoSet,     // no recovery files describe the package
+    AllMatch,  // every volume matches its description
+    Differs,   // a volume is missing or differs; each that differs named on the standard error
+    Unsure,    // no set matches, or sets disagree: said on the standard error
+    Failed,    // the check could not be made (said), or was cancelled
+};
+RecoveryVerdict check_against_recovery(const std::string &first_volume, TerminalHost *terminal, RecoverySet *set,
+                                       SetCheck *check);
+
+// weld and extract: the volumes checked against the recovery set before
+// anything is written. kExitDone when there is no set or every volume there
+// matches (a missing one is left to the weld), else the exit code after the
+// volumes that differ were named.
+int check_volumes_before_reading(const std::string &first_volume, TerminalHost *terminal);
+
+// verify: the volumes checked against the recovery files beside the first
+// volume, if any, with whether they would be enough to repair it (damaged:
+// some volume failed the weld's checks). False when the recovery files find
+// a volume that differs, or cannot tell.
+bool report_recovery_files(const std::string &first_volume, bool damaged, bool quiet, TerminalHost *terminal);
 
 // One line for a recovery library error; path is the file it concerns.
 std::string recovery_error_text(RecoveryError error, const std::string &path);

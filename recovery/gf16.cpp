@@ -35,6 +35,16 @@ const Tables &tables() {
 }
 
 void mul_add_scalar(const Gf16Factor &f, const uint8_t *src, uint8_t *dst, size_t size) {
+    if (!f.byte_tables) {
+        for (size_t i = 0; i + 1 < size; i += 2) {
+            uint32_t lo = src[i], hi = src[i + 1];
+            dst[i] ^= static_cast<uint8_t>(f.nibble[0][lo & 15] ^ f.nibble[2][lo >> 4] ^ f.nibble[4][hi & 15] ^
+                                           f.nibble[6][hi >> 4]);
+            dst[i + 1] ^= static_cast<uint8_t>(f.nibble[1][lo & 15] ^ f.nibble[3][lo >> 4] ^ f.nibble[5][hi & 15] ^
+                                               f.nibble[7][hi >> 4]);
+        }
+        return;
+    }
     for (size_t i = 0; i + 1 < size; i += 2) {
         uint16_t product = static_cast<uint16_t>(f.low[src[i]] ^ f.high[src[i + 1]]);
         dst[i] ^= static_cast<uint8_t>(product);
@@ -149,16 +159,31 @@ Gf16Path gf16_best_path() {
     return Gf16Path::Scalar;
 }
 
-void gf16_prepare(uint16_t value, Gf16Factor *f) {
+void gf16_prepare(uint16_t value, Gf16Factor *f, bool byte_tables) {
     f->value = value;
+    // The product is linear in the other factor: each table from the
+    // products with its nibble's four bits, each the one before doubled.
+    uint16_t bit = value;
     for (uint32_t k = 0; k < 4; ++k) {
+        uint16_t basis[4];
+        for (uint32_t b = 0; b < 4; ++b) {
+            basis[b] = bit;
+            bit = static_cast<uint16_t>(bit << 1 ^ (bit & 0x8000 ? 0x100B : 0));
+        }
+        uint16_t product[16];
+        product[0] = 0;
+        for (uint32_t n = 1; n < 16; ++n) {
+            uint32_t low = n & (0u - n), b = low == 1 ? 0 : low == 2 ? 1 : low == 4 ? 2 : 3;
+            product[n] = static_cast<uint16_t>(product[n & (n - 1)] ^ basis[b]);
+        }
         for (uint32_t n = 0; n < 16; ++n) {
-            uint16_t product = gf16_mul(value, static_cast<uint16_t>(n << (4 * k)));
-            f->nibble[2 * k][n] = static_cast<uint8_t>(product);
-            f->nibble[2 * k + 1][n] = static_cast<uint8_t>(product >> 8);
+            f->nibble[2 * k][n] = static_cast<uint8_t>(product[n]);
+            f->nibble[2 * k + 1][n] = static_cast<uint8_t>(product[n] >> 8);
         }
     }
-    // The byte tables from the nibble tables: the product is linear.
+    f->byte_tables = byte_tables;
+    if (!byte_tables) return;
+    // The byte tables from the nibble tables, for the scalar road.
     for (uint32_t b = 0; b < 256; ++b) {
         uint32_t lo = b & 15, hi = b >> 4;
         f->low[b] = static_cast<uint16_t>((f->nibble[0][lo] ^ f->nibble[2][hi]) |
@@ -166,6 +191,12 @@ void gf16_prepare(uint16_t value, Gf16Factor *f) {
         f->high[b] = static_cast<uint16_t>((f->nibble[4][lo] ^ f->nibble[6][hi]) |
                                            (f->nibble[5][lo] ^ f->nibble[7][hi]) << 8);
     }
+}
+
+void gf16_prepare(uint16_t value, Gf16Factor *f) {
+    // Where a vector road runs, the scalar road only takes the last few
+    // bytes: its byte tables would cost more than they save.
+    gf16_prepare(value, f, !gf16_path_available(Gf16Path::Ssse3));
 }
 
 void gf16_mul_add(const Gf16Factor &factor, const uint8_t *src, uint8_t *dst, size_t size, Gf16Path path) {

@@ -23,11 +23,15 @@ bool gf16_path_available(Gf16Path path);
 // road, nibble tables for the vector roads.
 struct Gf16Factor {
     uint16_t value = 0;
+    bool byte_tables = false;  // low and high are filled
     uint16_t low[256];   // value * b
     uint16_t high[256];  // value * (b << 8)
     alignas(32) uint8_t nibble[8][16];  // [2 * k + h]: byte h of value * (n << 4k)
 };
+// The tables for the roads this processor runs (the byte tables only where
+// no vector road does: they take longer to fill than a small region to multiply).
 void gf16_prepare(uint16_t value, Gf16Factor *factor);
+void gf16_prepare(uint16_t value, Gf16Factor *factor, bool byte_tables);
 
 // dst ^= factor * src over size bytes (a multiple of 2), word by word.
 void gf16_mul_add(const Gf16Factor &factor, const uint8_t *src, uint8_t *dst, size_t size, Gf16Path path);

@@ -68,6 +68,16 @@ std::vector<OutputFile> plan_outputs(const std::vector<uint64_t> &sizes, uint64_
     if (file_count == 0) {
         uint64_t per_file = std::max<uint64_t>(1, largest / (slice_size + kPar2HeaderSize + 4));
         file_count = uint32_t((recovery + per_file - 1) / per_file);
+        // Every file repeats the packets that describe the set; with many
+        // small files to protect they outweigh the recovery data, so there
+        // are no more files than copies of them the recovery data outweighs.
+        // Names and the creator's text are counted at a fixed 64 bytes each,
+        // so that the plan follows from the sizes alone (the split plans its
+        // names with it before the files exist).
+        uint64_t critical = 2 * kPar2HeaderSize + 12 + 16 * uint64_t(sizes.size()) + 64;
+        for (uint64_t size : sizes) critical += 2 * kPar2HeaderSize + 56 + 64 + 16 + 20 * slices_of(size, slice_size);
+        uint64_t copies = std::max<uint64_t>(1, uint64_t(recovery) * slice_size / critical);
+        if (file_count > copies) file_count = uint32_t(copies);
     }
     file_count = std::max<uint32_t>(1, std::min(file_count, recovery));
     int width = 2;
@@ -81,6 +91,19 @@ std::vector<OutputFile> plan_outputs(const std::vector<uint64_t> &sizes, uint64_
         first += count;
     }
     return outputs;
+}
+
+// Whether two paths of one folder name the same file where names are compared
+// without case (Windows), and so anywhere.
+bool same_name(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x + 32);
+        if (y >= 'A' && y <= 'Z') y = char(y + 32);
+        if (x != y) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -176,10 +199,22 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
                                                    request.base_name);
     for (OutputFile &o : outputs) o.path = join_path(request.folder, o.path);
     const std::string index_path = join_path(request.folder, request.base_name + ".par2");
+    // A recovery file never takes a file's name (a volume named BASE.par2
+    // would be overwritten by the index).
+    for (const std::string &name : request.names) {
+        std::string volume = join_path(request.folder, name);
+        if (same_name(volume, index_path)) return fail(RecoveryError::NameTaken, volume);
+        for (const OutputFile &o : outputs)
+            if (same_name(volume, o.path)) return fail(RecoveryError::NameTaken, volume);
+    }
     if (!request.overwrite) {
         if (file_exists(ops, index_path.c_str())) return fail(RecoveryError::Exists, index_path);
         for (const OutputFile &o : outputs)
             if (file_exists(ops, o.path.c_str())) return fail(RecoveryError::Exists, o.path);
+        // An earlier set for these files under other names is replaced only when asked for.
+        std::vector<std::string> earlier;
+        find_recovery_files_of(request.folder, request.names[0], request.files, {}, &earlier);
+        if (!earlier.empty()) return fail(RecoveryError::Exists, earlier[0]);
     }
 
     // Bands of the slices' bytes, as many as the memory budget asks for.
@@ -196,17 +231,35 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
     const uint64_t passes = (slice_size + band - 1) / band;
     uint64_t done = 0;
 
-    // The recovery files are written band by band: the first band creates them.
+    // The recovery files are written band by band into temporary files
+    // beside them (the first band creates them), and put in place only when
+    // all are written: a set that fails part-way leaves the earlier one whole.
+    // The last temporary is the index's.
     std::vector<FileHandle> handles(outputs.size(), nullptr);
-    std::vector<FileInfo> created(outputs.size());  // what was written, the only thing ever removed
+    std::vector<std::string> temporaries(outputs.size() + 1);
+    std::vector<FileInfo> created(outputs.size() + 1);  // what was written, the only thing ever removed
     auto close_all = [&]() {
         for (FileHandle &h : handles)
             if (h) ops.close(h), h = nullptr;
     };
     auto remove_all = [&]() {
         close_all();
-        for (size_t f = 0; f < outputs.size(); ++f)
-            if (created[f].kind == FileKind::Regular) remove_written_file(ops, outputs[f].path.c_str(), created[f]);
+        for (size_t f = 0; f < temporaries.size(); ++f)
+            if (created[f].kind == FileKind::Regular) remove_written_file(ops, temporaries[f].c_str(), created[f]);
+    };
+    // A temporary file in the folder, open for writing.
+    auto create_temporary = [&](size_t f, FileHandle *handle) {
+        char path[kTempPathSize];
+        if (!ops.create_temp || !ops.create_temp(request.folder.c_str(), "par", false, path)) return false;
+        temporaries[f] = path;
+        *handle = ops.open_write(path);
+        if (!*handle) {
+            ops.remove(path);
+            temporaries[f].clear();
+            return false;
+        }
+        if (!ops.inspect_open || !ops.inspect_open(*handle, &created[f])) created[f] = FileInfo();
+        return true;
     };
     std::vector<std::unique_ptr<Md5>> packet_hashes(recovery);
     Md5Digest set_id{};
@@ -269,9 +322,7 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
             }
             add(par2_packet(Par2PacketType::Creator, set_id, par2_creator_body(request.creator)));
             for (size_t f = 0; f < outputs.size(); ++f) {
-                handles[f] = ops.create_write(outputs[f].path.c_str());
-                if (!handles[f]) return remove_all(), fail(RecoveryError::CannotCreate, outputs[f].path);
-                if (!ops.inspect_open || !ops.inspect_open(handles[f], &created[f])) created[f] = FileInfo();
+                if (!create_temporary(f, &handles[f])) return remove_all(), fail(RecoveryError::CannotCreate, outputs[f].path);
                 if (!write_exactly(ops, handles[f], critical.data(), critical.size()))
                     return remove_all(), fail(RecoveryError::CannotWrite, outputs[f].path);
             }
@@ -306,18 +357,33 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
     close_all();
 
     // The index file: the packets that describe the set, no recovery data.
-    FileHandle index = ops.create_write(index_path.c_str());
-    if (!index) return remove_all(), fail(RecoveryError::CannotCreate, index_path);
-    FileInfo index_info;
-    if (!ops.inspect_open || !ops.inspect_open(index, &index_info)) index_info = FileInfo();
+    const size_t index_slot = outputs.size();
+    FileHandle index = nullptr;
+    if (!create_temporary(index_slot, &index)) return remove_all(), fail(RecoveryError::CannotCreate, index_path);
     bool ok = write_exactly(ops, index, critical.data(), critical.size());
     ops.close(index);
-    if (!ok) {
-        if (index_info.kind == FileKind::Regular) remove_written_file(ops, index_path.c_str(), index_info);
-        return remove_all(), fail(RecoveryError::CannotWrite, index_path);
+    if (!ok) return remove_all(), fail(RecoveryError::CannotWrite, index_path);
+
+    // All written: each put in place under its name, the index last.
+    for (size_t f = 0; f < temporaries.size(); ++f) {
+        const std::string &target = f == index_slot ? index_path : outputs[f].path;
+        if (!ops.rename(temporaries[f].c_str(), target.c_str(), request.overwrite)) {
+            bool taken = !request.overwrite && file_exists(ops, target.c_str());
+            return remove_all(), fail(taken ? RecoveryError::Exists : RecoveryError::CannotCreate, target);
+        }
+        created[f] = FileInfo();  // in place: no longer ours to remove
     }
     out.written.push_back(index_path);
     for (const OutputFile &o : outputs) out.written.push_back(o.path);
+
+    // The set this one replaces: files made only of packets of sets over the
+    // same first file, nothing else.
+    std::vector<std::string> earlier;
+    find_recovery_files_of(request.folder, request.names[0], request.files, out.written, &earlier);
+    for (const std::string &path : earlier) {
+        if (!ops.remove(path.c_str())) return fail(RecoveryError::CannotRemove, path);
+        out.removed.push_back(path);
+    }
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 
 #include "package/volume_format.h"
 #include "platform/path_join.h"
@@ -18,6 +19,8 @@ namespace morvanta {
 namespace {
 
 constexpr size_t kReadPiece = 1 << 20;
+// The rebuilt slices' bytes held at once; beyond it they are made in bands.
+constexpr uint64_t kRepairBudget = uint64_t(64) << 20;
 
 bool cancelled(const RecoveryWatch &w) { return w.cancel && w.cancel->load() != 0; }
 
@@ -121,7 +124,7 @@ RecoveryError check_files(const RecoverySet &set, const std::string &folder, con
 }
 
 RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const std::string &folder,
-                           const FileOps *files, const RecoveryWatch &watch) {
+                           const FileOps *files, const RecoveryWatch &watch, uint64_t memory_budget) {
     const FileOps &ops = ops_or_native(files);
     RepairOutcome out;
     auto fail = [&out](RecoveryError error, const std::string &path) {
@@ -161,9 +164,16 @@ RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const 
         for (uint32_t k = 0; k < m; ++k) inverse[size_t(j) * m + k] = input_slice_power(logs[size_t(missing[k])], used[j].exponent);
     if (m && !gf16_invert_matrix(&inverse, m)) return fail(RecoveryError::Singular, "");
 
+    // The missing slices are made in bands of their bytes, as many as fit the
+    // memory budget at once; each band is summed from the same bytes of the
+    // recovery and good slices and written into the files being rebuilt.
+    const uint64_t budget = memory_budget ? memory_budget : kRepairBudget;
+    uint64_t band = slice_size;
+    if (m && uint64_t(m) * band > budget) band = std::max<uint64_t>(64, budget / m / 64 * 64);
+    const uint64_t passes = m ? (slice_size + band - 1) / band : 0;
     uint8_t *rebuilt = nullptr;
     if (m) {
-        rebuilt = static_cast<uint8_t *>(std::calloc(size_t(m), size_t(slice_size)));
+        rebuilt = static_cast<uint8_t *>(std::calloc(size_t(m), size_t(std::min(band, slice_size))));
         if (!rebuilt) return fail(RecoveryError::OutOfMemory, "");
     }
     struct Freer {
@@ -171,29 +181,80 @@ RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const 
         ~Freer() { std::free(p); }
     } freer{rebuilt};
     std::vector<uint8_t *> targets(m);
-    for (uint32_t k = 0; k < m; ++k) targets[k] = rebuilt + size_t(k) * size_t(slice_size);
     std::vector<Gf16Factor> factors(m);
-    std::vector<uint8_t> buffer(static_cast<size_t>(slice_size));
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(band, kReadPiece), slice_size)));
     uint64_t total = 0, done = 0;
     for (const FileCheck &f : check.files)
         for (bool g : f.good_slices) total += g ? slice_size : 0;
     total += uint64_t(m) * slice_size;
 
-    if (m) {
+    // The files to rebuild, written anew beside the damaged ones: first their
+    // good slices, then the rebuilt bands; checked whole before they are put in place.
+    struct Rebuilding {
+        size_t file;
+        std::string temporary;
+        FileHandle handle = nullptr;
+        FileInfo written;
+    };
+    std::vector<Rebuilding> work;
+    auto drop_all = [&]() {
+        for (Rebuilding &r : work) {
+            if (r.handle) ops.close(r.handle), r.handle = nullptr;
+            if (r.written.kind == FileKind::Regular) remove_written_file(ops, r.temporary.c_str(), r.written);
+        }
+    };
+    auto failing = [&](RecoveryError error, const std::string &path) {
+        drop_all();
+        return fail(error, path);
+    };
+    std::vector<size_t> work_of(set.files.size(), SIZE_MAX);
+    for (size_t i = 0; i < set.files.size(); ++i) {
+        const FileCheck &fc = check.files[i];
+        if (fc.status == FileCheck::Good) continue;
+        const Par2FileEntry &entry = set.files[i];
+        std::string path = join_path(folder, entry.name);
+        Rebuilding r;
+        r.file = i;
+        r.temporary = free_name(ops, path, ".rebuilding");
+        r.handle = ops.create_write(r.temporary.c_str());
+        if (!r.handle) return failing(RecoveryError::CannotCreate, r.temporary);
+        if (!ops.inspect_open || !ops.inspect_open(r.handle, &r.written)) r.written = FileInfo();
+        work_of[i] = work.size();
+        work.push_back(r);
+        FileHandle source = fc.status == FileCheck::Damaged ? ops.open_read(path.c_str()) : nullptr;
+        if (fc.status == FileCheck::Damaged && !source) return failing(RecoveryError::CannotOpen, path);
+        bool ok = true;
+        for (uint64_t s = 0; ok && s < fc.good_slices.size(); ++s) {
+            if (!fc.good_slices[size_t(s)]) continue;
+            for (uint64_t at = s * slice_size, end = std::min(entry.length, at + slice_size); ok && at < end;) {
+                size_t n = size_t(std::min<uint64_t>(buffer.size(), end - at));
+                ok = read_at(ops, source, at, buffer.data(), n) && ops.seek(r.handle, at) &&
+                     write_exactly(ops, r.handle, buffer.data(), n);
+                at += n;
+            }
+        }
+        if (source) ops.close(source);
+        if (!ok) return failing(RecoveryError::CannotWrite, r.temporary);
+    }
+
+    std::vector<uint16_t> powers(m);
+    for (uint64_t pass = 0; pass < passes; ++pass) {
+        const uint64_t lo = pass * band, width = std::min(band, slice_size - lo);
+        std::memset(rebuilt, 0, size_t(uint64_t(m) * width));
+        for (uint32_t k = 0; k < m; ++k) targets[k] = rebuilt + size_t(uint64_t(k) * width);
         // The recovery slices' shares.
         for (uint32_t j = 0; j < m; ++j) {
-            if (cancelled(watch)) return fail(RecoveryError::Cancelled, "");
+            if (cancelled(watch)) return failing(RecoveryError::Cancelled, "");
             FileHandle file = ops.open_read(used[j].path.c_str());
-            bool ok = file && read_at(ops, file, used[j].offset, buffer.data(), buffer.size());
+            bool ok = file && read_at(ops, file, used[j].offset + lo, buffer.data(), size_t(width));
             if (file) ops.close(file);
-            if (!ok) return fail(RecoveryError::CannotRead, used[j].path);
+            if (!ok) return failing(RecoveryError::CannotRead, used[j].path);
             for (uint32_t k = 0; k < m; ++k) gf16_prepare(inverse[size_t(k) * m + j], &factors[k]);
-            gf16_mul_add_many(buffer.data(), buffer.size(), factors.data(), targets.data(), m);
-            done += slice_size;
+            gf16_mul_add_many(buffer.data(), size_t(width), factors.data(), targets.data(), m);
+            done += width;
             if (watch.progress) watch.progress(watch.context, done, total);
         }
         // The known slices' shares: slice i adds sum over j of inverse[k][j] * c_i^e_j.
-        std::vector<uint16_t> powers(m);
         for (size_t i = 0; i < set.files.size(); ++i) {
             const FileCheck &fc = check.files[i];
             if (fc.status == FileCheck::Missing) continue;
@@ -202,12 +263,16 @@ RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const 
             if (!any) continue;
             std::string path = join_path(folder, set.files[i].name);
             FileHandle file = ops.open_read(path.c_str());
-            if (!file) return fail(RecoveryError::CannotOpen, path);
+            if (!file) return failing(RecoveryError::CannotOpen, path);
             for (uint64_t s = 0; s < fc.good_slices.size(); ++s) {
                 if (!fc.good_slices[size_t(s)]) continue;
-                if (cancelled(watch)) return ops.close(file), fail(RecoveryError::Cancelled, "");
-                if (!read_slice(ops, file, fc.size_on_disk, set.files[i].length, slice_size, s, buffer.data()))
-                    return ops.close(file), fail(RecoveryError::CannotRead, path);
+                if (cancelled(watch)) return ops.close(file), failing(RecoveryError::Cancelled, "");
+                uint64_t start = s * slice_size + lo, length = set.files[i].length;
+                uint64_t have = start < length ? std::min(width, length - start) : 0;
+                if (have == 0) continue;  // this band of the slice is all padding
+                if (start + have > fc.size_on_disk || !read_at(ops, file, start, buffer.data(), size_t(have)))
+                    return ops.close(file), failing(RecoveryError::CannotRead, path);
+                std::memset(buffer.data() + have, 0, size_t(width - have));
                 uint16_t log = logs[size_t(first_slice[i] + s)];
                 for (uint32_t j = 0; j < m; ++j) powers[j] = input_slice_power(log, used[j].exponent);
                 for (uint32_t k = 0; k < m; ++k) {
@@ -215,71 +280,51 @@ RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const 
                     for (uint32_t j = 0; j < m; ++j) factor ^= gf16_mul(inverse[size_t(k) * m + j], powers[j]);
                     gf16_prepare(factor, &factors[k]);
                 }
-                gf16_mul_add_many(buffer.data(), buffer.size(), factors.data(), targets.data(), m);
-                done += slice_size;
+                gf16_mul_add_many(buffer.data(), size_t(width), factors.data(), targets.data(), m);
+                done += width;
                 if (watch.progress) watch.progress(watch.context, done, total);
             }
             ops.close(file);
         }
-        // Each rebuilt slice must have its checksums.
+        // The band of each rebuilt slice into its file.
         for (uint32_t k = 0; k < m; ++k) {
             size_t i = missing_at[k].first;
-            if (!slice_matches(targets[k], slice_size, set.checks[i][size_t(missing_at[k].second)]))
-                return fail(RecoveryError::RebuiltWrong, join_path(folder, set.files[i].name));
+            uint64_t start = missing_at[k].second * slice_size + lo, length = set.files[i].length;
+            if (start >= length) continue;
+            Rebuilding &r = work[work_of[i]];
+            if (!ops.seek(r.handle, start) ||
+                !write_exactly(ops, r.handle, targets[k], size_t(std::min(width, length - start))))
+                return failing(RecoveryError::CannotWrite, r.temporary);
         }
     }
+    for (Rebuilding &r : work) ops.close(r.handle), r.handle = nullptr;
 
-    // The files written anew beside the damaged ones, checked whole, then put in place.
-
-    for (size_t i = 0; i < set.files.size(); ++i) {
-        const FileCheck &fc = check.files[i];
-        if (fc.status == FileCheck::Good) continue;
-        const Par2FileEntry &entry = set.files[i];
-        std::string path = join_path(folder, entry.name);
-        std::string temporary = free_name(ops, path, ".rebuilding");
-        FileHandle source = fc.status == FileCheck::Damaged ? ops.open_read(path.c_str()) : nullptr;
-        if (fc.status == FileCheck::Damaged && !source) return fail(RecoveryError::CannotOpen, path);
-        FileHandle target = ops.create_write(temporary.c_str());
-        if (!target) {
-            if (source) ops.close(source);
-            return fail(RecoveryError::CannotCreate, temporary);
-        }
-        FileInfo written;
-        if (!ops.inspect_open || !ops.inspect_open(target, &written)) written = FileInfo();
-        auto drop_temporary = [&]() {
-            if (written.kind == FileKind::Regular) remove_written_file(ops, temporary.c_str(), written);
-        };
+    // Each file read back whole: its hash must be its description's.
+    for (const Rebuilding &r : work) {
+        const Par2FileEntry &entry = set.files[r.file];
+        FileHandle file = ops.open_read(r.temporary.c_str());
+        uint64_t size = 0;
+        bool ok = file && ops.size(file, &size) && size == entry.length;
         Md5 whole;
-        bool ok = true;
-        size_t k = size_t(std::lower_bound(missing_at.begin(), missing_at.end(), std::make_pair(i, uint64_t(0))) -
-                          missing_at.begin());
-        for (uint64_t s = 0; ok && s < fc.good_slices.size(); ++s) {
-            uint64_t want = std::min(slice_size, entry.length - s * slice_size);
-            const uint8_t *data;
-            if (fc.good_slices[size_t(s)]) {
-                ok = read_slice(ops, source, fc.size_on_disk, entry.length, slice_size, s, buffer.data());
-                data = buffer.data();
-            } else {
-                data = targets[k++];
-            }
-            if (ok) whole.update(data, size_t(want));
-            ok = ok && write_exactly(ops, target, data, size_t(want));
+        for (uint64_t at = 0; ok && at < entry.length;) {
+            size_t n = size_t(std::min<uint64_t>(buffer.size(), entry.length - at));
+            ok = read_exactly(ops, file, buffer.data(), n);
+            whole.update(buffer.data(), n);
+            at += n;
         }
-        if (source) ops.close(source);
-        ops.close(target);
-        if (!ok || whole.finish() != entry.hash) {
-            drop_temporary();
-            return fail(ok ? RecoveryError::RebuiltWrong : RecoveryError::CannotWrite, temporary);
-        }
+        if (file) ops.close(file);
+        if (!ok || whole.finish() != entry.hash) return failing(RecoveryError::RebuiltWrong, join_path(folder, entry.name));
+    }
+    for (Rebuilding &r : work) {
+        const Par2FileEntry &entry = set.files[r.file];
+        std::string path = join_path(folder, entry.name);
         if (file_exists(ops, path.c_str())) {
             std::string aside = free_name(ops, path, ".damaged");
-            if (std::rename(path.c_str(), aside.c_str()) != 0) {
-                drop_temporary();
-                return fail(RecoveryError::CannotReplace, path);
-            }
+            if (std::rename(path.c_str(), aside.c_str()) != 0) return failing(RecoveryError::CannotReplace, path);
             out.kept.push_back(aside);
         }
-        if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(RecoveryError::CannotReplace, temporary);
+        if (std::rename(r.temporary.c_str(), path.c_str()) != 0) return failing(RecoveryError::CannotReplace, r.temporary);
+        r.written = FileInfo();  // in place
         out.rebuilt.push_back(entry.name);
     }
     return out;

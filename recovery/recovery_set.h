@@ -36,6 +36,10 @@ enum class RecoveryError {
     Singular,        // the recovery slices at hand do not solve (very rare)
     RebuiltWrong,    // a rebuilt file does not have the hash of its description
     CannotReplace,   // path: a damaged file could not be moved aside
+    NoSetMatches,    // path: the wanted file; no set that describes it matches the files on disk
+    SetsDisagree,    // path: a file two sets describe otherwise, each matching files on disk
+    NameTaken,       // path: a file to protect that has a recovery file's name
+    CannotRemove,    // path: a file of the replaced set that stays
 };
 
 // The slice size for files of these sizes: a few slices per file when there
@@ -50,12 +54,13 @@ uint32_t recovery_slices_for_percent(uint64_t input_slices, uint32_t percent);
 
 struct CreateRequest {
     std::string folder;                // the files, and where the recovery files go
-    std::vector<std::string> names;    // the files to protect (plain names in folder)
+    std::vector<std::string> names;    // the files to protect (plain names in folder); the set is found by the first
+                                       // (it replaces, with overwrite, the files of other sets that describe it)
     std::string base_name;             // BASE.par2, BASE.vol00+05.par2, ...
     uint64_t slice_size = 0;           // 0: choose_slice_size
     uint32_t percent = 10;             // recovery slices, in percent of the input slices
     uint32_t recovery_files = 0;       // files to spread them over; 0: each no larger than the largest file
-    bool overwrite = false;            // replace recovery files that exist
+    bool overwrite = false;            // replace recovery files that exist, and another set over names[0]
     std::string creator = "Morvanta";  // the creator packet's text
     uint64_t memory_budget = 0;        // recovery bytes held at once; 0: 1 GiB (256 MiB in 32-bit builds)
     const FileOps *files = nullptr;    // null: the operating system's files
@@ -66,6 +71,7 @@ struct CreateOutcome {
     RecoveryError error = RecoveryError::None;
     std::string path;                 // the file an error concerns
     std::vector<std::string> written; // the recovery files, as paths
+    std::vector<std::string> removed; // the files of the set this one replaced
     uint64_t slice_size = 0;
     uint64_t input_slices = 0;
     uint32_t recovery_slices = 0;
@@ -96,10 +102,20 @@ struct RecoverySet {
     uint32_t bad_packets = 0;          // packets found whose hash did not hold
 };
 
-// Reads every recovery file (*.par2, any case) in folder and keeps the set
-// that describes the file wanted_name. Outcome NoRecoverySet when none does.
+// Reads every recovery file (*.par2, any case) in folder and keeps, of the
+// sets that describe the file wanted_name, the one whose file descriptions
+// match the files on disk (size and MD5 of the first 16 KiB) the most.
+// NoRecoverySet when no set describes it; NoSetMatches when no described
+// file matches; SetsDisagree (the file in error_path) when another set
+// describes a file otherwise and the file on disk is as that set says.
 RecoveryError load_recovery_set(const std::string &folder, const std::string &wanted_name, const FileOps *files,
                                 RecoverySet *set, std::string *error_path);
+
+// The recovery files of folder made only of packets (their hashes holding)
+// of sets that describe the file name: the files of a set that a new set
+// over the same files replaces. The paths in keep are never listed.
+bool find_recovery_files_of(const std::string &folder, const std::string &name, const FileOps *files,
+                            const std::vector<std::string> &keep, std::vector<std::string> *paths);
 
 // How a file of the set is found on disk.
 struct FileCheck {
@@ -130,9 +146,11 @@ struct RepairOutcome {
 // Rebuilds every missing or damaged file of check. A damaged file is moved
 // aside (NAME.damaged, NAME.damaged2, ...) only after its rebuilt form has
 // been written whole and found right; nothing is changed when the recovery
-// data is not enough.
+// data is not enough. The rebuilt slices are made in bands of their bytes,
+// each a pass over the data, so that they hold no more than memory_budget
+// bytes at once (0: 64 MiB).
 RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const std::string &folder,
-                           const FileOps *files, const RecoveryWatch &watch);
+                           const FileOps *files, const RecoveryWatch &watch, uint64_t memory_budget = 0);
 
 // The number of slices of a file of length bytes.
 inline uint64_t slices_of(uint64_t length, uint64_t slice_size) { return (length + slice_size - 1) / slice_size; }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -177,6 +178,150 @@ TEST_F(CliRecoveryTest, RepairUsesARecoverySetPar2Made) {
     ASSERT_EQ(repaired.exit_code, 0) << repaired.out << repaired.err;
     EXPECT_NE(repaired.out.find("Rebuilt '" + volume(7) + "'"), std::string::npos) << repaired.out;
     expect_welds_back();
+}
+
+std::vector<std::string> with_extension(const std::map<std::string, Bytes> &files, const std::string &extension) {
+    std::vector<std::string> names;
+    for (const auto &f : files)
+        if (fs::path(f.first).extension() == extension) names.push_back(f.first);
+    return names;
+}
+
+// A re-split into the same folder with --force --recovery: the earlier set's
+// files are removed (a file that only looks like one stays), and our repair
+// and par2 both work with the new set.
+TEST_F(CliRecoveryTest, ReSplitReplacesTheEarlierRecoverySet) {
+    split({"--recovery", "40"});
+    std::vector<std::string> earlier = with_extension(snapshot(), ".par2");
+    ASSERT_TRUE(test::write_bytes(folder_.file("notes.par2"), test::pattern(500, 4)));
+    ToolResult resplit = tool({"split", "data.bin", "-s", "250K", "--first-dress", "bare", "--next-dress", "bare",
+                               "--force", "--recovery", "40"});
+    ASSERT_EQ(resplit.exit_code, 0) << resplit.err;
+    std::vector<std::string> now = with_extension(snapshot(), ".par2");
+    for (const std::string &name : earlier)
+        if (name != "data.par2") EXPECT_EQ(std::count(now.begin(), now.end(), name), 0) << name;
+    EXPECT_EQ(std::count(now.begin(), now.end(), "notes.par2"), 1);
+
+    fs::remove(folder_.file(volume(2)));
+    ToolResult repaired = tool({"repair", volume(1)});
+    ASSERT_EQ(repaired.exit_code, 0) << repaired.out << repaired.err;
+    EXPECT_NE(repaired.out.find("Rebuilt '" + volume(2) + "'"), std::string::npos) << repaired.out;
+    if (have_par2()) {
+        fs::remove(folder_.file(volume(8)));
+        ToolResult theirs = run_in_folder("par2 repair data.par2");
+        EXPECT_EQ(theirs.exit_code, 0) << theirs.out;
+    }
+    expect_welds_back();
+}
+
+// A re-split without recovery leaves the earlier set, which describes other
+// volumes: repair and verify say so and change nothing; a set par2 makes over
+// the new volumes is then the one repair takes.
+TEST_F(CliRecoveryTest, AStaleSetIsNeverUsed) {
+    split({"--recovery", "40"});
+    ToolResult resplit =
+        tool({"split", "data.bin", "-s", "250K", "--first-dress", "bare", "--next-dress", "bare", "--force"});
+    ASSERT_EQ(resplit.exit_code, 0) << resplit.err;
+    Bytes third = test::load_bytes(folder_.file(volume(3)));
+    fs::remove(folder_.file(volume(3)));
+    auto before = snapshot();
+    for (const char *command : {"repair", "verify", "weld"}) {
+        ToolResult r = tool({command, volume(1)});
+        EXPECT_EQ(r.exit_code, 4) << command;
+        EXPECT_NE(r.err.find("match none of the volumes there"), std::string::npos) << command << ": " << r.err;
+        EXPECT_EQ(snapshot(), before) << command;
+    }
+    if (!have_par2()) return;
+    ASSERT_TRUE(test::write_bytes(folder_.file(volume(3)), third));
+    ToolResult created = run_in_folder("par2 create -q -s20480 -r30 theirs.par2 data\\ -\\ 0*.mrv");
+    ASSERT_EQ(created.exit_code, 0) << created.out << created.err;
+    fs::remove(folder_.file(volume(3)));
+    ToolResult repaired = tool({"repair", volume(1)});
+    ASSERT_EQ(repaired.exit_code, 0) << repaired.out << repaired.err;
+    expect_welds_back();
+}
+
+// recover-create --force that cannot write the new set (a file-size limit)
+// leaves the earlier set as it was, ours (of the same names) or par2's, and
+// both tools still repair with it.
+TEST_F(CliRecoveryTest, AFailedRecoverCreateKeepsTheEarlierSet) {
+    for (bool par2_made : {false, true}) {
+        SCOPED_TRACE(par2_made ? "par2's set" : "our set");
+        if (par2_made && !have_par2()) continue;
+        for (const auto &f : snapshot()) fs::remove(folder_.file(f.first));
+        ASSERT_TRUE(test::write_bytes(folder_.file("data.bin"), source_));
+        split();
+        ToolResult made = par2_made ? run_in_folder("par2 create -q -s20480 -r20 data.par2 data\\ -\\ 0*.mrv")
+                                    : tool({"recover-create", volume(1), "--recovery", "20"});
+        ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
+        auto before = snapshot();
+        ToolResult failed = run_in_folder("ulimit -f 100 && exec " + quoted(MORVANTA_CLI_PROGRAM) + " recover-create " +
+                                          quoted(volume(1)) + " --recovery 20 --force");
+        EXPECT_EQ(failed.exit_code, 1);
+        EXPECT_NE(failed.err.find("cannot write"), std::string::npos) << failed.err;
+        EXPECT_EQ(snapshot(), before);
+        fs::remove(folder_.file(volume(5)));
+        if (have_par2()) {
+            ToolResult verified = run_in_folder("par2 verify data.par2");
+            EXPECT_NE(verified.out.find("Repair is possible"), std::string::npos) << verified.out << verified.err;
+        }
+        ToolResult repaired = tool({"repair", volume(1)});
+        ASSERT_EQ(repaired.exit_code, 0) << repaired.out << repaired.err;
+        expect_welds_back();
+    }
+}
+
+// Recovery data over a damaged volume would protect the damage: refused, with
+// the volume named; the set made before the damage still repairs it, with
+// either tool.
+TEST_F(CliRecoveryTest, RecoverCreateRefusesADamagedPackage) {
+    split({"--recovery", "20"});
+    flip_byte(volume(3), 150000);
+    auto before = snapshot();
+    ToolResult refused = tool({"recover-create", volume(1), "--recovery", "30", "--force"});
+    EXPECT_EQ(refused.exit_code, 4);
+    EXPECT_NE(refused.err.find("volume 3 '" + volume(3) + "' fails its checksum"), std::string::npos) << refused.err;
+    EXPECT_EQ(snapshot(), before);
+    if (have_par2()) {
+        ToolResult theirs = run_in_folder("par2 repair data.par2");
+        EXPECT_EQ(theirs.exit_code, 0) << theirs.out;
+        flip_byte(volume(3), 150000);
+    }
+    ToolResult repaired = tool({"repair", volume(1)});
+    ASSERT_EQ(repaired.exit_code, 0) << repaired.out << repaired.err;
+    expect_welds_back();
+}
+
+// A volume of another package passes its checksum and the chain; the
+// recovery set's MD5s do not: verify and weld name it, weld writes nothing.
+TEST_F(CliRecoveryTest, AVolumeOfAnotherPackageIsNamedAndNotWelded) {
+    split({"--recovery", "10"});
+    fs::create_directory(folder_.file("other"));
+    ASSERT_TRUE(test::write_bytes(folder_.file("other/data.bin"), test::pattern(2000000, 10)));
+    ToolResult other = tool({"split", "other/data.bin", "-o", "other", "-s", "300K", "--first-dress", "bare",
+                             "--next-dress", "bare"});
+    ASSERT_EQ(other.exit_code, 0) << other.err;
+    fs::copy_file(folder_.file("other/" + volume(4)), folder_.file(volume(4)), fs::copy_options::overwrite_existing);
+    fs::remove(folder_.file("data.bin"));
+    for (const char *command : {"verify", "weld"}) {
+        ToolResult r = tool({command, volume(1)});
+        EXPECT_EQ(r.exit_code, 4) << command;
+        EXPECT_NE(r.err.find(volume(4) + "' differs from its description in the recovery files: of another package, or changed"),
+                  std::string::npos)
+            << command << ": " << r.err;
+    }
+    EXPECT_FALSE(fs::exists(folder_.file("data.bin")));
+}
+
+// A first-volume rule that names the first volume data.par2: the index would
+// overwrite it, so nothing is written.
+TEST_F(CliRecoveryTest, RecoveryFilesNeverTakeAVolumesName) {
+    split({"--first-rule", "*n", "--first-ext", "par2"});
+    auto before = snapshot();
+    ToolResult r = tool({"recover-create", "data.par2", "--recovery", "10", "--force"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("would take the name of the volume './data.par2'"), std::string::npos) << r.err;
+    EXPECT_EQ(snapshot(), before);
 }
 
 }  // namespace

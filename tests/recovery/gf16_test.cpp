@@ -30,9 +30,12 @@ TEST(Gf16, FieldLaws) {
 // length and alignment.
 TEST(Gf16, RegionRoadsAgree) {
     const test::Bytes src = test::pattern(4096 + 64, 7), start = test::pattern(4096 + 64, 8);
-    for (uint16_t value : {uint16_t(1), uint16_t(2), uint16_t(0x100B), uint16_t(0xFFFF), uint16_t(0x8001)}) {
+    for (uint32_t v = 0; v < 10; ++v) {
+        // Each value with and without the scalar road's byte tables.
+        const uint16_t values[] = {1, 2, 0x100B, 0xFFFF, 0x8001};
+        uint16_t value = values[v / 2];
         Gf16Factor factor;
-        gf16_prepare(value, &factor);
+        gf16_prepare(value, &factor, v % 2 == 0);
         for (size_t size : {size_t(2), size_t(30), size_t(32), size_t(62), size_t(64), size_t(98), size_t(4096)}) {
             for (size_t offset : {size_t(0), size_t(1), size_t(3)}) {
                 test::Bytes expected(start.begin() + offset, start.begin() + offset + size);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <cstring>
 #include <map>
+#include <set>
+#include <algorithm>
 
 #include "support/temp_folder.h"
 
@@ -40,14 +42,14 @@ protected:
     }
 
     // Loads the set, checks the files, repairs them.
-    RecoveryError repair(SetCheck *check, RepairOutcome *outcome) {
+    RecoveryError repair(SetCheck *check, RepairOutcome *outcome, uint64_t memory_budget = 0) {
         RecoverySet set;
         std::string path;
         RecoveryError error = load_recovery_set(folder_.path(), names_[0], nullptr, &set, &path);
         if (error != RecoveryError::None) return error;
         error = check_files(set, folder_.path(), nullptr, RecoveryWatch(), check, &path);
         if (error != RecoveryError::None) return error;
-        *outcome = repair_files(set, *check, folder_.path(), nullptr, RecoveryWatch());
+        *outcome = repair_files(set, *check, folder_.path(), nullptr, RecoveryWatch(), memory_budget);
         return outcome->error;
     }
 
@@ -149,6 +151,21 @@ TEST_F(RecoverySetTest, RepairsWhatTheRecoveryDataCovers) {
     }
 }
 
+// Rebuilt slices larger than the memory budget are made in bands, a pass
+// over the data for each: the same files come out.
+TEST_F(RecoverySetTest, RepairsInBandsWithinTheMemoryBudget) {
+    ASSERT_EQ(create(60).error, RecoveryError::None);
+    fs::remove(folder_.file("pkg - 02.mrv"));
+    Bytes b = test::load_bytes(folder_.file("pkg - 05.mrv"));
+    b[10000] ^= 4;
+    test::write_bytes(folder_.file("pkg - 05.mrv"), b);
+    SetCheck check;
+    RepairOutcome outcome;
+    ASSERT_EQ(repair(&check, &outcome, 10000), RecoveryError::None);  // 14 slices: bands of 704 bytes
+    EXPECT_EQ(outcome.rebuilt.size(), 2u);
+    expect_originals();
+}
+
 TEST_F(RecoverySetTest, TooLittleRecoveryDataChangesNothing) {
     ASSERT_EQ(create(10).error, RecoveryError::None);  // 6 recovery slices
     Bytes b = test::load_bytes(folder_.file("pkg - 03.mrv"));
@@ -167,6 +184,129 @@ TEST_F(RecoverySetTest, FindsNoSetForAnotherFile) {
     RecoverySet set;
     std::string path;
     EXPECT_EQ(load_recovery_set(folder_.path(), "other - 01.mrv", nullptr, &set, &path), RecoveryError::NoRecoverySet);
+}
+
+// A set over other files, or an earlier set over these, beside the set of the
+// package: the set whose descriptions match the files on disk is taken; where
+// none does, or two sets each match some of them, none is.
+TEST_F(RecoverySetTest, TakesTheSetThatMatchesTheFilesOrNone) {
+    ASSERT_EQ(create(20).error, RecoveryError::None);
+    auto ours = snapshot();
+    auto load = [this](std::string *path) {
+        RecoverySet set;
+        return load_recovery_set(folder_.path(), names_[0], nullptr, &set, path);
+    };
+    // Files 4 and 5 made anew, with a set over them under another name.
+    for (int i : {4, 5}) {
+        std::string name = names_[size_t(i - 1)];
+        ASSERT_TRUE(test::write_bytes(folder_.file(name), test::pattern(i == 5 ? 12000 : 50000, unsigned(40 + i))));
+    }
+    CreateRequest request;
+    request.folder = folder_.path();
+    request.names = names_;
+    request.base_name = "newer";
+    request.percent = 20;
+    request.overwrite = true;  // replaces the earlier set: its files are gone
+    CreateOutcome newer = create_recovery_files(request);
+    ASSERT_EQ(newer.error, RecoveryError::None);
+    EXPECT_EQ(newer.removed.size(), 2u);
+    EXPECT_FALSE(fs::exists(folder_.file("pkg.par2")));
+    std::string path;
+    EXPECT_EQ(load(&path), RecoveryError::None);
+    auto newer_files = snapshot();
+
+    // The earlier set put back: file 4 matches the newer set, file 5 the
+    // earlier one once restored; which set is the package's cannot be told.
+    for (const auto &item : ours) {
+        if (fs::path(item.first).extension() == ".par2") {
+            ASSERT_TRUE(test::write_bytes(folder_.file(item.first), item.second));
+        }
+    }
+    ASSERT_TRUE(test::write_bytes(folder_.file(names_[4]), originals_[names_[4]]));
+    EXPECT_EQ(load(&path), RecoveryError::SetsDisagree);
+    EXPECT_TRUE(path == folder_.file(names_[3]) || path == folder_.file(names_[4])) << path;
+
+    // With every file as the newer set says, it is taken over the earlier set.
+    ASSERT_TRUE(test::write_bytes(folder_.file(names_[4]), newer_files[names_[4]]));
+    SetCheck check;
+    RepairOutcome outcome;
+    EXPECT_EQ(repair(&check, &outcome), RecoveryError::None);
+    EXPECT_TRUE(check.all_good());
+
+    // Files of another size, all of them: no set matches.
+    for (const std::string &name : names_) ASSERT_TRUE(test::write_bytes(folder_.file(name), test::pattern(3000, 7)));
+    EXPECT_EQ(load(&path), RecoveryError::NoSetMatches);
+}
+
+// A set over one file whose first 16 KiB are damaged matches no file by its
+// head, but its later slices are at their places: the set is the file's.
+TEST_F(RecoverySetTest, RepairsAOneFileSetDamagedInItsHead) {
+    names_.resize(1);
+    ASSERT_EQ(create(30).error, RecoveryError::None);
+    Bytes b = test::load_bytes(folder_.file(names_[0]));
+    b[100] ^= 1;
+    test::write_bytes(folder_.file(names_[0]), b);
+    SetCheck check;
+    RepairOutcome outcome;
+    ASSERT_EQ(repair(&check, &outcome), RecoveryError::None);
+    EXPECT_EQ(test::load_bytes(folder_.file(names_[0])), originals_[names_[0]]);
+}
+
+// A new set replaces only files made wholly of the packets of a set over the
+// same first file; without overwrite, such a set stops it.
+TEST_F(RecoverySetTest, ReplacesOnlyTheFilesOfTheEarlierSet) {
+    ASSERT_EQ(create(20).error, RecoveryError::None);
+    Bytes junk = test::pattern(3000, 3);
+    ASSERT_TRUE(test::write_bytes(folder_.file("notes.par2"), junk));
+    Bytes damaged = test::load_bytes(folder_.file("pkg.par2"));
+    damaged.push_back(1);  // a byte that is no packet
+    ASSERT_TRUE(test::write_bytes(folder_.file("kept.par2"), damaged));
+    ASSERT_TRUE(test::write_bytes(folder_.file("other.bin"), test::pattern(20000, 5)));
+    CreateRequest other;
+    other.folder = folder_.path();
+    other.names = {"other.bin"};
+    other.base_name = "other";
+    ASSERT_EQ(create_recovery_files(other).error, RecoveryError::None);
+
+    CreateOutcome refused = create(30, 2);
+    EXPECT_EQ(refused.error, RecoveryError::Exists);
+    EXPECT_EQ(refused.path, folder_.file("pkg.par2"));
+
+    auto before = snapshot();
+    CreateRequest again;
+    again.folder = folder_.path();
+    again.names = names_;
+    again.base_name = "pkg";
+    again.percent = 30;
+    again.recovery_files = 2;
+    again.overwrite = true;
+    CreateOutcome out = create_recovery_files(again);
+    ASSERT_EQ(out.error, RecoveryError::None);
+    std::set<std::string> removed(out.removed.begin(), out.removed.end());
+    for (const auto &item : before) {
+        std::string path = folder_.file(item.first);
+        bool written = std::find(out.written.begin(), out.written.end(), path) != out.written.end();
+        bool is_earlier_set = item.first.rfind("pkg.vol", 0) == 0 && !written;
+        EXPECT_EQ(removed.count(path) == 1, is_earlier_set) << item.first;
+        EXPECT_EQ(fs::exists(path), !is_earlier_set) << item.first;
+    }
+    EXPECT_EQ(test::load_bytes(folder_.file("notes.par2")), junk);
+    EXPECT_EQ(test::load_bytes(folder_.file("kept.par2")), damaged);
+    std::vector<std::string> leftovers;
+    for (const auto &entry : fs::directory_iterator(folder_.path()))
+        if (entry.path().extension() == ".TMP") leftovers.push_back(entry.path().string());
+    EXPECT_TRUE(leftovers.empty());
+}
+
+// The index of a set named after a file to protect would overwrite it.
+TEST_F(RecoverySetTest, RefusesRecoveryNamesThatAreTheFilesNames) {
+    ASSERT_TRUE(test::write_bytes(folder_.file("PKG.par2"), test::pattern(30000, 8)));
+    names_.push_back("PKG.par2");
+    auto before = snapshot();
+    CreateOutcome out = create(10);
+    EXPECT_EQ(out.error, RecoveryError::NameTaken);
+    EXPECT_EQ(out.path, folder_.file("PKG.par2"));
+    EXPECT_EQ(snapshot(), before);
 }
 
 // Gives the main packet of every recovery file in folder this slice size, and
@@ -225,6 +365,43 @@ TEST_F(RecoverySetTest, SetsOfSlicesTooLargeToHoldAreNotTaken) {
     RepairOutcome outcome;
     EXPECT_EQ(repair(&check, &outcome), RecoveryError::None);
     EXPECT_TRUE(check.all_good());
+}
+
+// Many small files: every recovery file repeats their descriptions, so few
+// recovery files are made; 10 % stays far below the package's own size.
+TEST(RecoveryFileCount, ManySmallFilesGetFewRecoveryFiles) {
+    test::TempFolder folder;
+    CreateRequest request;
+    request.folder = folder.path();
+    request.base_name = "many";
+    request.percent = 10;
+    uint64_t package = 0;
+    for (int i = 0; i < 600; ++i) {
+        std::string name = "many - " + std::to_string(1000 + i) + ".mrv";
+        Bytes b = test::pattern(2000, unsigned(i));
+        ASSERT_TRUE(test::write_bytes(folder.file(name), b));
+        request.names.push_back(name);
+        package += b.size();
+    }
+    CreateOutcome out = create_recovery_files(request);
+    ASSERT_EQ(out.error, RecoveryError::None);
+    uint64_t written = 0;
+    for (const std::string &path : out.written) written += fs::file_size(path);
+    EXPECT_LE(out.written.size(), 3u);
+    EXPECT_LT(written, package / 2);
+
+    // Loading reads the recovery files once (plus the heads of the files it
+    // compares), not its window again after every packet.
+    static uint64_t bytes_read = 0;
+    FileOps counting = native_file_ops();
+    counting.read = [](FileHandle file, void *buffer, uint32_t count) {
+        bytes_read += count;
+        return native_file_ops().read(file, buffer, count);
+    };
+    RecoverySet set;
+    std::string path;
+    ASSERT_EQ(load_recovery_set(folder.path(), request.names[0], &counting, &set, &path), RecoveryError::None);
+    EXPECT_LE(bytes_read, written + package);
 }
 
 TEST(SliceSize, FewSlicesPerFileWhenThereAreFewFilesOneWhenMany) {
