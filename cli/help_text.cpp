@@ -239,7 +239,8 @@ std::string repair_help() {
 std::string recover_create_help() {
     return std::string(
                "Usage: morvanta-cli recover-create FIRST-VOLUME --recovery PERCENT\n"
-               "                                   [--recovery-files N] [--force]\n"
+               "                                   [--recovery-files N] [--password-file FILE]\n"
+               "                                   [--force]\n"
                "Writes PAR 2.0 recovery files over the volumes of the package that starts at\n"
                "FIRST-VOLUME, beside them: NAME.par2 and NAME.volXX+YY.par2, NAME being the\n"
                "source file's name without its extension.\n"

@@ -354,13 +354,16 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
             }
         }
     }
+    // Whole on the disk before any of them takes a name.
+    for (size_t f = 0; f < handles.size(); ++f)
+        if (ops.flush && !ops.flush(handles[f])) return remove_all(), fail(RecoveryError::CannotWrite, outputs[f].path);
     close_all();
 
     // The index file: the packets that describe the set, no recovery data.
     const size_t index_slot = outputs.size();
     FileHandle index = nullptr;
     if (!create_temporary(index_slot, &index)) return remove_all(), fail(RecoveryError::CannotCreate, index_path);
-    bool ok = write_exactly(ops, index, critical.data(), critical.size());
+    bool ok = write_exactly(ops, index, critical.data(), critical.size()) && (!ops.flush || ops.flush(index));
     ops.close(index);
     if (!ok) return remove_all(), fail(RecoveryError::CannotWrite, index_path);
 
@@ -373,6 +376,7 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
         }
         created[f] = FileInfo();  // in place: no longer ours to remove
     }
+    if (ops.flush_folder) ops.flush_folder(request.folder.c_str());
     out.written.push_back(index_path);
     for (const OutputFile &o : outputs) out.written.push_back(o.path);
 

@@ -16,7 +16,7 @@ _morvanta_cli_options() {
     info) echo "-h --help" ;;
     verify) echo "--password-file -q --quiet -h --help" ;;
     repair) echo "-q --quiet -h --help" ;;
-    recover-create) echo "-r --recovery --recovery-files -f --force -q --quiet -h --help" ;;
+    recover-create) echo "-r --recovery --recovery-files -f --force --password-file -q --quiet -h --help" ;;
     esac
 }
 
