@@ -148,13 +148,15 @@ TEST(QuorinWindow, EveryWeldOfAnEncryptedPackageAsksThePassword) {
     EXPECT_EQ(quorin.answer(), "Welding successful!");
     EXPECT_TRUE(file_holds(output, plan.source));
 
-    // A wrong password: the CRC message, and no output file.
+    // A wrong password: the CRC message, and the file it was to replace stays
+    // as it was, with no temporary file beside it.
     gui::click(quorin.main, kWeld);
     ASSERT_TRUE(quorin.enter_password("open sesame!"));
     EXPECT_EQ(quorin.answer(IDOK, "File already exists"), "The file \"secret.bin\" already exists.\nOverwrite it?");
     EXPECT_EQ(quorin.answer(),
               "CRC check failed!\nEither the password you have entered is wrong or the package is broken!");
-    EXPECT_FALSE(exists(output));
+    EXPECT_TRUE(file_holds(output, plan.source));
+    EXPECT_TRUE(temporaries_under(folder.path()).empty());
     EXPECT_EQ(quorin.exit(), 0);
 }
 
