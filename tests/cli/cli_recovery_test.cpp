@@ -198,8 +198,11 @@ TEST_F(CliRecoveryTest, ReSplitReplacesTheEarlierRecoverySet) {
                                "--force", "--recovery", "40"});
     ASSERT_EQ(resplit.exit_code, 0) << resplit.err;
     std::vector<std::string> now = with_extension(snapshot(), ".par2");
-    for (const std::string &name : earlier)
-        if (name != "data.par2") EXPECT_EQ(std::count(now.begin(), now.end(), name), 0) << name;
+    for (const std::string &name : earlier) {
+        if (name != "data.par2") {
+            EXPECT_EQ(std::count(now.begin(), now.end(), name), 0) << name;
+        }
+    }
     EXPECT_EQ(std::count(now.begin(), now.end(), "notes.par2"), 1);
 
     fs::remove(folder_.file(volume(2)));
@@ -311,6 +314,29 @@ TEST_F(CliRecoveryTest, AVolumeOfAnotherPackageIsNamedAndNotWelded) {
             << command << ": " << r.err;
     }
     EXPECT_FALSE(fs::exists(folder_.file("data.bin")));
+}
+
+// A byte before a chunk turned to 0 (here the last letter of the stored name)
+// moves the chunk's start: the chunk gains a leading zero byte, which the
+// CRC-16 cannot see. The recovery set's MD5 can: verify and weld name the
+// volume, and weld writes nothing.
+TEST_F(CliRecoveryTest, AZeroBeforeTheChunkIsCaughtByTheRecoverySet) {
+    split({"--recovery", "10"});
+    Bytes first = test::load_bytes(folder_.file(volume(1)));
+    const std::string stored = std::string("data.bin") + '\0';
+    auto at = std::search(first.begin(), first.begin() + 200, stored.begin(), stored.end());
+    ASSERT_NE(at, first.begin() + 200);
+    at[7] = 0;  // "data.bi", and the chunk starts one byte early
+    test::write_bytes(folder_.file(volume(1)), first);
+    fs::remove(folder_.file("data.bin"));
+    for (const char *command : {"verify", "weld"}) {
+        ToolResult r = tool({command, volume(1)});
+        EXPECT_EQ(r.exit_code, 4) << command << ": " << r.err;
+        EXPECT_NE(r.err.find(volume(1) + "' differs from its description in the recovery files"), std::string::npos)
+            << command << ": " << r.err;
+    }
+    EXPECT_FALSE(fs::exists(folder_.file("data.bin")));
+    EXPECT_FALSE(fs::exists(folder_.file("data.bi")));
 }
 
 // A first-volume rule that names the first volume data.par2: the index would
