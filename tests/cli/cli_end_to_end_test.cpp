@@ -793,6 +793,25 @@ TEST_F(CliTest, WeldAndExtractExitAlikeForTheSameCause) {
     }
 }
 
+// With recovery files beside the package, extract holds every volume against
+// them first: a volume of another package, which passes its own checksum, is
+// named and nothing is extracted.
+TEST_F(CliTest, ExtractNamesAVolumeOfAnotherPackage) {
+    write_file(at("data.bin"), pattern(50000, 3));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K", "--recovery", "50"}).exit_code, 0);
+    fs::create_directory(at("other"));
+    write_file(at("other/data.bin"), pattern(50000, 4));
+    ASSERT_EQ(run({"split", "other/data.bin", "-s", "20K", "-o", "other"}).exit_code, 0);
+    fs::copy_file(at("other/data - 02.exe"), at("data - 02.exe"), fs::copy_options::overwrite_existing);
+    ToolRun r = run({"extract", "data - 01.exe", "-C", "out"});
+    EXPECT_RUN(r, 4);
+    EXPECT_NE(r.err.find("data - 02.exe' differs from its description in the recovery files: of another package, "
+                         "or changed"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(at("out/data.bin")));
+}
+
 // Nothing the tool does writes over a volume of the package or over the file
 // being split, whatever --force says.
 TEST_F(CliTest, VolumesAndSourcesAreNeverOverwritten) {
