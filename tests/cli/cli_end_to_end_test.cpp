@@ -793,6 +793,28 @@ TEST_F(CliTest, WeldAndExtractExitAlikeForTheSameCause) {
     }
 }
 
+// Two welds into one output at once: whichever puts its file in place last,
+// the output is one package's file, whole, never a mix of both.
+TEST_F(CliTest, TwoWeldsIntoOneOutputLeaveOneWholeFile) {
+    const Bytes a = pattern(3000000, 1), b = pattern(3000000, 2);
+    for (const char *folder : {"a", "b"}) {
+        fs::create_directory(at(folder));
+        write_file(at(folder) / "data.bin", folder[0] == 'a' ? a : b);
+        ASSERT_EQ(run({"split", std::string(folder) + "/data.bin", "-s", "600K", "-o", folder}).exit_code, 0);
+    }
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ToolRun r = run_by_shell({},
+                                 "\"$0\" weld 'a/data - 01.exe' -o out.bin -f -q & "
+                                 "\"$0\" weld 'b/data - 01.exe' -o out.bin -f -q; wait",
+                                 {}, "");
+        const Bytes out = read_file(at("out.bin"));
+        EXPECT_TRUE(out == a || out == b);
+        for (const auto &entry : fs::directory_iterator(work_))
+            EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
+    }
+}
+
 // With recovery files beside the package, extract holds every volume against
 // them first: a volume of another package, which passes its own checksum, is
 // named and nothing is extracted.
