@@ -18,10 +18,11 @@ void note_transfer() {
     if (g_activity.on_transfer) g_activity.on_transfer(g_activity.context);
 }
 
-FileHandle open_read(const char *path) {
+// Opens path for reading with `open`, as the file read last.
+FileHandle track_open(const char *path, FileHandle (*open)(const char *)) {
     g_activity.last_read_path = path;
     clear_system_error();
-    FileHandle file = os().open_read(path);
+    FileHandle file = open(path);
     if (!file) {
         note_failure();
     } else {
@@ -31,18 +32,10 @@ FileHandle open_read(const char *path) {
     return file;
 }
 
+FileHandle open_read(const char *path) { return track_open(path, os().open_read); }
+
 FileHandle open_stream(const char *path) {
-    if (!os().open_stream) return open_read(path);
-    g_activity.last_read_path = path;
-    clear_system_error();
-    FileHandle file = os().open_stream(path);
-    if (!file) {
-        note_failure();
-    } else {
-        ++g_activity.files_read;
-        g_read_paths[file] = path;
-    }
-    return file;
+    return track_open(path, os().open_stream ? os().open_stream : os().open_read);
 }
 
 FileHandle create_write(const char *path) {

@@ -249,7 +249,7 @@ SplitResult SplitRun::split() {
     }
     volumes_planned_ = volumes;
     if (some_volume_is_source(volumes)) return SplitResult::VolumeIsSource;
-    if (sizes_wanted && !stream_)
+    if (sizes_wanted)
         for (const std::string &name : in_.other_files(in_.other_files_context, sizes))
             other_file_keys_.insert(file_name_key(name));
     SplitResult unique = check_names_unique(volume_number_);
@@ -308,9 +308,7 @@ bool SplitRun::some_volume_is_source(uint64_t volumes) {
         return false;
     std::string name;
     for (uint64_t i = 0; i < volumes; ++i) {
-        const VolumeKind kind = i == 0 ? first_volume_kind(s_) : next_volume_kind(s_);
-        if (!make_volume_name(kind, source_name_, s_.packageName.c_str(), uint32_t(s_.firstVolumeNumber + i), &name))
-            continue;  // refused with its own result when it is made
+        if (!volume_name(i, s_.firstVolumeNumber, &name)) continue;  // refused with its own result when it is made
         std::string path = join_path(s_.outputFolder, name);
         FileInfo existing;
         if (files_.inspect(path.c_str(), true, &existing) && same_file(existing, source_info_)) {

@@ -36,16 +36,21 @@ struct RoundTrip {
 
 class SplitRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
+// The fixture dressed, sized and keyed as the case says.
+void prepare(SplitFixture *f, const RoundTrip &c) {
+    f->dress(c.first, c.next);
+    f->set_source(c.source_size);
+    f->settings.maxVolumeSize = c.max_volume_size;
+    f->settings.encrypt = c.encrypt ? 1 : 0;
+    f->settings.password = c.encrypt ? kPassword : "";
+}
+
 // Splits, reads the package back through the library and rebuilds every
 // volume from its parts: the files must match byte for byte.
 TEST_P(SplitRoundTrip, GivesTheSourceBackFromByteExactVolumes) {
     const RoundTrip &c = GetParam();
     SplitFixture f;
-    f.dress(c.first, c.next);
-    f.set_source(c.source_size);
-    f.settings.maxVolumeSize = c.max_volume_size;
-    f.settings.encrypt = c.encrypt ? 1 : 0;
-    f.settings.password = c.encrypt ? kPassword : "";
+    prepare(&f, c);
 
     SplitOutcome outcome = f.split();
     ASSERT_EQ(outcome.result, SplitResult::Done) << split_result_message(outcome);
@@ -118,11 +123,7 @@ FileOps source_without_size() {
 TEST_P(SplitRoundTrip, ASourceWithoutSizeGivesTheSameVolumes) {
     const RoundTrip &c = GetParam();
     SplitFixture f;
-    f.dress(c.first, c.next);
-    f.set_source(c.source_size);
-    f.settings.maxVolumeSize = c.max_volume_size;
-    f.settings.encrypt = c.encrypt ? 1 : 0;
-    f.settings.password = c.encrypt ? kPassword : "";
+    prepare(&f, c);
     SplitOutcome sized = f.split();
     ASSERT_EQ(sized.result, SplitResult::Done) << split_result_message(sized);
     std::vector<Bytes> expected;
