@@ -199,7 +199,7 @@ int run_split(const std::vector<std::string> &args) {
         return kExitDone;
     }
     std::string program_folder;
-    if (!find_program_folder(&program_folder)) {
+    if (!find_data_folder(&program_folder)) {
         print_error("cannot find the folder of the tool's own program file");
         return kExitFailure;
     }

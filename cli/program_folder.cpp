@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "platform/file.h"
+
 namespace morvanta {
 
 #ifdef _WIN32
@@ -39,5 +41,40 @@ bool find_program_folder(std::string *folder) {
 }
 
 #endif
+
+namespace {
+
+// The files the split takes from the data folder by default.
+const char *const kDataFiles[] = {
+    "Headpiece.stu",
+    "Tailpiece.stu",
+    "default_leftside_bitmap.bmp",
+    "default_leftside_mask.bmp",
+    "default_first_custom_stub.zip",
+    "default_next_custom_stub.zip",
+};
+
+bool holds_data_files(const std::string &folder) {
+    const FileOps &files = native_file_ops();
+    for (const char *name : kDataFiles) {
+        FileInfo info;
+        if (files.inspect((folder + name).c_str(), true, &info) && info.kind == FileKind::Regular) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool find_data_folder(std::string *folder) {
+    std::string program_folder;
+    if (!find_program_folder(&program_folder)) return false;
+    *folder = program_folder;
+    if (holds_data_files(program_folder)) return true;
+#ifdef MORVANTA_DATA_FROM_PROGRAM
+    const std::string installed = program_folder + MORVANTA_DATA_FROM_PROGRAM;
+    if (holds_data_files(installed)) *folder = installed;
+#endif
+    return true;
+}
 
 }  // namespace morvanta
