@@ -10,10 +10,13 @@ namespace {
 const char kExitCodes[] =
     "Exit status:\n"
     "  0  done\n"
-    "  1  the work failed (a file could not be read or written)\n"
-    "  2  wrong command line\n"
+    "  1  the work failed (a file could not be read or written, no memory)\n"
+    "  2  wrong command line, or settings that cannot work (volume size, naming\n"
+    "     rules, an output that is a volume of the package, no terminal to ask\n"
+    "     for a password)\n"
     "  3  cancelled (Ctrl-C, or an existing file was not overwritten)\n"
-    "  4  not a package, a damaged or incomplete package, or a wrong password\n";
+    "  4  not a package, a damaged or incomplete package, or a wrong password\n"
+    "  (the manual page, morvanta-cli(1), lists every cause)\n";
 
 std::string preset_lines() {
     std::string lines;

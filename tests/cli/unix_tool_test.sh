@@ -6,7 +6,9 @@
 #                    the codes of cli/exit_codes.h
 #   bash_completion  the completion, sourced into bash, answers command lines
 #   install          cmake --install puts the tool, its manual page and its
-#                    completion under a prefix, where man and bash find them
+#                    completion under a prefix, where man and bash find them,
+#                    and its data files in PREFIX/share/morvanta, where the
+#                    installed tool finds them (files beside it come first)
 # Usage: unix_tool_test.sh GROUP TOOL SOURCE-DIR BUILD-DIR
 set -uo pipefail
 group=$1 tool=$(realpath "$2") source_dir=$(realpath "$3") build_dir=$(realpath "$4")
@@ -190,7 +192,57 @@ check_install() {
     # bash-completion loads a command's completion from that file name.
     out=$(bash -c 'source "$1" && complete -p morvanta-cli' _ "$installed_completion" 2>&1)
     [[ $out == *"_morvanta_cli morvanta-cli" ]] || fail "the installed completion does not register: $out"
+
+    check_installed_data "$prefix"
     rm -rf "$prefix"
+}
+
+# The installed tool takes its data files from PREFIX/share/morvanta, unless
+# its own folder holds some: those come first, as in a build folder.
+check_installed_data() {
+    local prefix=$1 data=$1/share/morvanta
+    local file
+    # The pictures and custom stubs are made by every native build; the
+    # stubs come from the Windows build and are installed when it has run.
+    for file in default_leftside_bitmap.bmp default_leftside_mask.bmp \
+                default_first_custom_stub.zip default_next_custom_stub.zip; do
+        [[ -f $data/$file ]] || fail "no $data/$file"
+    done
+    local work
+    work=$(mktemp -d)
+    head -c 100000 /dev/urandom >"$work/report.pdf"
+    local own_stub=$work/own_stub.zip
+    { cat "$data/default_first_custom_stub.zip"; echo "beside the tool"; } >"$own_stub"
+
+    # What lies beside the installed tool | the stub the first volume starts with
+    local cases=(
+        "|$data/default_first_custom_stub.zip"
+        "$own_stub $data/default_leftside_bitmap.bmp $data/default_leftside_mask.bmp|$own_stub"
+    )
+    local case beside expected f
+    for case in "${cases[@]}"; do
+        beside=${case%%|*} expected=${case#*|}
+        for f in $beside; do
+            cp "$f" "$prefix/bin/$(basename "$f" | sed 's/^own_stub/default_first_custom_stub/')"
+        done
+        rm -rf "$work/out" "$work/back.pdf"
+        if ! (cd "$work" && "$prefix/bin/morvanta-cli" split report.pdf -o out -s 60000 -q -f \
+                --first-dress custom --next-dress custom); then
+            fail "the installed tool cannot split with ${beside:-nothing} beside it"
+        else
+            cmp -s -n "$(stat -c %s "$expected")" "$expected" "$work/out/report - 01.zip" ||
+                fail "with ${beside:-nothing} beside the installed tool, the first volume does not start with $expected"
+            (cd "$work" && "$prefix/bin/morvanta-cli" weld "out/report - 01.zip" -o back.pdf) &&
+                cmp -s "$work/report.pdf" "$work/back.pdf" || fail "the installed tool's package does not weld back"
+        fi
+    done
+    if [[ -f $data/Headpiece.stu ]]; then
+        rm -f "$prefix"/bin/default_* && rm -rf "$work/out"
+        (cd "$work" && "$prefix/bin/morvanta-cli" split report.pdf -o out -s 200000 -q) &&
+            cmp -s -n "$(stat -c %s "$data/Headpiece.stu")" "$data/Headpiece.stu" "$work/out/report - 01.exe" ||
+            fail "the installed tool's exe-dressed package does not start with $data/Headpiece.stu"
+    fi
+    rm -rf "$work"
 }
 
 case $group in
