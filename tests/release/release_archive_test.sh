@@ -109,6 +109,7 @@ check_windows() {
         [[ -f $root/$f ]] || fail "the ZIP lacks $f"
     done
     local tool=$root/morvanta-cli.exe
+    # shellcheck disable=SC2154  # wine32_command comes from scripts/wine-env
     [[ $(timeout 600 "${wine32_command[@]}" "$tool" --version </dev/null 2>&1 | tr -d '\r') == "morvanta-cli $version" ]] ||
         fail "the Windows tool does not run from the unpacked folder"
 
