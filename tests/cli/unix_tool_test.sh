@@ -214,10 +214,12 @@ check_installed_data() {
     local own_stub=$work/own_stub.zip
     { cat "$data/default_first_custom_stub.zip"; echo "beside the tool"; } >"$own_stub"
 
-    # What lies beside the installed tool | the stub the first volume starts with
+    # What lies beside the installed tool | the stub the first volume starts with.
+    # The tool takes all its files from one folder: the second case puts
+    # every file a custom split reads beside it.
     local cases=(
         "|$data/default_first_custom_stub.zip"
-        "$own_stub $data/default_leftside_bitmap.bmp $data/default_leftside_mask.bmp|$own_stub"
+        "$own_stub $data/default_next_custom_stub.zip $data/default_leftside_bitmap.bmp $data/default_leftside_mask.bmp|$own_stub"
     )
     local case beside expected f
     for case in "${cases[@]}"; do
