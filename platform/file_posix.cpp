@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,17 +40,19 @@ FileHandle open_read(const char *path) {
     return to_handle(open_read_fd(path, &st));
 }
 
-// A named pipe read to its end: a reader that came before its writer would
-// find no bytes and no writer, which reads as the end. It waits until the
-// pipe has bytes or a writer that came and went: Linux reports the hang-up of
-// a pipe only after a writer has opened it since the reader did.
+// A named pipe read to its end is opened the way `cat` opens it, waiting for
+// a writer: the open returns at once when a writer is there or already
+// waiting in its own open, so a writer that sends nothing and leaves still
+// reads as the end. (A reader opened without waiting and then polling misses
+// that writer: Linux reports the hang-up only for writers that opened after
+// the reader.) Ctrl-C ends the wait with EINTR, as it ends any other.
 FileHandle open_stream(const char *path) {
     struct stat st;
-    int fd = open_read_fd(path, &st);
-    if (fd < 0 || !S_ISFIFO(st.st_mode)) return to_handle(fd);
-    struct pollfd wait = {fd, POLLIN, 0};
-    if (::poll(&wait, 1, -1) < 0) {  // Ctrl-C ends the wait (EINTR), as it ends any other
-        int error = errno;
+    if (::stat(path, &st) != 0 || !S_ISFIFO(st.st_mode)) return to_handle(open_read_fd(path, &st));
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (error != 0) {
         ::close(fd);
         errno = error;
         return nullptr;
