@@ -75,7 +75,8 @@ TEST(ProgramInfo, ManifestInEachProgram) {
         ASSERT_FALSE(manifest.empty()) << p.file;
         for (const char *w : wanted) EXPECT_NE(manifest.find(w), std::string::npos) << p.file << ": " << w;
         // Any level would turn off the registry virtualisation the settings need.
-        EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos) << p.file;
+        EXPECT_EQ(manifest.find("<requestedExecutionLevel"), std::string::npos) << p.file;
+        EXPECT_EQ(manifest.find("<trustInfo"), std::string::npos) << p.file;
     }
 }
 

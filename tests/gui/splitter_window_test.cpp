@@ -440,6 +440,7 @@ TEST_F(SplitterWindow, DroppedFileBecomesTheSourceAndLargeSourcesAreRefused) {
 
     // A source that grew after it was chosen is named at Split; the window stays.
     pick_source(file("growing.bin", 10));
+    type(IDC_PACKAGE_NAME, "Annual");
     ASSERT_FALSE(sized_file(folder + "\\growing.bin", 5000000000ull).empty());
     press(IDC_SPLIT);
     EXPECT_EQ(answer(), folder + "\\growing.bin" +

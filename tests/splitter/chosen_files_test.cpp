@@ -44,7 +44,9 @@ TEST(ChosenFiles, CustomStubVerdicts) {
     };
     for (const auto &c : cases) {
         const std::string path = folder.file(c.name);
-        if (c.create) ASSERT_TRUE(test::write_bytes(path, c.bytes)) << c.name;
+        if (c.create) {
+            ASSERT_TRUE(test::write_bytes(path, c.bytes)) << c.name;
+        }
         EXPECT_EQ(check_custom_stub(path, native_file_ops()), c.verdict) << c.name;
     }
     EXPECT_EQ(check_custom_stub("", native_file_ops()), ChosenFileVerdict::StubMissing);
