@@ -25,10 +25,12 @@ TEST(ChosenFiles, CustomStubVerdicts) {
     Bytes inside = {'M', 'Z', 1, 2, 3};
     inside.insert(inside.end(), m.begin(), m.end());
     inside.push_back(9);
-    // The stub's last bytes are the magic's first: the magic written after
-    // the stub would be found starting inside it.
-    Bytes joint = {'M', 'Z'};
-    joint.insert(joint.end(), m.begin(), m.begin() + 5);
+    // The stub ends in all of the magic but its last byte: with the magic
+    // written after it, readers find one starting inside the stub. Without
+    // the last 13 bytes no magic forms.
+    Bytes joint = {'M', 'Z'}, short_joint = {'M', 'Z'};
+    joint.insert(joint.end(), m.begin(), m.end() - 1);
+    short_joint.insert(short_joint.end(), m.begin(), m.end() - 13);
     const struct {
         const char *name;
         bool create;
@@ -39,6 +41,7 @@ TEST(ChosenFiles, CustomStubVerdicts) {
         {"empty.stu", true, {}, ChosenFileVerdict::StubEmpty},
         {"inside.stu", true, inside, ChosenFileVerdict::StubHoldsMagic},
         {"joint.stu", true, joint, ChosenFileVerdict::StubHoldsMagic},
+        {"short-joint.stu", true, short_joint, ChosenFileVerdict::Fit},
         {"one.stu", true, {'M'}, ChosenFileVerdict::Fit},
         {"plain.stu", true, Bytes(3000, 'x'), ChosenFileVerdict::Fit},
     };
