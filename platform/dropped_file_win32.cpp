@@ -4,10 +4,10 @@
 
 namespace morvanta {
 
-std::string take_dropped_file(HDROP drop) {
+std::string take_dropped_file(HWND window, HDROP drop) {
     char path[MAX_PATH + 1] = {};
     UINT length = DragQueryFileA(drop, 0, nullptr, 0);
-    bool fits = length > 0 && length <= MAX_PATH && DragQueryFileA(drop, 0, path, sizeof path) == length;
+    bool fits = IsWindowEnabled(window) && length > 0 && length <= MAX_PATH && DragQueryFileA(drop, 0, path, sizeof path) == length;
     DragFinish(drop);
     return fits ? std::string(path, length) : std::string();
 }

@@ -7,8 +7,10 @@
 
 namespace morvanta {
 
-// The first file of a drop, empty when it has none or its path passes 260
-// characters; the drop is finished either way.
-std::string take_dropped_file(HDROP drop);
+// The first file of a drop on window, empty when it has none, its path passes
+// 260 characters, or the window is disabled: a modal dialog of it is at work
+// (a split, a weld) and the drop would change what its worker reads. The drop
+// is finished either way.
+std::string take_dropped_file(HWND window, HDROP drop);
 
 }  // namespace morvanta

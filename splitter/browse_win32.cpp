@@ -34,7 +34,7 @@ void browse_source_file(HWND dialog) {
 }
 
 void drop_source_file(HWND dialog, HDROP drop) {
-    std::string path = take_dropped_file(drop);
+    std::string path = take_dropped_file(dialog, drop);
     if (path.empty()) return;
     // The same check as the chooser's OK; a refused file leaves the window as it was.
     ChosenFileCheck check{check_source_file(path, native_file_ops()), path};

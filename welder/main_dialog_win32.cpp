@@ -146,7 +146,7 @@ INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
             load_chosen_first_volume(dialog, g_welder.start_volume);
             return TRUE;
         case WM_DROPFILES: {
-            std::string path = take_dropped_file(reinterpret_cast<HDROP>(wparam));
+            std::string path = take_dropped_file(dialog, reinterpret_cast<HDROP>(wparam));
             if (path.empty()) return TRUE;
             g_welder.state.output_path = path_field(dialog, IDC_OUTPUT);
             load_chosen_first_volume(dialog, path);
