@@ -1,5 +1,5 @@
-// The source file dialog ("Choose a File to Split") and the output folder
-// browser ("Split to").
+// The source file dialog ("Choose a File to Split"), a file dropped on the
+// window, and the output folder browser ("Split to").
 #include <windows.h>
 #include <commdlg.h>
 #include <shlobj.h>
@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "package/constants.h"
+#include "platform/dropped_file_win32.h"
+#include "splitter/chosen_file_check_win32.h"
 #include "splitter/main_window_model.h"
 #include "splitter/splitter_windows.h"
 
@@ -25,8 +27,23 @@ void browse_source_file(HWND dialog) {
     ofn.nMaxFile = sizeof file;
     ofn.lpstrTitle = "Choose a File to Split";
     ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
+    check_at_ok(&ofn, check_source_file);
     if (!GetOpenFileNameA(&ofn)) return;
     choose_source_file(&s, file);
+    refresh_controls(dialog);
+}
+
+void drop_source_file(HWND dialog, HDROP drop) {
+    std::string path = take_dropped_file(dialog, drop);
+    if (path.empty()) return;
+    // The same check as the chooser's OK; a refused file leaves the window as it was.
+    ChosenFileCheck check{check_source_file(path, native_file_ops()), path};
+    if (check.verdict != ChosenFileVerdict::Fit) {
+        warn_about_chosen_file(dialog, check);
+        return;
+    }
+    read_back_controls(dialog);
+    choose_source_file(&g_splitter.settings, path);
     refresh_controls(dialog);
 }
 

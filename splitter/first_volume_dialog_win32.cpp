@@ -6,6 +6,7 @@
 
 #include "platform/message_box_host_win32.h"
 #include "splitter/advanced_dialogs_model.h"
+#include "splitter/chosen_file_check_win32.h"
 #include "splitter/dialog_ids.h"
 #include "splitter/splitter_dialogs.h"
 
@@ -13,7 +14,6 @@ namespace morvanta {
 namespace {
 
 const char kBitmapFilter[] = "Bitmap Files (*.bmp)\0*.bmp\0";
-const char kStubFilter[] = "All Files (*.*)\0*.*\0";
 const int kExtractPathSpecialsMenu = 117;
 
 // The one dialog open at a time, and what it edits.
@@ -73,7 +73,7 @@ bool on_command(HWND dialog, int id, int code) {
         case IDC_BROWSE_IMAGE: choose_file_for_field(dialog, IDC_IMAGE_PATH, "Choose a Bitmap", kBitmapFilter); break;
         case IDC_BROWSE_MASK: choose_file_for_field(dialog, IDC_MASK_PATH, "Choose a Mask", kBitmapFilter); break;
         case IDC_BROWSE_CUSTOM_STUB:
-            choose_file_for_field(dialog, IDC_CUSTOM_STUB, "Choose a Stub File", kStubFilter);
+            choose_stub_for_field(dialog, IDC_CUSTOM_STUB);
             break;
         case IDC_CAPTION_MENU: insert_special(dialog, id, IDC_CAPTION); break;
         case IDC_DESCRIPTION_MENU: insert_special(dialog, id, IDC_DESCRIPTION); break;

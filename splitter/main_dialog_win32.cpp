@@ -137,7 +137,11 @@ void command(HWND dialog, int id) {
 INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
+            DragAcceptFiles(dialog, TRUE);
             initialise(dialog);
+            return TRUE;
+        case WM_DROPFILES:
+            drop_source_file(dialog, reinterpret_cast<HDROP>(wparam));
             return TRUE;
         case WM_HELP:  // F1 anywhere in the window
             open_help(dialog);

@@ -162,6 +162,11 @@ MenuAction menu_action(PopupMenu menu, int command) {
         {PopupMenu::VolumeSizes, 149, nullptr, 1213952, NumberQuestion::None},
         {PopupMenu::VolumeSizes, 146, nullptr, kFloppySize, NumberQuestion::None},
         {PopupMenu::VolumeSizes, 150, nullptr, 2915328, NumberQuestion::None},
+        // The larger media of today, as morvanta-cli's presets give them.
+        {PopupMenu::VolumeSizes, 160, nullptr, 737280000, NumberQuestion::None},   // 700 MB CD
+        {PopupMenu::VolumeSizes, 161, nullptr, 25000000, NumberQuestion::None},    // 25 MB e-mail
+        {PopupMenu::VolumeSizes, 162, nullptr, 2147483647, NumberQuestion::None},  // 2 GB file limit
+        {PopupMenu::VolumeSizes, 163, nullptr, 4294967295u, NumberQuestion::None}, // FAT32's largest file
         {PopupMenu::VolumeSizes, 147, nullptr, 1024, NumberQuestion::Kilobytes},
         {PopupMenu::VolumeSizes, 148, nullptr, 1048576, NumberQuestion::Megabytes},
     };

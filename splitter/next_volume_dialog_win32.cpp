@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "splitter/advanced_dialogs_model.h"
+#include "splitter/chosen_file_check_win32.h"
 #include "splitter/dialog_ids.h"
 #include "splitter/splitter_dialogs.h"
 
@@ -29,7 +30,7 @@ INT_PTR CALLBACK next_volume_proc(HWND dialog, UINT message, WPARAM wparam, LPAR
         case WM_COMMAND:
             switch (LOWORD(wparam)) {
                 case IDC_BROWSE_CUSTOM_STUB:
-                    choose_file_for_field(dialog, IDC_CUSTOM_STUB, "Choose a Stub File", "All Files (*.*)\0*.*\0");
+                    choose_stub_for_field(dialog, IDC_CUSTOM_STUB);
                     return TRUE;
                 case IDC_DIALOG_HELP: open_help_page(dialog, *g_settings, kHelpPage); return TRUE;
                 case IDC_DIALOG_RESET:

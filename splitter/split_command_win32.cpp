@@ -4,6 +4,7 @@
 #include "package/byte_block.h"
 #include "package/volume_format.h"
 #include "platform/message_box_host_win32.h"
+#include "splitter/chosen_file_check_win32.h"
 #include "splitter/main_window_model.h"
 #include "splitter/settings_model.h"
 #include "splitter/splitter_windows.h"
@@ -22,8 +23,13 @@ bool settings_ready(HWND dialog) {
         if (answer != IDOK) return false;
         check = check_split(s, native_file_ops(), SplitCheck::NoPassword);
     }
-    if (check == SplitCheck::Ready) return true;
-    show_box(dialog, split_check_message(check), BoxIcon::Warning, BoxModality::Task);
+    if (check != SplitCheck::Ready) {
+        show_box(dialog, split_check_message(check), BoxIcon::Warning, BoxModality::Task);
+        return false;
+    }
+    ChosenFileCheck chosen = check_chosen_files(s, native_file_ops());
+    if (chosen.verdict == ChosenFileVerdict::Fit) return true;
+    warn_about_chosen_file(dialog, chosen);
     return false;
 }
 

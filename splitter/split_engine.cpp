@@ -56,7 +56,7 @@ constexpr uint64_t kMinimumChunk = 2048;
 constexpr uint32_t kPiece = 256 * 1024;
 // A source holds fewer bytes than this: the volume count and the progress are
 // 32-bit numbers, as are the readers' sizes.
-constexpr uint64_t kSourceLimit = 0xFFFFFFFFu;
+constexpr uint64_t kSourceLimit = kSplitSourceLimit;
 // What a last volume holds beyond a full chunk: at most the room of the name
 // record it does not need.
 constexpr uint32_t kMostAhead = kNameRecordSize;
@@ -377,17 +377,24 @@ SplitResult SplitRun::load_stub(const std::string &path, Memory *stub, uint32_t 
     file.close();
     *length = uint32_t(size);
     if (cancelled()) return SplitResult::Cancelled;
+    return stub_holds_magic(stub->get(), *length) ? has_magic : SplitResult::Done;
+}
+
+}  // namespace
+
+bool stub_holds_magic(const uint8_t *stub, uint32_t length) {
     uint32_t offset = 0;
-    if (*length >= kMagicLength && find_data_block(stub->get(), *length, &offset)) return has_magic;
+    if (length >= kMagicLength && find_data_block(stub, length, &offset)) return true;
     // Nor may the stub's last bytes and the magic written after them form a
     // magic that starts inside the stub: readers would take that one.
     uint8_t joint[2 * kMagicLength - 1];
-    const uint32_t tail = *length < kMagicLength - 1 ? *length : kMagicLength - 1;
-    std::memcpy(joint, stub->get() + *length - tail, tail);
+    const uint32_t tail = length < kMagicLength - 1 ? length : kMagicLength - 1;
+    std::memcpy(joint, stub + length - tail, tail);
     form_magic(joint + tail);
-    if (find_data_block(joint, tail + kMagicLength, &offset) && offset < tail) return has_magic;
-    return SplitResult::Done;
+    return find_data_block(joint, tail + kMagicLength, &offset) && offset < tail;
 }
+
+namespace {
 
 // A streamed volume (room given) learns whether it is the last from its chunk.
 SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size, uint32_t room) {

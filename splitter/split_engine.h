@@ -72,6 +72,12 @@ struct SplitOutcome {
 
 SplitOutcome split_package(const SplitInput &input);
 
+// Whether a stub holds the magic, or ends so that the magic written after it
+// forms one that starts inside it: either way readers would stop there.
+bool stub_holds_magic(const uint8_t *stub, uint32_t length);
+// The smallest source the split refuses (4294967295 bytes).
+constexpr uint64_t kSplitSourceLimit = 0xFFFFFFFFu;
+
 // The message the splitter shows for a result; VolumeSizeTooSmall composes its
 // text from the outcome's minima.
 std::string split_result_message(const SplitOutcome &outcome);

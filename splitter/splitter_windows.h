@@ -38,6 +38,8 @@ void run_popup_menu(HWND dialog, int button);
 
 // The source file dialog and the output folder browser.
 void browse_source_file(HWND dialog);
+// A file dropped on the window becomes the source as if chosen in the chooser.
+void drop_source_file(HWND dialog, HDROP drop);
 void browse_output_folder(HWND dialog);
 
 // Split: the checks, the header, the progress dialog and the result message.

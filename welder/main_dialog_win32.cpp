@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/dropped_file_win32.h"
 #include "welder/output_proposal.h"
 #include "welder/resource_ids.h"
 #include "welder/welder_windows.h"
@@ -18,6 +19,8 @@ namespace {
 // 1 after every weld: the first volume's header is read again before the
 // next weld, as the user may have changed the volume since.
 bool g_reload_needed = false;
+// Posted by the window to itself: load the command line's first volume.
+constexpr UINT kLoadStartVolume = WM_APP + 2;
 // The output picker's filter, from the source file name of the last load.
 std::string g_output_filter = std::string("All files (*.*)") + '\0' + "*.*" + '\0' + '\0';
 // The output path Quorin proposed last: a path that differs from it the user
@@ -36,6 +39,8 @@ void copy_path(char *buffer, size_t size, const std::string &path) {
     buffer[size - 1] = 0;
 }
 
+void load_chosen_first_volume(HWND dialog, const std::string &path);
+
 void browse_first_volume(HWND dialog) {
     WeldState &state = g_welder.state;
     state.output_path = path_field(dialog, IDC_OUTPUT);
@@ -50,8 +55,14 @@ void browse_first_volume(HWND dialog) {
     ofn.lpstrTitle = "Choose a First Volume of a Package";
     ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
     if (!GetOpenFileNameA(&ofn)) return;
+    load_chosen_first_volume(dialog, file);
+}
 
-    state.first_volume_path = file;
+// A first volume chosen in the picker, dropped on the window or named on the
+// command line: loaded, and the output path proposed from it.
+void load_chosen_first_volume(HWND dialog, const std::string &path) {
+    WeldState &state = g_welder.state;
+    state.first_volume_path = path;
     g_reload_needed = false;
     if (run_loading_dialog(dialog) != 0) {
         state.first_volume_path.clear();
@@ -120,9 +131,25 @@ INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
             HICON icon = LoadIconA(g_welder.instance, MAKEINTRESOURCEA(IDI_QUORIN));
             SetClassLongPtrA(dialog, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
             create_tooltips(dialog);
-            // The first-volume picker opens at once, over the window shown first.
+            DragAcceptFiles(dialog, TRUE);
+            // The first volume named on the command line is loaded at once;
+            // without one the picker opens. Either over the window shown first.
             ShowWindow(dialog, SW_SHOW);
-            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_BROWSE_FIRST, BN_CLICKED), 0);
+            if (!g_welder.start_volume.empty())
+                PostMessageA(dialog, kLoadStartVolume, 0, 0);
+            else
+                PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_BROWSE_FIRST, BN_CLICKED), 0);
+            return TRUE;
+        }
+        case kLoadStartVolume:
+            g_welder.state.output_path = path_field(dialog, IDC_OUTPUT);
+            load_chosen_first_volume(dialog, g_welder.start_volume);
+            return TRUE;
+        case WM_DROPFILES: {
+            std::string path = take_dropped_file(dialog, reinterpret_cast<HDROP>(wparam));
+            if (path.empty()) return TRUE;
+            g_welder.state.output_path = path_field(dialog, IDC_OUTPUT);
+            load_chosen_first_volume(dialog, path);
             return TRUE;
         }
         case WM_HELP:  // F1 anywhere in the dialog

@@ -1,12 +1,13 @@
 // Quorin, the welder: finds its own folder (the help page lies below it) and
-// runs its main window. It takes no arguments.
+// runs its main window. An argument names a first volume to load at once.
 #include <windows.h>
 #include <commctrl.h>
 
 #include "package/paths.h"
+#include "welder/command_line.h"
 #include "welder/welder_windows.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
     using namespace morvanta;
     g_welder.instance = instance;
     char program_file[MAX_PATH + 1] = {};
@@ -14,6 +15,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     std::string folder = split_path(program_file).folder;
     if (folder.empty() || folder.back() != '\\') folder += '\\';
     g_welder.program_folder = folder;
+    g_welder.start_volume = first_command_argument(arguments);
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);

@@ -16,6 +16,7 @@ namespace morvanta {
 struct Welder {
     HINSTANCE instance = nullptr;
     std::string program_folder;  // ends with a backslash
+    std::string start_volume;    // the first volume named on the command line, or empty
     WeldState state;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/gui_driver.h"
+#include "gui/shell_driver.h"
 #include "tests/welder/weld_support.h"
 
 namespace {
@@ -20,8 +21,8 @@ struct Quorin {
     gui::Program program;
     HWND main = nullptr;
 
-    Quorin() {
-        program = gui::start_program(gui::dist_path("Quorin.exe"));
+    explicit Quorin(const std::string &arguments = "") {
+        program = gui::start_program(gui::dist_path("Quorin.exe"), arguments);
         main = gui::wait_window_with_control(program.pid, "Quorin", kWeld);
     }
     ~Quorin() {
@@ -197,6 +198,51 @@ TEST(QuorinWindow, CancelDuringAWeldLeavesNoOutput) {
     gui::click(weld, kCancel);
     EXPECT_EQ(quorin.answer(), "Cancelled!");
     EXPECT_FALSE(exists(folder.file("report.doc")));
+    EXPECT_EQ(quorin.exit(), 0);
+}
+
+// "Open with" and "Send To": a first volume named on the command line is
+// loaded at start instead of the picker opening; one that is no volume leaves
+// the window empty, as the picker's choice would.
+TEST(QuorinWindow, StartsWithTheFirstVolumeOfItsCommandLine) {
+    TempFolder folder;
+    PackagePlan plan = small_package("report.doc");
+    plan.names = {"my report.exe", "my report - 2.mrv", "my report - 3.mrv"};
+    std::string first = write_package(folder, plan);
+    {
+        Quorin quorin("\"" + first + "\"");
+        ASSERT_TRUE(quorin.main);
+        ASSERT_TRUE(quorin.wait_first_volume(first));
+        EXPECT_EQ(gui::control_text(quorin.main, kOutputField), folder.file("report.doc"));
+        EXPECT_FALSE(gui::find_window(quorin.program.pid, kPicker));
+        gui::click(quorin.main, kWeld);
+        EXPECT_EQ(quorin.answer(), "Welding successful!");
+        EXPECT_TRUE(file_holds(folder.file("report.doc"), plan.source));
+        EXPECT_EQ(quorin.exit(), 0);
+    }
+    const std::string not_a_volume = folder.file("notes.txt");
+    ASSERT_TRUE(write_bytes(not_a_volume, pattern(100, 1)));
+    Quorin quorin(not_a_volume);
+    ASSERT_TRUE(quorin.main);
+    EXPECT_EQ(quorin.answer(), "The file doesn't seem to be a Morvanta package volume!\nPlease choose another file!");
+    ASSERT_TRUE(quorin.wait_first_volume(""));
+    EXPECT_FALSE(gui::find_window(quorin.program.pid, kPicker));
+    EXPECT_EQ(quorin.exit(), 0);
+}
+
+// A first volume dropped on the window is loaded as if picked.
+TEST(QuorinWindow, DroppedFirstVolumeIsLoaded) {
+    TempFolder folder;
+    std::string first = write_package(folder, small_package("report.doc"));
+    Quorin quorin;
+    ASSERT_TRUE(quorin.main);
+    HWND picker = gui::wait_window(quorin.program.pid, kPicker);
+    ASSERT_TRUE(picker);
+    gui::click(picker, IDCANCEL);
+    ASSERT_TRUE(gui::wait_window_gone(picker));
+    ASSERT_TRUE(gui::drop_file(quorin.main, first));
+    ASSERT_TRUE(quorin.wait_first_volume(first));
+    EXPECT_EQ(gui::control_text(quorin.main, kOutputField), folder.file("report.doc"));
     EXPECT_EQ(quorin.exit(), 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include "gui/gui_driver.h"
 #include "gui/tooltip_reader.h"
+#include "package/volume_format.h"
 #include "splitter/dialog_ids.h"
 #include "splitter/resource_ids.h"
 
@@ -289,5 +290,43 @@ TEST_F(SplitterDialogs, DISABLED_HoldDialogsForScreenshots) {
         DeleteFileA(marker);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         ASSERT_TRUE(gui::wait_window_gone(dialog));
+    }
+}
+
+// The stub chooser checks the stub at its OK: one that cannot work is named in
+// a warning with the reason, and the chooser stays open for another choice.
+TEST_F(SplitterDialogs, StubChooserRefusesStubsThatCannotWork) {
+    ASSERT_TRUE(main);
+    uint8_t magic[morvanta::kMagicLength];
+    morvanta::form_magic(magic);
+    const std::string empty = folder + "\\empty.stu", marked = folder + "\\marked.stu", good = folder + "\\good.stu";
+    ASSERT_TRUE(gui::write_file(empty, ""));
+    ASSERT_TRUE(gui::write_file(marked, "MZ" + std::string(reinterpret_cast<char *>(magic), sizeof magic) + "tail"));
+    ASSERT_TRUE(gui::write_file(good, std::string(100, 'g')));
+    for (int advanced : {IDC_FIRST_ADVANCED, IDC_NEXT_ADVANCED}) {
+        HWND dialog = open(main, advanced, advanced == IDC_FIRST_ADVANCED ? kFirstVolumeCaption : kNextVolumeCaption);
+        ASSERT_TRUE(dialog) << advanced;
+        gui::click(dialog, IDC_BROWSE_CUSTOM_STUB);
+        HWND chooser = gui::wait_window(program.pid, "Choose a Stub File");
+        ASSERT_TRUE(chooser);
+        const struct {
+            std::string path;
+            const char *reason;
+        } refused[] = {
+            {empty, "This stub file is empty!"},
+            {folder + "\\absent.stu", "This stub file does not exist or cannot be read!"},
+            {marked, "This stub file contains DATABLOCKHEADER, so it cannot be a stub!"},
+        };
+        for (const auto &r : refused) {
+            gui::choose_file(chooser, r.path);
+            std::string text;
+            ASSERT_TRUE(gui::answer_message_box(program.pid, "Morvanta", IDOK, &text)) << r.path;
+            EXPECT_EQ(text, r.path + "\n\n" + r.reason + "\nPlease choose another file!");
+            EXPECT_TRUE(IsWindowVisible(chooser)) << r.path;
+        }
+        gui::choose_file(chooser, good);
+        ASSERT_TRUE(gui::wait_window_gone(chooser));
+        EXPECT_EQ(wait_text(dialog, IDC_CUSTOM_STUB, good), good);
+        close(dialog, IDC_DIALOG_CANCEL);
     }
 }

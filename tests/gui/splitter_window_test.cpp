@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui/gui_driver.h"
+#include "gui/shell_driver.h"
 #include "package/volume_format.h"
 #include "splitter/resource_ids.h"
 #include "welder/weld_engine.h"
@@ -371,6 +372,99 @@ TEST_F(SplitterWindow, RulesGivingTwoVolumesOneNameAreRefusedBeforeWriting) {
     EXPECT_FALSE(gui::file_exists(folder + "\\data - 01.exe"));
     EXPECT_FALSE(gui::file_exists(folder + "\\data part.exe"));
     ASSERT_EQ(exit_program(), 0);
+}
+
+// The sizes after the floppy items, by their access keys.
+TEST_F(SplitterWindow, SizeMenuOffersLargeMedia) {
+    clear_stored_settings();
+    start();
+    const struct {
+        const char *key;
+        const char *size;
+    } cases[] = {
+        {"c", "737280000"},   // CD (700 MB)
+        {"e", "25000000"},    // e-mail attachment (25 MB)
+        {"2", "2147483647"},  // 2 GB file size limit
+        {"3", "4294967295"},  // FAT32's largest file
+        {"l", "1457664"},     // the floppy items keep their keys
+    };
+    for (const auto &c : cases) {
+        menu(IDC_VOLUME_SIZE_MENU, c.key);
+        EXPECT_EQ(text(IDC_VOLUME_SIZE), c.size) << c.key;
+    }
+    EXPECT_EQ(exit_program(), 0);
+}
+
+// A file of the given size whose bytes take no room (a sparse file).
+std::string sized_file(const std::string &path, uint64_t size) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "";
+    LARGE_INTEGER end;
+    end.QuadPart = LONGLONG(size);
+    bool sized = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    return sized ? path : "";
+}
+
+// A file dropped on the window is the source as if chosen; one of 4 GiB - 1
+// bytes or more is refused with a warning, there and in the chooser.
+TEST_F(SplitterWindow, DroppedFileBecomesTheSourceAndLargeSourcesAreRefused) {
+    clear_stored_settings();
+    const std::string report = file("report.txt", 10);
+    const std::string huge = sized_file(folder + "\\huge.bin", 4294967295u);
+    ASSERT_FALSE(huge.empty());
+    const std::string refusal =
+        huge + "\n\nThis file is too large: Morvanta splits files of up to 4294967294 bytes!\nPlease choose another file!";
+    start();
+    type(IDC_PACKAGE_NAME, "Kept");
+    ASSERT_TRUE(gui::drop_file(main, report));
+    EXPECT_TRUE(gui::wait_until([&] { return text(IDC_SOURCE_FILE) == report; })) << text(IDC_SOURCE_FILE);
+    EXPECT_EQ(text(IDC_OUTPUT_FOLDER), folder);
+    EXPECT_EQ(text(IDC_PACKAGE_NAME), "");  // as a chosen source empties it
+
+    ASSERT_TRUE(gui::drop_file(main, huge));
+    EXPECT_EQ(answer(), refusal);
+    EXPECT_EQ(text(IDC_SOURCE_FILE), report);
+
+    // The chooser stays open after the warning.
+    gui::click(main, IDC_BROWSE_SOURCE);
+    HWND picker = gui::wait_window(program.pid, kPicker);
+    ASSERT_TRUE(picker);
+    gui::choose_file(picker, huge);
+    EXPECT_EQ(answer(), refusal);
+    EXPECT_TRUE(IsWindowVisible(picker));
+    gui::click(picker, IDCANCEL);
+    ASSERT_TRUE(gui::wait_window_gone(picker));
+    settle();
+    EXPECT_EQ(text(IDC_SOURCE_FILE), report);
+
+    // A source that grew after it was chosen is named at Split; the window stays.
+    pick_source(file("growing.bin", 10));
+    type(IDC_PACKAGE_NAME, "Annual");
+    ASSERT_FALSE(sized_file(folder + "\\growing.bin", 5000000000ull).empty());
+    press(IDC_SPLIT);
+    EXPECT_EQ(answer(), folder + "\\growing.bin" +
+                            "\n\nThis file is too large: Morvanta splits files of up to 4294967294 bytes!\n"
+                            "Please choose another file!");
+    EXPECT_EQ(exit_program(), 0);
+}
+
+// A custom stub in use that cannot work is named at Split with its reason,
+// instead of the fatal end: the window stays and its settings are kept.
+TEST_F(SplitterWindow, CustomStubThatCannotWorkIsNamedAtSplit) {
+    clear_stored_settings();
+    const std::string stub = folder + "\\empty.stu";
+    ASSERT_TRUE(gui::write_file(stub, ""));
+    store_text("firstCusStubFilename", stub);
+    store_text("headpieceFilename", stub);
+    start(file("report.txt", 5000));
+    type(IDC_PACKAGE_NAME, "Annual");
+    type(IDC_VOLUME_SIZE, "100000");
+    press(IDC_SPLIT);
+    EXPECT_EQ(answer(), stub + "\n\nThis stub file is empty!\nPlease choose another file!");
+    EXPECT_EQ(WaitForSingleObject(program.process, 0), DWORD(WAIT_TIMEOUT));  // still running
+    EXPECT_EQ(exit_program(), 0);
+    EXPECT_EQ(stored_number("maxVolumeSize"), 100000u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/volume_size.h"
 #include "splitter/leftside_picture.h"
 #include "splitter/main_window_model.h"
 #include "splitter/settings_model.h"
@@ -180,6 +181,34 @@ TEST(MainWindowModel, MenuActions) {
     EXPECT_EQ(menu_size(menu_action(PopupMenu::VolumeSizes, 147), 700), 700u * 1024);
     EXPECT_EQ(menu_size(menu_action(PopupMenu::VolumeSizes, 148), 3), 3u * 1048576);
     EXPECT_EQ(menu_size(menu_action(PopupMenu::VolumeSizes, 148), 5000), 4294967295u);  // limited to 32 bits
+}
+
+// The sizes after the floppy items are the tool's presets of the same media;
+// the 2 GB item is the largest size a signed 32-bit file offset reaches.
+TEST(MainWindowModel, LargeMediaSizesMatchTheToolsPresets) {
+    const struct {
+        int command;
+        const char *preset;
+        uint32_t bytes;
+    } cases[] = {
+        {160, "cd-700", 737280000},
+        {161, "mail-25", 25000000},
+        {162, nullptr, 2147483647},
+        {163, "fat32", 4294967295u},
+    };
+    for (const auto &c : cases) {
+        MenuAction action = menu_action(PopupMenu::VolumeSizes, c.command);
+        ASSERT_TRUE(action.known) << c.command;
+        EXPECT_EQ(action.question, NumberQuestion::None) << c.command;
+        EXPECT_EQ(menu_size(action, 0), c.bytes) << c.command;
+        if (c.preset) {
+            uint32_t preset = 0;
+            std::string error;
+            ASSERT_TRUE(parse_volume_size(c.preset, &preset, &error)) << c.preset;
+            EXPECT_EQ(preset, c.bytes) << c.preset;
+        }
+        EXPECT_FALSE(menu_action(PopupMenu::NamingSpecials, c.command).known) << c.command;
+    }
 }
 
 TEST(MainWindowModel, AppendRefusesWhatWouldPass260Characters) {

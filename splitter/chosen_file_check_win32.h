@@ -1,0 +1,27 @@
+// The splitter's file choosers that check the chosen file at their OK: a file
+// that cannot work is named in a warning and the chooser stays open.
+#pragma once
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <string>
+
+#include "splitter/chosen_files.h"
+
+namespace morvanta {
+
+using ChosenFileTest = ChosenFileVerdict (*)(const std::string &path, const FileOps &files);
+
+// Makes ofn's OK run the test on the chosen file first (a hook of its own;
+// ofn keeps its other fields).
+void check_at_ok(OPENFILENAMEA *ofn, ChosenFileTest test);
+
+// The custom stub's chooser of the advanced dialogs: the path goes into the
+// field once the stub passes check_custom_stub.
+void choose_stub_for_field(HWND dialog, int field);
+
+// A warning box for a chosen file that failed its check, owned by owner.
+void warn_about_chosen_file(HWND owner, const ChosenFileCheck &check);
+
+}  // namespace morvanta
