@@ -56,8 +56,9 @@ void settle(HWND dialog) {
     gui::wait_until([&] { return SendDlgItemMessageA(dialog, IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0) == LRESULT(marker); });
 }
 
-// The Cancel button, Escape and the close box call the cancel operation once;
-// Enter does nothing. The dialog ends with the worker's result either way.
+// The Cancel button (Enter presses it: it is the default), Escape and the
+// close box call the cancel operation once; other commands do nothing. The
+// dialog ends with the worker's result either way.
 TEST(WorkDialog, CancelsAndEndsWithTheWorkersResult) {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
@@ -70,7 +71,8 @@ TEST(WorkDialog, CancelsAndEndsWithTheWorkersResult) {
         {"Cancel button", [](HWND d) { gui::click(d, IDC_PROGRESS_CANCEL); }, 1, 7},
         {"Escape", [](HWND d) { gui::press_key(d, VK_ESCAPE); }, 1, 7},
         {"close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, 1, 7},
-        {"Enter", [](HWND d) { gui::press_key(d, VK_RETURN); }, 0, 8},
+        {"Enter", [](HWND d) { gui::press_key(d, VK_RETURN); }, 1, 7},
+        {"another command", [](HWND d) { PostMessageA(d, WM_COMMAND, IDOK, 0); }, 0, 8},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
