@@ -146,7 +146,8 @@ TEST(ExistingFileQuestion, AnswersByProgramRules) {
             text = gui::control_text(question, IDC_EXISTING_TEXT);
             skip_enabled = gui::control_enabled(question, IDC_EXISTING_SKIP);
             focus_on_cancel = gui::wait_until([&] {
-                GUITHREADINFO info = {sizeof info};
+                GUITHREADINFO info = {};
+                info.cbSize = sizeof info;
                 return GetGUIThreadInfo(GetWindowThreadProcessId(question, nullptr), &info) &&
                        info.hwndFocus == GetDlgItem(question, IDC_EXISTING_CANCEL);
             });
