@@ -1,10 +1,6 @@
 // morvanta-cli: the splitter's, the welder's and the extractor's engines on the command line.
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #ifndef _WIN32
 #include <csignal>
 #endif
@@ -59,14 +55,9 @@ int run(int argc, char **argv) {
 }  // namespace morvanta
 
 int main(int argc, char **argv) {
-#ifdef __GLIBC__
-    // The engines take a buffer of a whole volume for every volume and free it
-    // after. Served by mmap, each one would be mapped anew and every page of it
-    // faulted in again, which costs more than the copying itself; kept in the
-    // heap, the next volume reuses the pages of the one before.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, INT_MAX);
-#endif
+    // No allocation settings: the engines keep one 256 KiB buffer for a whole
+    // run, whatever the volume size, and the C library's defaults serve that
+    // as fast, in as little memory, as mmap and trimming turned off do.
 #ifndef _WIN32
     // A write beyond the file-size limit (ulimit -f) would end the tool by
     // SIGXFSZ; ignored, the write fails with EFBIG and the engine reports it

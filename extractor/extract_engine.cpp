@@ -41,7 +41,7 @@ void free_extractor_state(ExtractorState *state) {
     state->password = nullptr;
 }
 
-const FileOps &files_of(const ExtractorState *state) { return state->files ? *state->files : native_file_ops(); }
+const FileOps &files_of(const ExtractorState *state) { return files_or_native(state->files); }
 
 bool cancel_seen(const ExtractorState *state, const Host *host) {
     return state->cancel.load() != 0 || host_cancel_requested(host);

@@ -27,17 +27,10 @@ void run_loading_dialog(HWND owner);
 // The password dialog: 1 with the new password in the state, 0 when cancelled.
 int run_password_dialog(HWND owner);
 // The extraction dialog (105 in ZIP mode, 106 in plain mode): extract_package
-// on a worker thread. Returns its result code.
+// on a worker thread, asking the file-exists question (template 102) of ZIP
+// mode. Returns its result code.
 int run_extraction_dialog(HWND owner);
 void run_about_dialog(HWND owner);
-// The file-exists dialog (template 102), asked from the extraction worker.
-OverwriteChoice ask_file_exists(HWND owner, const char *file_name);
-
-// Starts a worker thread for a work dialog; when none can be created the
-// program shows why and ends with exit code -1.
-void start_worker(LPTHREAD_START_ROUTINE body, HWND dialog);
-// Sent by a worker to its dialog, which then ends with wparam as its result.
-constexpr UINT kWorkerDone = WM_APP + 1;
 
 // A box owned by owner; ends the process with exit code -1 after it when fatal.
 void show_box(HWND owner, const char *caption, const char *text, BoxIcon icon, BoxModality modality);

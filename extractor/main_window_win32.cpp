@@ -1,16 +1,15 @@
 // The extractor window: the designer's caption, description and picture, the
 // extract path, and the buttons About, Browse, Extract and Cancel.
 #include <windows.h>
-#include <commdlg.h>
-#include <shlobj.h>
 
 #include <cstdlib>
 
 #include "extractor/extractor_windows.h"
 #include "extractor/resource_ids.h"
-#include "package/system_folders.h"
+#include "platform/system_folders.h"
 #include "picture/compose_masked_bitmap.h"
 #include "platform/message_box_host_win32.h"
+#include "platform/win32/controls.h"
 
 namespace morvanta {
 namespace {
@@ -76,31 +75,19 @@ void browse_file(HWND window) {
     char start[2 * kMaxPath + 2];
     path_field_text(g_extractor.state, start);
     lstrcpynA(file, start, sizeof file);
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = window;
-    ofn.lpstrFilter = g_extractor.texts.save_filter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrTitle = "Extract as";
-    ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;  // the engine asks about existing files
-    if (!GetSaveFileNameA(&ofn)) return;
+    // No overwrite prompt: the engine asks about existing files.
+    const FileChoice choice = {FileChooser::Save, "Extract as", g_extractor.texts.save_filter};
+    if (!choose_file(window, choice, file, sizeof file)) return;
     read_path_field(&g_extractor.state, &g_extractor.texts.values, file);
     fill_path_field(window);
 }
 
 void browse_folder(HWND window) {
     read_path_field(window);
-    BROWSEINFOA browse = {};
-    browse.hwndOwner = window;
-    browse.lpszTitle = "Extract to";
-    LPITEMIDLIST items = SHBrowseForFolderA(&browse);
-    if (!items) return;
     char folder[MAX_PATH + 1] = {};
-    bool resolved = SHGetPathFromIDListA(items, folder) && folder[0];
-    CoTaskMemFree(items);
-    if (!resolved || lstrlenA(folder) > int(kMaxPath)) {
+    FolderChoice chosen = choose_folder(window, "Extract to", folder);
+    if (chosen == FolderChoice::Cancelled) return;
+    if (chosen == FolderChoice::Unresolved || lstrlenA(folder) > int(kMaxPath)) {
         show_box(window, kExtractorCaption, "Cannot resolve the specified path!\nTry to extract into another folder!",
                  BoxIcon::Error, BoxModality::Task);
         return;

@@ -1,22 +1,10 @@
-// What the extractor's dialogs share: starting a worker, boxes with the
-// program's caption, and the fatal end.
+// The program's state, boxes with the program's caption, and the fatal end.
 #include "extractor/extractor_windows.h"
 #include "platform/message_box_host_win32.h"
 
 namespace morvanta {
 
 Extractor g_extractor;
-
-void start_worker(LPTHREAD_START_ROUTINE body, HWND dialog) {
-    DWORD id = 0;
-    HANDLE thread = CreateThread(nullptr, 0, body, dialog, 0, &id);
-    if (!thread) {
-        MessageBoxA(dialog, "Cannot create the thread!\nTry to restart your computer!", kExtractorCaption,
-                    MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
-        ExitProcess(UINT(-1));
-    }
-    CloseHandle(thread);  // the worker ends its dialog; nobody waits for the thread itself
-}
 
 void show_box(HWND owner, const char *caption, const char *text, BoxIcon icon, BoxModality modality) {
     MessageBoxA(owner, text, caption, MB_OK | message_box_flags(icon, modality));

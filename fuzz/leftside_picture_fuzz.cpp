@@ -5,12 +5,26 @@
 
 #include "fuzz/fuzz_support.h"
 #include "picture/masked_blend.h"
+#include "splitter/leftside_picture.h"
 
 using namespace morvanta;
 
-// leftside_loader.cpp: the splitter's loader has a picture record of the same
-// name, so it lives in a file of its own.
-void load_through_splitter(const fuzz::Bytes &image, const fuzz::Bytes &mask);
+namespace {
+
+void load_through_splitter(const fuzz::Bytes &image, const fuzz::Bytes &mask) {
+    fuzz::MemoryFiles files({{"image.bmp", image}, {"mask.bmp", mask}});
+    Host host = fuzz::answering_host();
+    LeftsideFiles loaded;
+    try {
+        int code = load_leftside_picture(fuzz::MemoryFiles::path_of("image.bmp").c_str(),
+                                         fuzz::MemoryFiles::path_of("mask.bmp").c_str(), &loaded, files.ops(), &host);
+        if (code == 0 && (loaded.image != image || loaded.mask != mask)) fuzz::fail("a picture loaded other than it is");
+    } catch (const fuzz::FatalEnd &) {
+        fuzz::fail("a fatal end for files that read");
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;

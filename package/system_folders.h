@@ -12,8 +12,4 @@ namespace morvanta {
 void fill_system_folders(SpecialValues *values, const char *system, const char *windows,
                          const char *temporary, const char *documents);
 
-// Asks Windows for the folders (owner: the window for the shell call). Never
-// fails: every value has a fallback. Windows builds only.
-void resolve_system_folders(void *owner_window, SpecialValues *values);
-
 }  // namespace morvanta

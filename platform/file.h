@@ -84,6 +84,9 @@ constexpr unsigned kTempPathSize = 4096;
 // The operating system's files.
 const FileOps &native_file_ops();
 
+// The table a caller handed in, or the operating system's when it gave none.
+inline const FileOps &files_or_native(const FileOps *files) { return files ? *files : native_file_ops(); }
+
 // Whether something other than a folder is at path, as the file system tells
 // (a file that cannot be read exists all the same; so does a dangling link).
 bool file_exists(const FileOps &ops, const char *path);

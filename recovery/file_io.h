@@ -12,7 +12,4 @@ bool read_exactly(const FileOps &ops, FileHandle file, void *buffer, size_t size
 bool read_at(const FileOps &ops, FileHandle file, uint64_t offset, void *buffer, size_t size);
 bool write_exactly(const FileOps &ops, FileHandle file, const void *buffer, size_t size);
 
-// The given ops, or the operating system's.
-inline const FileOps &ops_or_native(const FileOps *files) { return files ? *files : native_file_ops(); }
-
 }  // namespace morvanta

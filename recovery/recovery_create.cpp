@@ -145,7 +145,7 @@ std::vector<std::string> recovery_file_names(const std::vector<uint64_t> &file_s
 }
 
 CreateOutcome create_recovery_files(const CreateRequest &request) {
-    const FileOps &ops = ops_or_native(request.files);
+    const FileOps &ops = files_or_native(request.files);
     CreateOutcome out;
     auto fail = [&out](RecoveryError error, const std::string &path) {
         out.error = error;

@@ -308,7 +308,7 @@ bool same_description(const Par2FileEntry &a, const Par2FileEntry &b) {
 
 RecoveryError load_recovery_set(const std::string &folder, const std::string &wanted_name, const FileOps *files,
                                 RecoverySet *set, std::string *error_path) {
-    const FileOps &ops = ops_or_native(files);
+    const FileOps &ops = files_or_native(files);
     std::map<Md5Digest, Partial> sets;
     std::vector<ScannedFile> scanned;
     uint32_t bad = 0;
@@ -380,7 +380,7 @@ RecoveryError load_recovery_set(const std::string &folder, const std::string &wa
 
 bool find_recovery_files_of(const std::string &folder, const std::string &name, const FileOps *files,
                             const std::vector<std::string> &keep, std::vector<std::string> *paths) {
-    const FileOps &ops = ops_or_native(files);
+    const FileOps &ops = files_or_native(files);
     std::map<Md5Digest, Partial> sets;
     std::vector<ScannedFile> scanned;
     uint32_t bad = 0;

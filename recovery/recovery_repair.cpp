@@ -62,7 +62,7 @@ bool SetCheck::repairable(const RecoverySet &set) const {
 
 RecoveryError check_files(const RecoverySet &set, const std::string &folder, const FileOps *files,
                           const RecoveryWatch &watch, SetCheck *check, std::string *error_path) {
-    const FileOps &ops = ops_or_native(files);
+    const FileOps &ops = files_or_native(files);
     check->files.assign(set.files.size(), FileCheck());
     check->missing_slices = 0;
     uint64_t total = 0, done = 0;
@@ -125,7 +125,7 @@ RecoveryError check_files(const RecoverySet &set, const std::string &folder, con
 
 RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const std::string &folder,
                            const FileOps *files, const RecoveryWatch &watch, uint64_t memory_budget) {
-    const FileOps &ops = ops_or_native(files);
+    const FileOps &ops = files_or_native(files);
     RepairOutcome out;
     auto fail = [&out](RecoveryError error, const std::string &path) {
         out.error = error;

@@ -2,10 +2,10 @@
 // against the dialog face colour each time the box opens, the homepage and
 // e-mail lines, the rights notice, and a button that opens the homepage.
 #include <windows.h>
-#include <shellapi.h>
 
 #include "picture/compose_masked_bitmap.h"
-#include "splitter/dialog_ids.h"
+#include "platform/win32/dialogs.h"
+#include "splitter/resource_ids.h"
 #include "splitter/splitter_dialogs.h"
 #include "splitter_homepage.h"
 
@@ -43,34 +43,23 @@ void show_logo(HWND dialog) {
     if (mask) DeleteObject(mask);
 }
 
-INT_PTR CALLBACK about_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
-    switch (message) {
-        case WM_INITDIALOG:
-            show_logo(dialog);
-            return TRUE;
-        case WM_DESTROY: {  // the picture control does not free its bitmap
-            HGDIOBJ logo = HGDIOBJ(SendDlgItemMessageA(dialog, IDC_LOGO, STM_GETIMAGE, IMAGE_BITMAP, 0));
-            if (logo) DeleteObject(logo);
-            return FALSE;
-        }
-        case WM_COMMAND:
-            switch (LOWORD(wparam)) {
-                case IDC_HOMEPAGE:  // the box stays open
-                    ShellExecuteA(dialog, "open", MORVANTA_HOMEPAGE_TEXT, nullptr, nullptr, SW_SHOWNORMAL);
-                    return TRUE;
-                case IDC_DIALOG_OK:
-                case IDOK:
-                case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-            }
-            break;
-    }
-    return FALSE;
+// The picture control does not free its bitmap.
+void free_logo(HWND dialog) {
+    HGDIOBJ logo = HGDIOBJ(SendDlgItemMessageA(dialog, IDC_LOGO, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    if (logo) DeleteObject(logo);
 }
 
 }  // namespace
 
 void run_about_box(HINSTANCE instance, HWND owner) {
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_ABOUT), owner, about_proc, 0);
+    AboutBox box = {};
+    box.template_id = IDD_ABOUT;
+    box.ok_id = IDC_DIALOG_OK;
+    box.homepage_id = IDC_HOMEPAGE;
+    box.homepage = MORVANTA_HOMEPAGE_TEXT;
+    box.open = show_logo;
+    box.close = free_logo;
+    show_about_box(instance, owner, box);
 }
 
 }  // namespace morvanta

@@ -1,13 +1,12 @@
 // The source file dialog ("Choose a File to Split"), a file dropped on the
 // window, and the output folder browser ("Split to").
 #include <windows.h>
-#include <commdlg.h>
-#include <shlobj.h>
 
 #include <cstring>
 
 #include "package/constants.h"
 #include "platform/dropped_file_win32.h"
+#include "platform/win32/controls.h"
 #include "splitter/chosen_file_check_win32.h"
 #include "splitter/main_window_model.h"
 #include "splitter/splitter_windows.h"
@@ -19,16 +18,9 @@ void browse_source_file(HWND dialog) {
     PackageSettings &s = g_splitter.settings;
     char file[kMaxPath + 1] = {};
     std::strncpy(file, s.sourceFile.c_str(), kMaxPath);
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = dialog;
-    ofn.lpstrFilter = "All Files (*.*)\0*.*\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrTitle = "Choose a File to Split";
-    ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
-    check_at_ok(&ofn, check_source_file);
-    if (!GetOpenFileNameA(&ofn)) return;
+    FileChoice choice = {FileChooser::Open, "Choose a File to Split", "All Files (*.*)\0*.*\0"};
+    check_at_ok(&choice, check_source_file);
+    if (!choose_file(dialog, choice, file, sizeof file)) return;
     choose_source_file(&s, file);
     refresh_controls(dialog);
 }
@@ -48,15 +40,10 @@ void drop_source_file(HWND dialog, HDROP drop) {
 }
 
 void browse_output_folder(HWND dialog) {
-    BROWSEINFOA info = {};
-    info.hwndOwner = dialog;
-    info.lpszTitle = "Split to";
-    LPITEMIDLIST item = SHBrowseForFolderA(&info);
-    if (!item) return;
-    char path[MAX_PATH] = {};
-    bool resolved = SHGetPathFromIDListA(item, path) != FALSE;
-    CoTaskMemFree(item);
-    if (!resolved) {
+    char path[MAX_PATH + 1] = {};
+    FolderChoice chosen = choose_folder(dialog, "Split to", path);
+    if (chosen == FolderChoice::Cancelled) return;
+    if (chosen == FolderChoice::Unresolved) {
         show_box(dialog, "Cannot resolve the specified path!\nTry to choose another folder!", BoxIcon::Error,
                  BoxModality::Task);
         return;

@@ -24,25 +24,17 @@ UINT_PTR CALLBACK ok_hook(HWND hook, UINT message, WPARAM, LPARAM lparam) {
 
 }  // namespace
 
-void check_at_ok(OPENFILENAMEA *ofn, ChosenFileTest test) {
-    ofn->Flags |= OFN_ENABLEHOOK | OFN_EXPLORER;
-    ofn->lpfnHook = ok_hook;
-    ofn->lCustData = reinterpret_cast<LPARAM>(test);
+void check_at_ok(FileChoice *choice, ChosenFileTest test) {
+    choice->hook = ok_hook;
+    choice->hook_data = reinterpret_cast<LPARAM>(test);
 }
 
 void choose_stub_for_field(HWND dialog, int field) {
     char file[kMaxPath + 1] = {};
     std::strncpy(file, dialog_text(dialog, field).c_str(), kMaxPath);  // the chooser opens on the current file
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = dialog;
-    ofn.lpstrFilter = "All Files (*.*)\0*.*\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrTitle = "Choose a Stub File";
-    ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
-    check_at_ok(&ofn, check_custom_stub);
-    if (GetOpenFileNameA(&ofn)) SetDlgItemTextA(dialog, field, file);
+    FileChoice choice = {FileChooser::Open, "Choose a Stub File", "All Files (*.*)\0*.*\0"};
+    check_at_ok(&choice, check_custom_stub);
+    if (choose_file(dialog, choice, file, sizeof file)) SetDlgItemTextA(dialog, field, file);
 }
 
 void warn_about_chosen_file(HWND owner, const ChosenFileCheck &check) {

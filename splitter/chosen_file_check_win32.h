@@ -3,19 +3,19 @@
 #pragma once
 
 #include <windows.h>
-#include <commdlg.h>
 
 #include <string>
 
+#include "platform/win32/controls.h"
 #include "splitter/chosen_files.h"
 
 namespace morvanta {
 
 using ChosenFileTest = ChosenFileVerdict (*)(const std::string &path, const FileOps &files);
 
-// Makes ofn's OK run the test on the chosen file first (a hook of its own;
-// ofn keeps its other fields).
-void check_at_ok(OPENFILENAMEA *ofn, ChosenFileTest test);
+// Makes the chooser's OK run the test on the chosen file first (a hook of
+// its own; the choice keeps its other fields).
+void check_at_ok(FileChoice *choice, ChosenFileTest test);
 
 // The custom stub's chooser of the advanced dialogs: the path goes into the
 // field once the stub passes check_custom_stub.

@@ -2,21 +2,13 @@
 // the rules themselves live in main_window_model.
 #include <string>
 
+#include "platform/win32/controls.h"
 #include "splitter/main_window_model.h"
 #include "splitter/resource_ids.h"
 #include "splitter/splitter_windows.h"
 
 namespace morvanta {
 namespace {
-
-std::string text_of(HWND dialog, int id) {
-    HWND control = GetDlgItem(dialog, id);
-    int length = GetWindowTextLengthA(control);
-    std::string text(size_t(length) + 1, '\0');
-    int got = GetWindowTextA(control, &text[0], length + 1);
-    text.resize(size_t(got > 0 ? got : 0));
-    return text;
-}
 
 bool ticked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
@@ -30,17 +22,17 @@ void put(HWND dialog, int id, const std::string &text) { SetDlgItemTextA(dialog,
 
 void read_back_controls(HWND dialog) {
     WindowControls c;
-    c.source_file = text_of(dialog, IDC_SOURCE_FILE);
-    c.output_folder = text_of(dialog, IDC_OUTPUT_FOLDER);
-    c.extract_path = text_of(dialog, IDC_EXTRACT_PATH);
-    c.first_rule = text_of(dialog, IDC_FIRST_RULE);
-    c.first_extension = text_of(dialog, IDC_FIRST_EXTENSION);
-    c.next_rule = text_of(dialog, IDC_NEXT_RULE);
-    c.next_extension = text_of(dialog, IDC_NEXT_EXTENSION);
-    c.volume_size = text_of(dialog, IDC_VOLUME_SIZE);
-    c.first_number = text_of(dialog, IDC_FIRST_NUMBER);
-    c.password = text_of(dialog, IDC_PASSWORD);
-    c.package_name = text_of(dialog, IDC_PACKAGE_NAME);
+    c.source_file = control_text(dialog, IDC_SOURCE_FILE);
+    c.output_folder = control_text(dialog, IDC_OUTPUT_FOLDER);
+    c.extract_path = control_text(dialog, IDC_EXTRACT_PATH);
+    c.first_rule = control_text(dialog, IDC_FIRST_RULE);
+    c.first_extension = control_text(dialog, IDC_FIRST_EXTENSION);
+    c.next_rule = control_text(dialog, IDC_NEXT_RULE);
+    c.next_extension = control_text(dialog, IDC_NEXT_EXTENSION);
+    c.volume_size = control_text(dialog, IDC_VOLUME_SIZE);
+    c.first_number = control_text(dialog, IDC_FIRST_NUMBER);
+    c.password = control_text(dialog, IDC_PASSWORD);
+    c.package_name = control_text(dialog, IDC_PACKAGE_NAME);
     c.first_executable = ticked(dialog, IDC_FIRST_EXECUTABLE);
     c.first_custom = ticked(dialog, IDC_FIRST_CUSTOM);
     c.next_executable = ticked(dialog, IDC_NEXT_EXECUTABLE);

@@ -1,39 +1,22 @@
-// Small pieces that the advanced dialogs share: a control's text, the file
+// Small pieces that the advanced dialogs and the main window share: the file
 // chooser of a path field, the "*" button's menu, the help page and the Reset
 // question.
 #include <windows.h>
-#include <commdlg.h>
-#include <shellapi.h>
 
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "package/constants.h"
 #include "platform/message_box_host_win32.h"
+#include "platform/win32/controls.h"
 #include "splitter/splitter_dialogs.h"
 
 namespace morvanta {
 
-std::string dialog_text(HWND dialog, int id) {
-    HWND control = GetDlgItem(dialog, id);
-    std::vector<char> text(size_t(GetWindowTextLengthA(control)) + 1);
-    GetWindowTextA(control, text.data(), int(text.size()));
-    return text.data();
-}
-
 void choose_file_for_field(HWND dialog, int field, const char *title, const char *filter) {
     char file[kMaxPath + 1] = {};
-    std::strncpy(file, dialog_text(dialog, field).c_str(), kMaxPath);  // the chooser opens on the current file
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = dialog;
-    ofn.lpstrFilter = filter;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrTitle = title;
-    ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
-    if (GetOpenFileNameA(&ofn)) SetDlgItemTextA(dialog, field, file);
+    std::strncpy(file, control_text(dialog, field).c_str(), kMaxPath);  // the chooser opens on the current file
+    if (choose_file(dialog, FileChoice{FileChooser::Open, title, filter}, file, sizeof file))
+        SetDlgItemTextA(dialog, field, file);
 }
 
 int track_button_menu(HINSTANCE instance, HWND dialog, int button, int menu) {
@@ -48,8 +31,7 @@ int track_button_menu(HINSTANCE instance, HWND dialog, int button, int menu) {
 }
 
 void open_help_page(HWND owner, const PackageSettings &settings, const char *page) {
-    std::string path = settings.programFolder + "Help\\" + page;
-    ShellExecuteA(owner, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    open_help_page(owner, settings.programFolder.c_str(), page);
 }
 
 bool confirm_reset(HWND owner) {

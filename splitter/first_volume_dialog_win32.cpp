@@ -5,16 +5,17 @@
 #include <windows.h>
 
 #include "platform/message_box_host_win32.h"
+#include "platform/win32/controls.h"
 #include "splitter/advanced_dialogs_model.h"
 #include "splitter/chosen_file_check_win32.h"
-#include "splitter/dialog_ids.h"
+#include "splitter/resource_ids.h"
 #include "splitter/splitter_dialogs.h"
 
 namespace morvanta {
 namespace {
 
 const char kBitmapFilter[] = "Bitmap Files (*.bmp)\0*.bmp\0";
-const int kExtractPathSpecialsMenu = 117;
+const int kExtractPathSpecialsMenu = IDM_EXTRACT_PATH_SPECIALS;
 
 // The one dialog open at a time, and what it edits.
 struct FirstVolumeDialog {
@@ -29,7 +30,7 @@ FirstVolumeDialog g_dialog;
 void track_caption(HWND dialog) {
     if (g_dialog.writing_preview) return;
     PackageSettings &s = *g_dialog.settings;
-    s.windowCaptionText = dialog_text(dialog, IDC_CAPTION);
+    s.windowCaptionText = control_text(dialog, IDC_CAPTION);
     const Host host = window_host(&g_dialog.window);
     g_dialog.writing_preview = true;
     SetDlgItemTextA(dialog, IDC_CAPTION_PREVIEW, caption_preview(s, &host).c_str());
@@ -50,7 +51,7 @@ void insert_special(HWND dialog, int button, int field) {
     int command = track_button_menu(g_dialog.instance, dialog, button, kExtractPathSpecialsMenu);
     MenuAction action = menu_action(PopupMenu::ExtractPathSpecials, command);
     if (command == 0 || !action.known) return;
-    SetDlgItemTextA(dialog, field, (dialog_text(dialog, field) + action.insertion).c_str());
+    SetDlgItemTextA(dialog, field, (control_text(dialog, field) + action.insertion).c_str());
     if (field != IDC_CAPTION) {
         HWND edit = GetDlgItem(dialog, field);
         SendMessageA(edit, EM_LINESCROLL, 0, SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
@@ -59,12 +60,12 @@ void insert_special(HWND dialog, int button, int field) {
 
 void take_fields(HWND dialog) {
     FirstVolumeFields f;
-    f.image_path = dialog_text(dialog, IDC_IMAGE_PATH);
-    f.mask_path = dialog_text(dialog, IDC_MASK_PATH);
-    f.caption = dialog_text(dialog, IDC_CAPTION);
-    f.description = dialog_text(dialog, IDC_DESCRIPTION);
-    f.about_text = dialog_text(dialog, IDC_ABOUT_TEXT);
-    f.custom_stub = dialog_text(dialog, IDC_CUSTOM_STUB);
+    f.image_path = control_text(dialog, IDC_IMAGE_PATH);
+    f.mask_path = control_text(dialog, IDC_MASK_PATH);
+    f.caption = control_text(dialog, IDC_CAPTION);
+    f.description = control_text(dialog, IDC_DESCRIPTION);
+    f.about_text = control_text(dialog, IDC_ABOUT_TEXT);
+    f.custom_stub = control_text(dialog, IDC_CUSTOM_STUB);
     take_first_volume_fields(f, g_dialog.settings);
 }
 
@@ -80,11 +81,11 @@ bool on_command(HWND dialog, int id, int code) {
         case IDC_ABOUT_TEXT_MENU: insert_special(dialog, id, IDC_ABOUT_TEXT); break;
         case IDC_PREVIEW_DESCRIPTION:
             run_text_preview(g_dialog.instance, dialog, TextPreview::Description, *g_dialog.settings,
-                             dialog_text(dialog, IDC_DESCRIPTION).c_str());
+                             control_text(dialog, IDC_DESCRIPTION).c_str());
             break;
         case IDC_PREVIEW_ABOUT_TEXT:
             run_text_preview(g_dialog.instance, dialog, TextPreview::AboutText, *g_dialog.settings,
-                             dialog_text(dialog, IDC_ABOUT_TEXT).c_str());
+                             control_text(dialog, IDC_ABOUT_TEXT).c_str());
             break;
         case IDC_DIALOG_HELP: open_help_page(dialog, *g_dialog.settings, "first_volume_properties.htm"); break;
         case IDC_DIALOG_RESET:

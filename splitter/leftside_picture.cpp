@@ -58,7 +58,7 @@ bool load_file(const char *path, const PictureFile &messages, std::vector<uint8_
 
 }  // namespace
 
-int load_leftside_picture(const char *image_path, const char *mask_path, LeftsidePicture *picture,
+int load_leftside_picture(const char *image_path, const char *mask_path, LeftsideFiles *picture,
                           const FileOps &files, const Host *host) {
     picture->image = std::vector<uint8_t>();
     picture->mask = std::vector<uint8_t>();

@@ -14,7 +14,7 @@ namespace morvanta {
 // Both files are exactly this long: headers, a 256-entry palette, 64x64 indices.
 constexpr uint32_t kLeftsideFileSize = 5174;
 
-struct LeftsidePicture {
+struct LeftsideFiles {
     std::vector<uint8_t> image;
     std::vector<uint8_t> mask;
 };
@@ -24,7 +24,7 @@ struct LeftsidePicture {
 // not 5174 bytes long, and host has shown why (caption "Morvanta"). A file
 // that opens but cannot be read, or no memory, ends the program through the
 // host's fatal operation.
-int load_leftside_picture(const char *image_path, const char *mask_path, LeftsidePicture *picture,
+int load_leftside_picture(const char *image_path, const char *mask_path, LeftsideFiles *picture,
                           const FileOps &files, const Host *host);
 
 }  // namespace morvanta

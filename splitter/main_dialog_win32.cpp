@@ -3,7 +3,6 @@
 // engine, Exit saves the settings.
 #include <windows.h>
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include "package/constants.h"
 #include "platform/message_box_host_win32.h"
@@ -45,17 +44,10 @@ void initialise(HWND dialog) {
     browse_source_file(dialog);
 }
 
-void open_help(HWND dialog) {
-    std::string page = g_splitter.settings.programFolder + "Help\\package_properties.htm";
-    ShellExecuteA(dialog, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);  // failures go unreported
-}
+void open_help(HWND dialog) { open_help_page(dialog, g_splitter.settings, "package_properties.htm"); }
 
 void reset(HWND dialog) {
-    int answer = show_box(dialog,
-                          "This will reset all the settings on this screen to their default values.\n"
-                          "Do you want to countinue?",
-                          BoxIcon::Question, BoxModality::Task, MB_OKCANCEL);
-    if (answer != IDOK) return;
+    if (!confirm_reset(dialog)) return;
     reset_main_screen_settings(&g_splitter.settings);
     refresh_controls(dialog);
 }

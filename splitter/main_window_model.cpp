@@ -141,34 +141,34 @@ MenuAction menu_action(PopupMenu menu, int command) {
         NumberQuestion question;
     };
     static const Entry kEntries[] = {
-        {PopupMenu::NamingSpecials, 151, "*a", 0, NumberQuestion::None},
-        {PopupMenu::NamingSpecials, 117, "*n", 0, NumberQuestion::None},
-        {PopupMenu::NamingSpecials, 118, "*x", 0, NumberQuestion::None},
-        {PopupMenu::NamingSpecials, 122, "*d0", 0, NumberQuestion::None},
-        {PopupMenu::NamingSpecials, 130, "*d", 0, NumberQuestion::LeadingZeros},
-        {PopupMenu::NamingSpecials, 131, "*h0", 0, NumberQuestion::None},
-        {PopupMenu::NamingSpecials, 132, "*h", 0, NumberQuestion::LeadingZeros},
-        {PopupMenu::NamingSpecials, 133, "*a0", 0, NumberQuestion::None},
-        {PopupMenu::NamingSpecials, 134, "*a", 0, NumberQuestion::LeadingZeros},
-        {PopupMenu::ExtractPathSpecials, 151, "*a", 0, NumberQuestion::None},
-        {PopupMenu::ExtractPathSpecials, 153, "*A", 0, NumberQuestion::None},
-        {PopupMenu::ExtractPathSpecials, 117, "*n", 0, NumberQuestion::None},
-        {PopupMenu::ExtractPathSpecials, 118, "*x", 0, NumberQuestion::None},
-        {PopupMenu::ExtractPathSpecials, 135, "*p", 0, NumberQuestion::None},
-        {PopupMenu::ExtractPathSpecials, 136, "*d", 0, NumberQuestion::None},
-        {PopupMenu::ExtractPathSpecials, 137, "*w", 0, NumberQuestion::None},
-        {PopupMenu::ExtractPathSpecials, 138, "*s", 0, NumberQuestion::None},
-        {PopupMenu::ExtractPathSpecials, 139, "*t", 0, NumberQuestion::None},
-        {PopupMenu::VolumeSizes, 149, nullptr, 1213952, NumberQuestion::None},
-        {PopupMenu::VolumeSizes, 146, nullptr, kFloppySize, NumberQuestion::None},
-        {PopupMenu::VolumeSizes, 150, nullptr, 2915328, NumberQuestion::None},
+        {PopupMenu::NamingSpecials, ID_SPECIAL_PACKAGE_NAME, "*a", 0, NumberQuestion::None},
+        {PopupMenu::NamingSpecials, ID_SPECIAL_SOURCE_NAME, "*n", 0, NumberQuestion::None},
+        {PopupMenu::NamingSpecials, ID_SPECIAL_SOURCE_EXTENSION, "*x", 0, NumberQuestion::None},
+        {PopupMenu::NamingSpecials, ID_SPECIAL_DECIMAL, "*d0", 0, NumberQuestion::None},
+        {PopupMenu::NamingSpecials, ID_SPECIAL_DECIMAL_ZEROS, "*d", 0, NumberQuestion::LeadingZeros},
+        {PopupMenu::NamingSpecials, ID_SPECIAL_HEXADECIMAL, "*h0", 0, NumberQuestion::None},
+        {PopupMenu::NamingSpecials, ID_SPECIAL_HEXADECIMAL_ZEROS, "*h", 0, NumberQuestion::LeadingZeros},
+        {PopupMenu::NamingSpecials, ID_SPECIAL_ALPHANUMERIC, "*a0", 0, NumberQuestion::None},
+        {PopupMenu::NamingSpecials, ID_SPECIAL_ALPHANUMERIC_ZEROS, "*a", 0, NumberQuestion::LeadingZeros},
+        {PopupMenu::ExtractPathSpecials, ID_SPECIAL_PACKAGE_NAME, "*a", 0, NumberQuestion::None},
+        {PopupMenu::ExtractPathSpecials, ID_SPECIAL_PACKAGE_NAME_UPPERCASED, "*A", 0, NumberQuestion::None},
+        {PopupMenu::ExtractPathSpecials, ID_SPECIAL_SOURCE_NAME, "*n", 0, NumberQuestion::None},
+        {PopupMenu::ExtractPathSpecials, ID_SPECIAL_SOURCE_EXTENSION, "*x", 0, NumberQuestion::None},
+        {PopupMenu::ExtractPathSpecials, ID_SPECIAL_PROGRAM_FILES, "*p", 0, NumberQuestion::None},
+        {PopupMenu::ExtractPathSpecials, ID_SPECIAL_MY_DOCUMENTS, "*d", 0, NumberQuestion::None},
+        {PopupMenu::ExtractPathSpecials, ID_SPECIAL_WINDOWS, "*w", 0, NumberQuestion::None},
+        {PopupMenu::ExtractPathSpecials, ID_SPECIAL_SYSTEM, "*s", 0, NumberQuestion::None},
+        {PopupMenu::ExtractPathSpecials, ID_SPECIAL_TEMPORARY, "*t", 0, NumberQuestion::None},
+        {PopupMenu::VolumeSizes, ID_SIZE_1200_KB, nullptr, 1213952, NumberQuestion::None},
+        {PopupMenu::VolumeSizes, ID_SIZE_1440_KB, nullptr, kFloppySize, NumberQuestion::None},
+        {PopupMenu::VolumeSizes, ID_SIZE_2880_KB, nullptr, 2915328, NumberQuestion::None},
         // The larger media of today, as morvanta-cli's presets give them.
-        {PopupMenu::VolumeSizes, 160, nullptr, 737280000, NumberQuestion::None},   // 700 MB CD
-        {PopupMenu::VolumeSizes, 161, nullptr, 25000000, NumberQuestion::None},    // 25 MB e-mail
-        {PopupMenu::VolumeSizes, 162, nullptr, 2147483647, NumberQuestion::None},  // 2 GB file limit
-        {PopupMenu::VolumeSizes, 163, nullptr, 4294967295u, NumberQuestion::None}, // FAT32's largest file
-        {PopupMenu::VolumeSizes, 147, nullptr, 1024, NumberQuestion::Kilobytes},
-        {PopupMenu::VolumeSizes, 148, nullptr, 1048576, NumberQuestion::Megabytes},
+        {PopupMenu::VolumeSizes, ID_SIZE_CD, nullptr, 737280000, NumberQuestion::None},      // 700 MB CD
+        {PopupMenu::VolumeSizes, ID_SIZE_EMAIL, nullptr, 25000000, NumberQuestion::None},    // 25 MB e-mail
+        {PopupMenu::VolumeSizes, ID_SIZE_2_GB, nullptr, 2147483647, NumberQuestion::None},   // 2 GB file limit
+        {PopupMenu::VolumeSizes, ID_SIZE_FAT32, nullptr, 4294967295u, NumberQuestion::None}, // FAT32's largest file
+        {PopupMenu::VolumeSizes, ID_SIZE_KILOBYTES, nullptr, 1024, NumberQuestion::Kilobytes},
+        {PopupMenu::VolumeSizes, ID_SIZE_MEGABYTES, nullptr, 1048576, NumberQuestion::Megabytes},
     };
     for (const Entry &e : kEntries)
         if (e.menu == menu && e.command == command) return MenuAction{true, e.insertion, e.size, e.question};

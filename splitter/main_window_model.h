@@ -10,6 +10,7 @@
 
 #include "platform/file.h"
 #include "splitter/package_settings.h"
+#include "splitter/resource_ids.h"
 
 namespace morvanta {
 
@@ -76,7 +77,11 @@ uint32_t leading_number(const std::string &text);
 bool append_to_field(std::string *field, const std::string &insertion);
 
 // The pop-up menus: 116 naming specials, 117 extract-path specials, 118 sizes.
-enum class PopupMenu { NamingSpecials = 116, ExtractPathSpecials = 117, VolumeSizes = 118 };
+enum class PopupMenu {
+    NamingSpecials = IDM_NAMING_SPECIALS,
+    ExtractPathSpecials = IDM_EXTRACT_PATH_SPECIALS,
+    VolumeSizes = IDM_VOLUME_SIZES
+};
 // The number dialog that a menu command asks first: none, leading zeros,
 // kilobytes or megabytes.
 enum class NumberQuestion { None, LeadingZeros, Kilobytes, Megabytes };

@@ -2,9 +2,10 @@
 // when a next volume is run, and the next volumes' custom stub.
 #include <windows.h>
 
+#include "platform/win32/controls.h"
 #include "splitter/advanced_dialogs_model.h"
 #include "splitter/chosen_file_check_win32.h"
-#include "splitter/dialog_ids.h"
+#include "splitter/resource_ids.h"
 #include "splitter/splitter_dialogs.h"
 
 namespace morvanta {
@@ -42,7 +43,7 @@ INT_PTR CALLBACK next_volume_proc(HWND dialog, UINT message, WPARAM wparam, LPAR
                 case IDC_DIALOG_OK:
                 case IDOK:
                     take_next_volume_fields(
-                        {dialog_text(dialog, IDC_NEXT_VOLUME_MESSAGE), dialog_text(dialog, IDC_CUSTOM_STUB)}, g_settings);
+                        {control_text(dialog, IDC_NEXT_VOLUME_MESSAGE), control_text(dialog, IDC_CUSTOM_STUB)}, g_settings);
                     EndDialog(dialog, 0);
                     return TRUE;
                 case IDC_DIALOG_CANCEL:

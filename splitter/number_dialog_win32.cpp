@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include "splitter/advanced_dialogs_model.h"
-#include "splitter/dialog_ids.h"
+#include "splitter/resource_ids.h"
 #include "splitter/splitter_dialogs.h"
 
 namespace morvanta {

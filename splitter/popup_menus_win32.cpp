@@ -26,18 +26,6 @@ const MenuButton kButtons[] = {
     {IDC_VOLUME_SIZE_MENU, PopupMenu::VolumeSizes, nullptr},
 };
 
-// The chosen command, 0 when the menu was dismissed.
-int track_menu(HWND dialog, int button, PopupMenu menu) {
-    HMENU resource = LoadMenuA(g_splitter.instance, MAKEINTRESOURCEA(int(menu)));
-    if (!resource) return 0;
-    RECT corner;
-    GetWindowRect(GetDlgItem(dialog, button), &corner);
-    int command = int(TrackPopupMenu(GetSubMenu(resource, 0), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD,
-                                     corner.right, corner.top, 0, dialog, nullptr));
-    DestroyMenu(resource);
-    return command;
-}
-
 }  // namespace
 
 void run_popup_menu(HWND dialog, int button) {
@@ -46,7 +34,7 @@ void run_popup_menu(HWND dialog, int button) {
         if (b.button == button) entry = &b;
     if (!entry) return;
     read_back_controls(dialog);
-    int command = track_menu(dialog, button, entry->menu);
+    int command = track_button_menu(g_splitter.instance, dialog, button, int(entry->menu));
     if (command == 0) return;  // dismissed: nothing changes
     PackageSettings &s = g_splitter.settings;
     MenuAction action = menu_action(entry->menu, command);

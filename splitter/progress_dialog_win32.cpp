@@ -5,14 +5,12 @@
 
 #include <atomic>
 
+#include "platform/win32/work_dialog.h"
 #include "splitter/resource_ids.h"
 #include "splitter/work_dialogs.h"
 
 namespace morvanta {
 namespace {
-
-// Posted by the worker when split_package has returned.
-constexpr UINT kWorkerDone = WM_APP + 1;
 
 struct ProgressRun {
     HINSTANCE instance = nullptr;
@@ -21,7 +19,6 @@ struct ProgressRun {
     Host host;
     std::atomic<bool> cancel{false};  // set by the window thread, read by the worker
     unsigned shift = 0;               // the bar holds sizes >> shift (its range is a signed 32-bit value)
-    HANDLE thread = nullptr;
     SplitOutcome outcome;
 };
 
@@ -48,49 +45,21 @@ OverwriteChoice ask_overwrite(void *context, const char *file_name, bool skip_of
     return ask_existing_file(run->instance, run->dialog, file_name, skip_offered);
 }
 
-DWORD WINAPI split_worker(void *parameter) {
-    ProgressRun *run = static_cast<ProgressRun *>(parameter);
-    run->outcome = split_package(run->input);
-    PostMessageA(run->dialog, kWorkerDone, 0, 0);
-    return 0;
+void open(HWND dialog, void *context) {
+    ProgressRun *run = run_of(context);
+    run->dialog = dialog;
+    run->cancel.store(false);
+    SetDlgItemTextA(dialog, IDC_PROGRESS_LABEL, "");
 }
 
-INT_PTR CALLBACK progress_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    ProgressRun *run = reinterpret_cast<ProgressRun *>(GetWindowLongPtrA(dialog, DWLP_USER));
-    switch (message) {
-        case WM_INITDIALOG: {
-            run = reinterpret_cast<ProgressRun *>(lparam);
-            SetWindowLongPtrA(dialog, DWLP_USER, lparam);
-            run->dialog = dialog;
-            run->cancel.store(false);
-            SetDlgItemTextA(dialog, IDC_PROGRESS_LABEL, "");
-            run->thread = CreateThread(nullptr, 0, split_worker, run, 0, nullptr);
-            if (!run->thread) {
-                MessageBoxA(dialog, "Cannot create the thread!\nTry to restart your computer!", "Morvanta",
-                            MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
-                ExitProcess(UINT(-1));
-            }
-            return TRUE;
-        }
-    }
-    if (!run) return FALSE;  // messages that come before WM_INITDIALOG
-    switch (message) {
-        case WM_COMMAND:
-            // Cancel, Escape (IDCANCEL) and Enter only ask the worker to stop.
-            if (LOWORD(wparam) == IDC_PROGRESS_CANCEL || LOWORD(wparam) == IDCANCEL) run->cancel.store(true);
-            return TRUE;
-        case WM_CLOSE:
-            run->cancel.store(true);
-            return TRUE;
-        case kWorkerDone:
-            WaitForSingleObject(run->thread, INFINITE);
-            CloseHandle(run->thread);
-            run->thread = nullptr;
-            EndDialog(dialog, INT_PTR(run->outcome.result));
-            return TRUE;
-    }
-    return FALSE;
+INT_PTR split(const HWND *, void *context) {
+    ProgressRun *run = run_of(context);
+    run->outcome = split_package(run->input);
+    return INT_PTR(run->outcome.result);
 }
+
+// Cancel, Escape and the close box only ask the worker to stop.
+void cancel(void *context) { run_of(context)->cancel.store(true); }
 
 }  // namespace
 
@@ -109,7 +78,15 @@ SplitOutcome run_split_with_progress(HINSTANCE instance, HWND owner, const Split
     run.input = input;
     run.input.host = &run.host;
     run.outcome.result = SplitResult::Cancelled;  // kept when the dialog cannot be shown at all
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_PROGRESS), owner, progress_proc, reinterpret_cast<LPARAM>(&run));
+    WorkDialog work;
+    work.template_id = IDD_PROGRESS;
+    work.cancel_id = IDC_PROGRESS_CANCEL;
+    work.caption = "Morvanta";
+    work.context = &run;
+    work.open = open;
+    work.work = split;
+    work.cancel = cancel;
+    run_work_dialog(instance, owner, work, 0);
     return run.outcome;
 }
 

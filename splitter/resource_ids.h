@@ -1,4 +1,8 @@
-// Ids of the splitter's resources and their controls (splitter.rc).
+// Ids of the splitter's resources (splitter.rc, dialogs.rc), their controls
+// and its menu commands: the one list, for the templates and the code alike
+// (plain definitions, so the portable window model reads them too). Resource
+// ids are unique; a control id is unique within its dialog, so the same
+// number stands for other controls of other dialogs.
 #pragma once
 
 #define IDD_MAIN 101
@@ -8,6 +12,46 @@
 #define IDM_NAMING_SPECIALS 116
 #define IDM_EXTRACT_PATH_SPECIALS 117
 #define IDM_VOLUME_SIZES 118
+
+// Resources of the advanced, preview, number and About dialogs (dialogs.rc).
+#define IDD_ABOUT_TEXT_PREVIEW 104
+#define IDB_LOGO 112
+#define IDB_LOGO_MASK 113
+#define IDD_ABOUT 114
+#define IDD_FIRST_VOLUME 115
+#define IDD_LEADING_ZEROS 140
+#define IDD_NEXT_VOLUME 141
+#define IDD_DESCRIPTION_PREVIEW 142
+#define IDD_SIZE_KB 146
+#define IDD_SIZE_MB 147
+
+// Commands of the pop-up menus IDM_NAMING_SPECIALS and IDM_EXTRACT_PATH_SPECIALS.
+#define ID_SPECIAL_PACKAGE_NAME 151
+#define ID_SPECIAL_PACKAGE_NAME_UPPERCASED 153
+#define ID_SPECIAL_SOURCE_NAME 117
+#define ID_SPECIAL_SOURCE_EXTENSION 118
+#define ID_SPECIAL_DECIMAL 122
+#define ID_SPECIAL_DECIMAL_ZEROS 130
+#define ID_SPECIAL_HEXADECIMAL 131
+#define ID_SPECIAL_HEXADECIMAL_ZEROS 132
+#define ID_SPECIAL_ALPHANUMERIC 133
+#define ID_SPECIAL_ALPHANUMERIC_ZEROS 134
+#define ID_SPECIAL_PROGRAM_FILES 135
+#define ID_SPECIAL_MY_DOCUMENTS 136
+#define ID_SPECIAL_WINDOWS 137
+#define ID_SPECIAL_SYSTEM 138
+#define ID_SPECIAL_TEMPORARY 139
+
+// Commands of the pop-up menu IDM_VOLUME_SIZES.
+#define ID_SIZE_1200_KB 149
+#define ID_SIZE_1440_KB 146
+#define ID_SIZE_2880_KB 150
+#define ID_SIZE_CD 160
+#define ID_SIZE_EMAIL 161
+#define ID_SIZE_2_GB 162
+#define ID_SIZE_FAT32 163
+#define ID_SIZE_KILOBYTES 147
+#define ID_SIZE_MEGABYTES 148
 
 // Main window.
 #define IDC_ABOUT 1024
@@ -60,3 +104,41 @@
 #define IDC_PROGRESS_CANCEL 1003
 #define IDC_PROGRESS_LABEL 1008
 #define IDC_PROGRESS_BAR 1012
+
+// Buttons that several of these dialogs share.
+#define IDC_DIALOG_CANCEL 1003
+#define IDC_DIALOG_OK 1018  // also "Close" of the previews
+#define IDC_DIALOG_RESET 1069
+#define IDC_DIALOG_HELP 1081
+#define IDC_CUSTOM_STUB 1086
+#define IDC_BROWSE_CUSTOM_STUB 1087
+
+// First-volume advanced dialog.
+#define IDC_BROWSE_IMAGE 1028
+#define IDC_MASK_PATH 1029
+#define IDC_BROWSE_MASK 1030
+#define IDC_CAPTION_MENU 1032
+#define IDC_DESCRIPTION 1033
+#define IDC_DESCRIPTION_MENU 1034
+#define IDC_ABOUT_TEXT_MENU 1035
+#define IDC_ABOUT_TEXT 1036
+#define IDC_IMAGE_PATH 1042
+#define IDC_CAPTION 1043
+#define IDC_PREVIEW_DESCRIPTION 1063
+#define IDC_PREVIEW_ABOUT_TEXT 1064
+#define IDC_CAPTION_PREVIEW 1082
+
+// Every-next-volume advanced dialog.
+#define IDC_NEXT_VOLUME_MESSAGE 1056
+
+// Preview dialogs.
+#define IDC_DESCRIPTION_PREVIEW_TEXT 1007
+#define IDC_ABOUT_PREVIEW_TEXT 1008
+
+// About box.
+#define IDC_LOGO 1014
+#define IDC_HOMEPAGE 1069
+
+// Number dialogs.
+#define IDC_NUMBER 1054
+#define IDC_NUMBER_ARROWS 1055

@@ -66,7 +66,7 @@ public:
     explicit SplitRun(const SplitInput &input)
         : in_(input),
           s_(*input.settings),
-          files_(input.files ? *input.files : native_file_ops()),
+          files_(files_or_native(input.files)),
           host_(input.host),
           source_(files_) {}
 

@@ -46,9 +46,7 @@ int track_button_menu(HINSTANCE instance, HWND dialog, int button, int menu);
 void choose_file_for_field(HWND dialog, int field, const char *title, const char *filter);
 // Opens a help page, programFolder + "Help\" + page; failures go unreported.
 void open_help_page(HWND owner, const PackageSettings &settings, const char *page);
-// The Reset question of the advanced dialogs: true for OK.
+// The Reset question of the main window and the advanced dialogs: true for OK.
 bool confirm_reset(HWND owner);
-// The whole text of a control.
-std::string dialog_text(HWND dialog, int id);
 
 }  // namespace morvanta

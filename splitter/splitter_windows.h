@@ -18,7 +18,7 @@ struct Splitter {
     HINSTANCE instance = nullptr;
     HWND main_window = nullptr;   // owner of the window thread's boxes
     PackageSettings settings;
-    LeftsidePicture picture;      // loaded at every split
+    LeftsideFiles picture;        // loaded at every split
     bool controls_ready = false;  // text changes are read back only while set
     uint32_t saved_volume_size = 0;  // the size before the recommended size was ticked
 };

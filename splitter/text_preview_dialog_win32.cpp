@@ -7,7 +7,7 @@
 
 #include "platform/message_box_host_win32.h"
 #include "splitter/advanced_dialogs_model.h"
-#include "splitter/dialog_ids.h"
+#include "splitter/resource_ids.h"
 #include "splitter/splitter_dialogs.h"
 
 namespace morvanta {

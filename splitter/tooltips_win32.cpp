@@ -1,24 +1,17 @@
 // The tooltips of the main window and the two advanced dialogs: one topmost
 // tooltip window each, a tool per control numbered from 0 in table order,
 // following the mouse by subclassing the control.
-#include <windows.h>
-#include <commctrl.h>
-
+#include "platform/win32/controls.h"
 #include "splitter/splitter_dialogs.h"
 
 namespace morvanta {
 namespace {
 
-struct Tip {
-    int control;
-    const char *text;
-};
-
 const char kSpecialTip[] = "Add a special character that will be substituted with some system-defined string";
 const char kResetTip[] = "Return all the settings on this screen to their original (default) values";
 
 // By control id; the extension fields and their "*" buttons have no tip.
-const Tip kMainWindowTips[] = {
+const Tooltip kMainWindowTips[] = {
     {1027, "Path to the file that will be splitted"},
     {1028, "Choose a file that will be splitted"},
     {1029, "Path to the folder where splitted volumes (pieces) of the package will be placed"},
@@ -55,7 +48,7 @@ const Tip kMainWindowTips[] = {
 };
 
 // Dialog 115; the caption preview, OK and Cancel have no tip.
-const Tip kFirstVolumeTips[] = {
+const Tooltip kFirstVolumeTips[] = {
     {1042, "Path to the leftside image bitmap file"},
     {1028, "Choose a leftside image bitmap file"},
     {1029, "Path to the leftside image mask file"},
@@ -75,34 +68,13 @@ const Tip kFirstVolumeTips[] = {
 };
 
 // Dialog 141.
-const Tip kNextVolumeTips[] = {
+const Tooltip kNextVolumeTips[] = {
     {1056, "Message that is displayed when starting a next volume"},
     {1086, "Path to the custom stub file"},
     {1087, "Choose a custom stub file"},
     {1081, "Show reference"},
     {1069, kResetTip},
 };
-
-template <size_t count>
-void create_tooltips(HWND window, const Tip (&tips)[count]) {
-    // Shown while the owner is inactive too, ampersands as they are.
-    HWND tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
-                                   GetModuleHandleA(nullptr), nullptr);
-    if (!tooltip) return;  // the window works without its tips
-    SendMessageA(tooltip, TTM_SETMAXTIPWIDTH, 0, 200);
-    SendMessageA(tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(10000, 0));
-    for (UINT_PTR id = 0; id < count; ++id) {
-        TOOLINFOA tool = {};
-        tool.cbSize = TTTOOLINFOA_V2_SIZE;  // understood by every comctl32 version
-        tool.uFlags = TTF_SUBCLASS;
-        tool.hwnd = GetDlgItem(window, tips[id].control);
-        tool.uId = id;
-        tool.lpszText = const_cast<char *>(tips[id].text);
-        GetClientRect(tool.hwnd, &tool.rect);
-        SendMessageA(tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-}
 
 }  // namespace
 

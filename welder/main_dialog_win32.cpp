@@ -1,11 +1,10 @@
 // Quorin's main window: pick a first volume, check the output path, weld.
 #include <windows.h>
-#include <commdlg.h>
-#include <shellapi.h>
 
 #include <cstring>
 
 #include "platform/dropped_file_win32.h"
+#include "platform/win32/controls.h"
 #include "welder/output_proposal.h"
 #include "welder/resource_ids.h"
 #include "welder/welder_windows.h"
@@ -46,15 +45,9 @@ void browse_first_volume(HWND dialog) {
     state.output_path = path_field(dialog, IDC_OUTPUT);
     char file[kMaxPath + 1];
     copy_path(file, sizeof file, state.first_volume_path);
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = dialog;
-    ofn.lpstrFilter = "Morvanta Packages (*.exe; *.mrv; *.zip)\0*.exe;*.mrv;*.zip\0All Files (*.*)\0*.*\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrTitle = "Choose a First Volume of a Package";
-    ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameA(&ofn)) return;
+    const FileChoice choice = {FileChooser::Open, "Choose a First Volume of a Package",
+                               "Morvanta Packages (*.exe; *.mrv; *.zip)\0*.exe;*.mrv;*.zip\0All Files (*.*)\0*.*\0"};
+    if (!choose_file(dialog, choice, file, sizeof file)) return;
     load_chosen_first_volume(dialog, file);
 }
 
@@ -81,15 +74,9 @@ void browse_output_file(HWND dialog) {
     state.output_path = path_field(dialog, IDC_OUTPUT);
     char file[kMaxPath];
     copy_path(file, sizeof file, state.output_path);
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = dialog;
-    ofn.lpstrFilter = g_output_filter.c_str();
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrTitle = "Weld as";
-    ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;  // the engine asks about existing files
-    if (!GetSaveFileNameA(&ofn)) return;
+    // No overwrite prompt: the engine asks about existing files.
+    if (!choose_file(dialog, FileChoice{FileChooser::Save, "Weld as", g_output_filter.c_str()}, file, sizeof file))
+        return;
     state.output_path = file;
     g_proposed_output.clear();
     SetDlgItemTextA(dialog, IDC_OUTPUT, file);
@@ -117,10 +104,7 @@ void weld(HWND dialog) {
     if (message.fatal) ExitProcess(UINT(-1));
 }
 
-void open_help(HWND dialog) {
-    std::string page = g_welder.program_folder + "Help\\quorin_window.htm";
-    ShellExecuteA(dialog, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);  // failures go unreported
-}
+void open_help(HWND dialog) { open_help_page(dialog, g_welder.program_folder.c_str(), "quorin_window.htm"); }
 
 INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     switch (message) {

@@ -53,7 +53,7 @@ void show_problem(const Host *host, const Problem &problem) {
     host_show_message(host, kWelderCaption, problem.text.c_str(), BoxIcon::Error, problem.modality);
 }
 
-const FileOps &files_of(const WeldState *state) { return state->files ? *state->files : native_file_ops(); }
+const FileOps &files_of(const WeldState *state) { return files_or_native(state->files); }
 
 bool cancel_seen(const WeldState *state, const Host *host) {
     return state->cancel.load() != 0 || host_cancel_requested(host);

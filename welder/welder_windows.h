@@ -26,7 +26,8 @@ extern Welder g_welder;
 void run_main_dialog();
 
 // The loading dialog: load_first_volume on a loading thread, with the dialog
-// owning its boxes. Returns the loader's result (0 or 1).
+// owning its boxes. Returns the loader's result (0 or 1; -1 when the dialog
+// cannot be shown).
 int run_loading_dialog(HWND owner);
 // The password dialog: 1 with the new password in the state, 0 when cancelled.
 int run_password_dialog(HWND owner);
@@ -39,14 +40,5 @@ void create_tooltips(HWND dialog);
 
 // A box owned by owner, with the caption "Quorin".
 void show_box(HWND owner, const char *text, BoxIcon icon, BoxModality modality);
-
-// Starts a worker thread for a work dialog; when none can be created the
-// program shows why and ends with exit code -1.
-void start_worker(LPTHREAD_START_ROUTINE body, HWND dialog);
-// Sent by a worker to its dialog, which then ends with wparam as its result.
-constexpr UINT kWorkerDone = WM_APP + 1;
-
-// The text of a control, whole.
-std::string control_text(HWND dialog, int id);
 
 }  // namespace morvanta

@@ -10,7 +10,6 @@
 #include "gui/gui_driver.h"
 #include "gui/tooltip_reader.h"
 #include "package/volume_format.h"
-#include "splitter/dialog_ids.h"
 #include "splitter/resource_ids.h"
 
 namespace {

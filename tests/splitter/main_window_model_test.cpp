@@ -359,7 +359,7 @@ struct MessageLog {
     }
 };
 
-TEST(LeftsidePicture, LoadsOnlyFilesOfExactly5174Bytes) {
+TEST(LeftsideFiles, LoadsOnlyFilesOfExactly5174Bytes) {
     test::TempFolder folder;
     const std::string image = folder.file("image.bmp"), mask = folder.file("mask.bmp");
     const std::string kWrongImage =
@@ -387,7 +387,7 @@ TEST(LeftsidePicture, LoadsOnlyFilesOfExactly5174Bytes) {
         if (c.mask_size >= 0) test::write_bytes(mask, test::Bytes(size_t(c.mask_size), 0x5A));
         MessageLog log;
         Host host = log.host();
-        LeftsidePicture picture;
+        LeftsideFiles picture;
         picture.image.assign(3, 1);  // an earlier load is released first
         int result = load_leftside_picture(image.c_str(), mask.c_str(), &picture, native_file_ops(), &host);
         EXPECT_EQ(result, c.result) << c.image_size << " " << c.mask_size;

@@ -1,4 +1,4 @@
-#include "package/system_folders.h"
+#include "platform/system_folders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "package/system_folders.h"
+#include "platform/system_folders.h"
 
 namespace morvanta {
 

@@ -1,0 +1,110 @@
+// The dialogs the extractor window runs, over the shared Win32 layer with
+// Headpiece's own templates and texts: the loading and extraction dialogs
+// (the work on a worker thread), the file-exists question of ZIP mode, the
+// password dialog and the package's About box.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdlib>
+
+#include "extractor/extractor_windows.h"
+#include "extractor/resource_ids.h"
+#include "extractor/text_buffer.h"
+#include "platform/message_box_host_win32.h"
+#include "platform/win32/dialogs.h"
+#include "platform/win32/work_dialog.h"
+
+namespace morvanta {
+namespace {
+
+// The loading dialog: its Cancel, the Escape key and the close box end the
+// program at once, also mid-read.
+void open_loading(HWND, void *) { release_own_file(&g_extractor.state); }
+INT_PTR load(const HWND *dialog, void *) {
+    const Host host = window_host(dialog);
+    // The window thread reads the state only after the dialog has ended.
+    if (!load_own_file(&g_extractor.state, &host))
+        fail(*dialog, "Cannot find the program's own file!\nTry to run it from a shorter path!");
+    return 0;
+}
+void end_program(void *) { ExitProcess(0); }
+
+const ExistingFileDialog kFileExists = {
+    IDD_FILE_EXISTS, IDC_EXISTS_YES, IDC_EXISTS_YES_TO_ALL, IDC_EXISTS_SKIP, IDC_EXISTS_CANCEL, IDC_EXISTS_ICON,
+    IDC_EXISTS_TEXT, "The file \"", "\" already exists.\nOverwrite it?", true,
+};
+
+// The extraction dialog is the engine's host while it runs; its context is
+// the dialog, which owns the boxes and the file-exists question.
+HWND dialog_of(void *context) { return *static_cast<const HWND *>(context); }
+void set_progress_range(void *context, uint32_t total) {
+    SendDlgItemMessageA(dialog_of(context), IDC_PROGRESS, PBM_SETRANGE32, 0, LPARAM(total));
+}
+void set_progress(void *context, uint32_t done) {
+    SendDlgItemMessageA(dialog_of(context), IDC_PROGRESS, PBM_SETPOS, WPARAM(done), 0);
+}
+void set_status(void *context, const char *text) { SetDlgItemTextA(dialog_of(context), IDC_LABEL, text); }
+OverwriteChoice ask_overwrite(void *context, const char *file_name, bool) {
+    return ask_existing_file(g_extractor.instance, dialog_of(context), kFileExists, file_name, true);
+}
+
+void open_extraction(HWND dialog, void *) {
+    g_extractor.state.cancel = 0;
+    TextBuffer<kMaxPath + 40> text;
+    text.add("Extracting \"").add(g_extractor.state.output_file_name).add("\". Please wait...");
+    SetDlgItemTextA(dialog, IDC_LABEL, text.c_str());
+}
+INT_PTR extract(const HWND *dialog, void *) {
+    Host host = window_host(dialog);
+    host.set_progress_range = set_progress_range;
+    host.set_progress = set_progress;
+    host.set_status = set_status;
+    host.ask_overwrite = ask_overwrite;
+    return extract_package(&g_extractor.state, &host);
+}
+void cancel_extraction(void *) { g_extractor.state.cancel = 1; }
+
+}  // namespace
+
+void run_loading_dialog(HWND owner) {
+    WorkDialog work;
+    work.template_id = IDD_LOADING;
+    work.cancel_id = IDC_CANCEL_BUTTON;
+    work.caption = kExtractorCaption;
+    work.open = open_loading;
+    work.work = load;
+    work.cancel = end_program;
+    run_work_dialog(g_extractor.instance, owner, work, -1);
+}
+
+int run_extraction_dialog(HWND owner) {
+    WorkDialog work;
+    work.template_id = g_extractor.state.auto_extract != 0 ? IDD_EXTRACT_ZIP : IDD_EXTRACT_PLAIN;
+    work.cancel_id = IDC_CANCEL_BUTTON;
+    work.caption = kExtractorCaption;
+    work.open = open_extraction;
+    work.work = extract;
+    work.cancel = cancel_extraction;
+    return int(run_work_dialog(g_extractor.instance, owner, work, -1));
+}
+
+int run_password_dialog(HWND owner) {
+    const PasswordDialog dialog = {IDD_PASSWORD, IDC_PASSWORD, IDC_OK_BUTTON, IDC_CANCEL_BUTTON, kExtractorCaption};
+    char *password = nullptr;
+    if (!ask_password(g_extractor.instance, owner, dialog, &password)) return 0;
+    if (!set_password(&g_extractor.state, password)) fail(owner, kMemoryProblemText);
+    std::free(password);
+    return 1;
+}
+
+// The package's About box: the designer's about text, expanded.
+void run_about_dialog(HWND owner) {
+    AboutBox box = {};
+    box.template_id = IDD_ABOUT;
+    box.ok_id = IDC_OK_BUTTON;
+    box.text_id = IDC_LABEL;
+    box.text = g_extractor.texts.header.about_box_text;
+    show_about_box(g_extractor.instance, owner, box);
+}
+
+}  // namespace morvanta

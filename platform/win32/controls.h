@@ -1,0 +1,60 @@
+// Controls and the system's choosers, shared by the three programs: a
+// control's text, tooltips from a table, the file and folder choosers, the
+// help pages.
+#pragma once
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <string>
+
+namespace morvanta {
+
+// The whole text of a control, malloc'd (the caller frees it); null when no
+// memory is left. Fixed buffers only, for the stub.
+char *control_text_copy(HWND dialog, int id);
+// The same as a string (not for the stub: control_text_string_win32.cpp).
+std::string control_text(HWND dialog, int id);
+
+struct Tooltip {
+    int control;
+    const char *text;
+};
+
+// One topmost tooltip window for window, shown while it is inactive too and
+// with ampersands as they are; a tool per table entry, numbered from 0 in
+// table order, following the mouse by subclassing its control. The tips live
+// as long as the window; a window whose tips cannot be made works without.
+void create_tooltips(HWND window, const Tooltip *tips, unsigned count);
+template <unsigned count>
+void create_tooltips(HWND window, const Tooltip (&tips)[count]) {
+    create_tooltips(window, tips, count);
+}
+
+enum class FileChooser { Open, Save };
+
+struct FileChoice {
+    FileChooser kind;
+    const char *title;
+    const char *filter;  // pairs of zero-terminated texts, ending with an empty one; the first is chosen
+    LPOFNHOOKPROC hook = nullptr;  // an Explorer-style hook (e.g. to check the file at OK), given hook_data
+    LPARAM hook_data = 0;
+};
+
+// The system's open or save dialog, resizable, the read-only option hidden, no
+// demand that the file exists (the programs check and ask themselves). path
+// holds the starting file and receives the chosen one (size characters with
+// the terminating zero). False when the user cancelled.
+bool choose_file(HWND owner, const FileChoice &choice, char *path, unsigned size);
+
+enum class FolderChoice { Chosen, Cancelled, Unresolved };
+
+// The system's folder browser with title; Unresolved when the chosen item
+// has no file-system path (the caller says so in its own words).
+FolderChoice choose_folder(HWND owner, const char *title, char (&path)[MAX_PATH + 1]);
+
+// Opens program_folder + "Help\" + page (program_folder ends with a
+// backslash); failures go unreported.
+void open_help_page(HWND owner, const char *program_folder, const char *page);
+
+}  // namespace morvanta

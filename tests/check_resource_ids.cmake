@@ -1,0 +1,32 @@
+# Fails when two resources of one program share an id, or two commands of its
+# pop-up menus do: the program would load the wrong template, icon, bitmap or
+# menu, or act on the wrong item. Control ids are only unique within their
+# dialog, so they are not compared here.
+# Usage: cmake -DHEADERS="a.h;b.h" -P check_resource_ids.cmake
+cmake_minimum_required(VERSION 3.20)
+set(failed 0)
+foreach(header IN LISTS HEADERS)
+  file(STRINGS "${header}" lines REGEX "^#define +ID[DIBM_]")
+  foreach(kind IN ITEMS "ID[DIBM]_" "ID_")
+    set(seen "")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^#define +(${kind}[A-Z0-9_]+) +([0-9]+)")
+        set(name ${CMAKE_MATCH_1})
+        set(value ${CMAKE_MATCH_2})
+        if(DEFINED owner_${kind}_${value})
+          message(SEND_ERROR "${header}: ${name} and ${owner_${kind}_${value}} are both ${value}")
+          set(failed 1)
+        endif()
+        set(owner_${kind}_${value} ${name})
+        list(APPEND seen ${value})
+      endif()
+    endforeach()
+    foreach(value IN LISTS seen)
+      unset(owner_${kind}_${value})
+    endforeach()
+  endforeach()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "resource ids overlap")
+endif()
+message(STATUS "no resource ids overlap")

@@ -1,0 +1,92 @@
+// The dialogs Quorin's main window runs, over the shared Win32 layer with
+// Quorin's own templates and texts: the loading and weld dialogs (the engine
+// on a worker thread), the password dialog, the About box, the tooltips, and
+// Quorin's boxes.
+#include <cstdlib>
+
+#include "platform/local_path.h"
+#include "platform/win32/controls.h"
+#include "platform/win32/dialogs.h"
+#include "platform/win32/work_dialog.h"
+#include "welder/resource_ids.h"
+#include "welder/welder_windows.h"
+
+namespace morvanta {
+namespace {
+
+// The loading dialog has no buttons and cannot be cancelled.
+INT_PTR load(const HWND *dialog, void *) {
+    const Host host = window_host(dialog);
+    return load_first_volume(&g_welder.state, &host);
+}
+
+void open_weld(HWND dialog, void *) {
+    g_welder.state.cancel = 0;
+    std::string name = local_file_name(g_welder.state.output_path);
+    SetDlgItemTextA(dialog, IDC_LABEL, ("Extracting \"" + name + "\". Please wait...").c_str());
+}
+INT_PTR weld(const HWND *dialog, void *) {
+    const Host host = window_host(dialog);
+    return weld_package(&g_welder.state, &host);
+}
+void cancel_weld(void *) { g_welder.state.cancel = 1; }
+
+// The tool ids 0 to 7 follow this order.
+const Tooltip kTips[] = {
+    {IDC_FIRST_VOLUME, "Path to the first volume of the package to weld"},
+    {IDC_BROWSE_FIRST, "Choose a first volume of a package to weld"},
+    {IDC_OUTPUT, "The path to the file that the package will be welded as"},
+    {IDC_BROWSE_OUTPUT, "Choose the file that the package will be welded as"},
+    {IDC_ABOUT, "About Quorin"},
+    {IDC_HELP_BUTTON, "Show reference"},
+    {IDC_WELD, "Weld the package"},
+    {IDC_EXIT, "Get outta here"},
+};
+
+}  // namespace
+
+int run_loading_dialog(HWND owner) {
+    WorkDialog work;
+    work.template_id = IDD_LOADING;
+    work.caption = kWelderCaption;
+    work.work = load;
+    return int(run_work_dialog(g_welder.instance, owner, work, -1));
+}
+
+int run_weld_dialog(HWND owner) {
+    WorkDialog work;
+    work.template_id = IDD_WELD;
+    work.cancel_id = IDC_CANCEL_BUTTON;
+    work.caption = kWelderCaption;
+    work.open = open_weld;
+    work.work = weld;
+    work.cancel = cancel_weld;
+    return int(run_work_dialog(g_welder.instance, owner, work, -1));
+}
+
+int run_password_dialog(HWND owner) {
+    const PasswordDialog dialog = {IDD_PASSWORD, IDC_PASSWORD, IDC_OK_BUTTON, IDC_CANCEL_BUTTON, kWelderCaption};
+    char *password = nullptr;
+    if (!ask_password(g_welder.instance, owner, dialog, &password)) return 0;
+    g_welder.state.password = password;
+    std::free(password);
+    return 1;
+}
+
+void run_about_dialog(HWND owner) {
+    AboutBox box = {};
+    box.template_id = IDD_ABOUT;
+    box.ok_id = IDC_OK_BUTTON;
+    box.homepage_id = IDC_HOMEPAGE;
+    box.homepage = MORVANTA_HOMEPAGE;
+    box.focus_id = IDC_OK_BUTTON;
+    show_about_box(g_welder.instance, owner, box);
+}
+
+void create_tooltips(HWND dialog) { create_tooltips(dialog, kTips); }
+
+void show_box(HWND owner, const char *text, BoxIcon icon, BoxModality modality) {
+    MessageBoxA(owner, text, kWelderCaption, MB_OK | message_box_flags(icon, modality));
+}
+
+}  // namespace morvanta
