@@ -1,21 +1,10 @@
 #include "platform/worker_thread.h"
 
-#ifndef _WIN32
 #include <pthread.h>
 
 #include <new>
-#endif
 
 namespace morvanta {
-
-#ifdef _WIN32
-
-WorkerThread *start_worker_thread() { return nullptr; }
-void begin_job(WorkerThread *, void (*job)(void *), void *context) { job(context); }
-void finish_job(WorkerThread *) {}
-void stop_worker_thread(WorkerThread *) {}
-
-#else
 
 struct WorkerThread {
     pthread_t thread;
@@ -89,7 +78,5 @@ void stop_worker_thread(WorkerThread *w) {
     pthread_join(w->thread, nullptr);
     delete w;
 }
-
-#endif
 
 }  // namespace morvanta

@@ -9,6 +9,13 @@ namespace morvanta {
 
 struct WorkerThread;
 
+#ifdef _WIN32
+// No worker: inline, so that Headpiece and the programs link nothing for it.
+inline WorkerThread *start_worker_thread() { return nullptr; }
+inline void begin_job(WorkerThread *, void (*job)(void *context), void *context) { job(context); }
+inline void finish_job(WorkerThread *) {}
+inline void stop_worker_thread(WorkerThread *) {}
+#else
 // A new worker, or null where there is none.
 WorkerThread *start_worker_thread();
 // Begins job(context) on the worker; with a null worker, runs it now. At most
@@ -18,5 +25,6 @@ void begin_job(WorkerThread *worker, void (*job)(void *context), void *context);
 void finish_job(WorkerThread *worker);
 // Ends the worker (null: nothing to end).
 void stop_worker_thread(WorkerThread *worker);
+#endif
 
 }  // namespace morvanta
