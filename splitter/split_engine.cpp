@@ -425,10 +425,8 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size, u
     if (!piece_) {
         piece_.reset(allocate(kPiece));
         if (!piece_) return SplitResult::OutOfMemory;
-        if (!stream_) {
-            spare_.reset(static_cast<uint8_t *>(std::malloc(kPiece)));
-            if (spare_) worker_.worker = start_worker_thread();
-        }
+        if (!stream_) worker_.worker = start_worker_thread();
+        if (worker_.worker) spare_.reset(static_cast<uint8_t *>(std::malloc(kPiece)));
     }
 
     // The chunk's first piece is read before anything is written, so that a
@@ -530,8 +528,9 @@ bool SplitRun::take(uint8_t *buffer, uint32_t count, uint32_t *got) {
 
 // The chunk into the volume, its first piece already read: each piece is
 // checksummed (plain), scrambled when the package is encrypted and written,
-// while the next one is read on the worker (or after it, without one). An empty chunk is one empty write. A source that fails
-// part-way leaves the volume as empty as a failed first read does.
+// while the next one is read on the worker (or after it, without one). An
+// empty chunk is one empty write. A source that fails part-way leaves the
+// volume as empty as a failed first read does.
 SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
     const Key key = make_key(s_.password.c_str());
     uint16_t crc = 0;
