@@ -1,7 +1,8 @@
 // One data chunk's pass, shared by the weld and the extraction engines: the
-// chunk is read from its volume a piece at a time into the volume's buffer,
+// chunk is read from its volume a piece at a time into the volume's buffers,
 // unscrambled there (in an encrypted package), checksummed, and each plain
-// piece handed on while it is still in the cache.
+// piece handed on while it is still in the cache. Where the volume has a
+// worker, the next piece is read on it meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,8 @@ using PieceSink = int (*)(void *context, const uint8_t *piece, uint32_t length);
 // Passes the length bytes at offset of the open volume (its buffer ready).
 // *crc gets the chunk's CRC-16 (from 0) over its plain bytes; *sink_code the
 // first code other than 0 that the sink returned, or 0. key null: the chunk
-// is plain. False when a piece cannot be read: the pass stops there, some
-// pieces may have been handed on.
+// is plain. False when a piece cannot be read: the pass stops there, the
+// pieces before it handed on. The sink runs on the caller's thread.
 bool pass_chunk(VolumeFile *volume, uint32_t offset, uint32_t length, const Key *key, PieceSink sink,
                 void *context, int *sink_code, uint16_t *crc);
 

@@ -36,7 +36,18 @@ bool measure_volume(VolumeFile *volume) {
 
 bool ready_volume_buffer(VolumeFile *volume) {
     if (!volume->buffer) volume->buffer = static_cast<uint8_t *>(std::malloc(kReadPiece));
-    return volume->buffer != nullptr;
+    if (!volume->buffer) return false;
+    // Reading ahead is a gain, never a need: without it a chunk is read a
+    // piece after the other.
+    if (!volume->other && !volume->worker) {
+        volume->other = static_cast<uint8_t *>(std::malloc(kReadPiece));
+        if (volume->other) volume->worker = start_worker_thread();
+        if (!volume->worker) {
+            std::free(volume->other);
+            volume->other = nullptr;
+        }
+    }
+    return true;
 }
 
 void close_volume_file(VolumeFile *volume) {
@@ -46,6 +57,10 @@ void close_volume_file(VolumeFile *volume) {
 
 void free_volume_file(VolumeFile *volume) {
     close_volume_file(volume);
+    stop_worker_thread(volume->worker);
+    volume->worker = nullptr;
+    std::free(volume->other);
+    volume->other = nullptr;
     std::free(volume->buffer);
     volume->buffer = nullptr;
 }

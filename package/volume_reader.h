@@ -8,6 +8,7 @@
 
 #include "package/constants.h"
 #include "platform/file.h"
+#include "platform/worker_thread.h"
 
 namespace morvanta {
 
@@ -24,6 +25,10 @@ struct VolumeFile {
     FileHandle handle = nullptr;  // null while no volume is open
     uint32_t size = 0;
     uint8_t *buffer = nullptr;  // kReadPiece bytes, kept from volume to volume
+    // A chunk's next piece is read into the other buffer on the worker while
+    // the last one is passed on; both null: one piece after the other.
+    uint8_t *other = nullptr;  // kReadPiece bytes
+    WorkerThread *worker = nullptr;
 };
 
 enum class VolumeOpen { Opened, CannotOpen, NotRegularFile };
@@ -38,10 +43,11 @@ extern const char kNotRegularFileReason[];  // "It is not a regular file."
 VolumeOpen open_volume_file(VolumeFile *volume, const FileOps &files, const char *path, FileInfo *info);
 // Takes the open volume's size; false when it is unknown or over 4 GiB - 1.
 bool measure_volume(VolumeFile *volume);
-// Has the buffer ready; false when memory cannot be had.
+// Has the buffer ready (and, where they can be had, the other buffer and the
+// worker); false when memory cannot be had.
 bool ready_volume_buffer(VolumeFile *volume);
 void close_volume_file(VolumeFile *volume);
-// Closes the volume and frees the buffer.
+// Closes the volume, frees the buffers and ends the worker.
 void free_volume_file(VolumeFile *volume);
 
 // count bytes at offset; false when they lie past the end or cannot be read.

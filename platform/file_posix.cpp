@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -64,7 +65,36 @@ FileHandle create_write(const char *path) {
     return to_handle(::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
-FileHandle open_write(const char *path) { return to_handle(::open(path, O_WRONLY | O_CLOEXEC)); }
+// Files opened by open_write are outputs that are flushed when whole (a
+// pending output) or patched in place: their bytes are sent to the disk a
+// stretch at a time while the rest is written, so that the flush at the end
+// waits for the last stretch only, not for the whole file.
+constexpr off_t kWriteBehind = 8 * 1024 * 1024;
+constexpr int kWriteBehindFiles = 1024;  // descriptors above this are written as any other
+std::atomic<bool> g_write_behind[kWriteBehindFiles];
+
+FileHandle open_write(const char *path) {
+    int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd >= 0 && fd < kWriteBehindFiles) g_write_behind[fd].store(true, std::memory_order_relaxed);
+    return to_handle(fd);
+}
+
+// Starts the writing of every whole stretch that the write just ended
+// completed; it does not wait for the disk. Nothing happens where the file
+// system cannot (a pipe, a device, tmpfs).
+void write_behind(int fd, uint32_t count) {
+#ifdef __linux__
+    if (fd < 0 || fd >= kWriteBehindFiles || !g_write_behind[fd].load(std::memory_order_relaxed)) return;
+    const off_t end = lseek(fd, 0, SEEK_CUR);
+    if (end < 0) return;
+    const off_t done = end / kWriteBehind * kWriteBehind;
+    if (done == 0 || end - off_t(count) >= done) return;  // no stretch was completed
+    sync_file_range(fd, done - kWriteBehind, kWriteBehind, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+    (void)count;
+#endif
+}
 
 bool size(FileHandle file, uint64_t *out) {
     struct stat st;
@@ -99,12 +129,14 @@ bool read_up_to(FileHandle file, void *buffer, uint32_t count, uint32_t *done) {
 
 bool write_all(FileHandle file, const void *buffer, uint32_t count) {
     const char *p = static_cast<const char *>(buffer);
+    const uint32_t whole = count;
     while (count) {
         ssize_t n = ::write(to_fd(file), p, count);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         p += n, count -= uint32_t(n);
     }
+    write_behind(to_fd(file), whole);
     return true;
 }
 
@@ -112,7 +144,11 @@ bool seek(FileHandle file, uint64_t offset) { return lseek(to_fd(file), off_t(of
 bool truncate_file(FileHandle file, uint64_t size) {
     return ftruncate(to_fd(file), off_t(size)) == 0 && seek(file, size);
 }
-void close_file(FileHandle file) { ::close(to_fd(file)); }
+void close_file(FileHandle file) {
+    const int fd = to_fd(file);
+    if (fd >= 0 && fd < kWriteBehindFiles) g_write_behind[fd].store(false, std::memory_order_relaxed);
+    ::close(fd);
+}
 bool flush_file(FileHandle file) {
     while (::fsync(to_fd(file)) != 0)
         if (errno != EINTR) return false;

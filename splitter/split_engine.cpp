@@ -12,6 +12,7 @@
 #include "package/scramble.h"
 #include "package/volume_format.h"
 #include "platform/local_path.h"
+#include "platform/worker_thread.h"
 #include "splitter/settings_model.h"
 
 namespace morvanta {
@@ -45,6 +46,26 @@ private:
     const FileOps &ops_;
     FileHandle handle_ = nullptr;
 };
+
+// Ends its worker on every way out.
+struct OwnWorker {
+    WorkerThread *worker = nullptr;
+    ~OwnWorker() { stop_worker_thread(worker); }
+};
+
+// The next piece of a source of known size, read on the worker.
+struct SourceRead {
+    const FileOps *files;
+    FileHandle source;
+    uint8_t *into;
+    uint32_t count;
+    bool ok;
+};
+
+void read_source(void *context) {
+    SourceRead *r = static_cast<SourceRead *>(context);
+    r->ok = r->count == 0 || r->files->read(r->source, r->into, r->count);
+}
 
 // Bytes of a volume that carry no data, besides the stub, header or message.
 constexpr uint64_t kRecordAndTrailer = kNameRecordSize + kTrailerSize;  // 263
@@ -137,6 +158,11 @@ private:
 
     Memory first_stub_, next_stub_;  // whole: they are as large as the stub files
     Memory piece_;                   // kPiece bytes, for every chunk of the run
+    // A source of known size is read a piece ahead on the worker, into the
+    // spare buffer, while the last piece is checksummed, scrambled and
+    // written; without them, a piece after the other.
+    Memory spare_;
+    OwnWorker worker_;
     uint32_t first_stub_length_ = 0;  // Ls
     uint32_t next_stub_length_ = 0;   // Lt
     OpenFile source_;
@@ -406,6 +432,8 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size, u
     if (!piece_) {
         piece_.reset(allocate(kPiece));
         if (!piece_) return SplitResult::OutOfMemory;
+        if (!stream_) worker_.worker = start_worker_thread();
+        if (worker_.worker) spare_.reset(static_cast<uint8_t *>(std::malloc(kPiece)));
     }
 
     // The chunk's first piece is read before anything is written, so that a
@@ -506,9 +534,10 @@ bool SplitRun::take(uint8_t *buffer, uint32_t count, uint32_t *got) {
 }
 
 // The chunk into the volume, its first piece already read: each piece is
-// checksummed (plain), scrambled when the package is encrypted, written, and
-// the next one read. An empty chunk is one empty write. A source that fails
-// part-way leaves the volume as empty as a failed first read does.
+// checksummed (plain), scrambled when the package is encrypted and written,
+// while the next one is read on the worker (or after it, without one). An
+// empty chunk is one empty write. A source that fails part-way leaves the
+// volume as empty as a failed first read does.
 SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
     const Key key = make_key(s_.password.c_str());
     uint16_t crc = 0;
@@ -524,9 +553,21 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
         return true;
     };
     for (;;) {
-        if (!pass(piece_.get(), chunk->held)) return SplitResult::VolumeWriteFailed;
+        const uint32_t rest = chunk->size - chunk->done - chunk->held;
+        const bool ahead = worker_.worker && spare_ && !stream_ && rest != 0;
+        SourceRead next{&files_, source(), spare_.get(), rest < kPiece ? rest : kPiece, false};
+        if (ahead) begin_job(worker_.worker, read_source, &next);
+        const bool written = pass(piece_.get(), chunk->held);
+        if (ahead) finish_job(worker_.worker);
+        if (!written) return SplitResult::VolumeWriteFailed;
         if (chunk->done == chunk->size) break;
-        if (!read_piece(chunk)) return read_failure(volume);
+        if (!ahead) {
+            if (!read_piece(chunk)) return read_failure(volume);
+            continue;
+        }
+        if (!next.ok) return read_failure(volume);
+        piece_.swap(spare_);
+        chunk->held = next.count;
     }
     if (stream_ && !chunk->ended) {
         // A full chunk: what follows it tells whether this volume is the last.

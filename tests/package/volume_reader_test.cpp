@@ -1,10 +1,11 @@
 // The volume reader on files: the magic and a message's end found across the
 // search windows, headers larger than the window, tails of short files, and
-// the chunk pass reading its pieces through one buffer.
+// the chunk pass reading its pieces through its buffers, ahead or not.
 #include "package/volume_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -252,6 +253,78 @@ TEST_F(ReaderTest, ChunkPassReadsPiecesAndStopsAtAFailedRead) {
     EXPECT_FALSE(pass_chunk(&volume, offset, length, &key, sink, &taken, &code, &crc));
     EXPECT_EQ(taken.pieces, 1);
     FailingReads::fail_from = UINT64_MAX;
+}
+
+// The same pieces, bytes and checksum whether the next piece is read ahead on
+// the worker or after the last one; a failed read ends the pass with every
+// piece before it handed on, and a sink that stops taking pieces leaves the
+// checksum whole.
+TEST_F(ReaderTest, ChunkPassReadingAheadOrNot) {
+    const uint32_t offset = 7;
+    const Key key = make_key("ahead");
+    const struct {
+        uint32_t length;
+        bool keyed;
+        int failing_piece;  // -1: none
+        int stop_after;     // the sink takes this many pieces, then stops; -1: all
+        int pieces;         // handed on
+    } cases[] = {
+        {1, false, -1, -1, 1},
+        {kReadPiece, true, -1, -1, 1},
+        {kReadPiece + 1, true, -1, -1, 2},
+        {3 * kReadPiece + 5, false, -1, -1, 4},
+        {3 * kReadPiece + 5, true, -1, 1, 1},
+        {3 * kReadPiece + 5, true, 0, -1, 0},
+        {3 * kReadPiece + 5, true, 3, -1, 3},
+        {3 * kReadPiece + 5, false, 2, -1, 2},
+    };
+    struct Taken {
+        Bytes bytes;
+        int pieces = 0, stop_after = -1;
+    };
+    auto sink = [](void *context, const uint8_t *piece, uint32_t n) {
+        Taken *t = static_cast<Taken *>(context);
+        if (t->stop_after >= 0 && t->pieces == t->stop_after) return 5;
+        t->bytes.insert(t->bytes.end(), piece, piece + n);
+        ++t->pieces;
+        return 0;
+    };
+    for (const auto &c : cases) {
+        Bytes plain = pattern(c.length, 3);
+        Bytes file = filler(offset);
+        Bytes stored = plain;
+        if (c.keyed) scramble(key, stored.data(), c.length);
+        file.insert(file.end(), stored.begin(), stored.end());
+        file.resize(file.size() + 3, 'z');
+        for (bool ahead : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.length << (c.keyed ? " keyed" : " plain") << " failing "
+                                            << c.failing_piece << (ahead ? " ahead" : " one after the other"));
+            FailingReads::fail_from = UINT64_MAX;
+            open(file, FailingReads::ops());
+#ifndef _WIN32
+            ASSERT_TRUE(volume.worker != nullptr);  // POSIX builds read ahead
+#endif
+            if (!ahead) {
+                stop_worker_thread(volume.worker);
+                volume.worker = nullptr;
+            }
+            if (c.failing_piece >= 0) FailingReads::fail_from = offset + uint64_t(c.failing_piece) * kReadPiece + 1;
+            Taken taken;
+            taken.stop_after = c.stop_after;
+            int code = -1;
+            uint16_t crc = 1;
+            const bool passed = pass_chunk(&volume, offset, c.length, c.keyed ? &key : nullptr, sink, &taken, &code, &crc);
+            FailingReads::fail_from = UINT64_MAX;
+            EXPECT_EQ(passed, c.failing_piece < 0);
+            EXPECT_EQ(taken.pieces, c.pieces);
+            const size_t handed = std::min<size_t>(size_t(c.pieces) * kReadPiece, c.length);
+            EXPECT_TRUE(taken.bytes == Bytes(plain.begin(), plain.begin() + long(handed)));
+            if (passed) {
+                EXPECT_EQ(crc, crc16(0, plain.data(), c.length));
+                EXPECT_EQ(code, c.stop_after >= 0 ? 5 : 0);
+            }
+        }
+    }
 }
 
 }  // namespace
