@@ -28,7 +28,7 @@ constexpr uint64_t kMaxSliceSize = 64 * 1024 * 1024;
 constexpr uint64_t kMemoryBudget = sizeof(void *) >= 8 ? uint64_t(1) << 30 : uint64_t(256) << 20;
 // Input slices summed at once: up to this many, in this many bytes, with
 // this many prepared factors (each about 1 KiB).
-constexpr uint64_t kMaxGroup = 16;
+constexpr uint64_t kMaxGroup = 32;
 constexpr uint64_t kGroupBytes = 32 * 1024 * 1024;
 constexpr uint64_t kMaxGroupFactors = 4096;
 
