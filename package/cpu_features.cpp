@@ -9,7 +9,7 @@
 namespace morvanta {
 namespace {
 
-enum : int { kUnknown = -1, kSsse3 = 1, kPclmul = 2, kAvx2 = 4 };
+enum : int { kUnknown = -1, kSsse3 = 1, kPclmul = 2, kAvx2 = 4, kGfni = 8, kAvx512Gfni = 16 };
 
 // Set once; threads that ask at the same time all find the same answer.
 std::atomic<int> g_features{kUnknown};
@@ -24,14 +24,22 @@ int features() {
         if (ecx & bit_SSSE3) found |= kSsse3;
         if ((ecx & bit_SSSE3) && (ecx & bit_PCLMUL)) found |= kPclmul;
         // AVX2 needs the processor's flag and the system saving the YMM registers.
-        bool ymm_saved = false;
+        // AVX-512 needs the opmask and the upper ZMM state saved as well.
+        bool ymm_saved = false, zmm_saved = false;
         if ((ecx & bit_OSXSAVE) && (ecx & bit_AVX)) {
             unsigned lo = 0, hi = 0;
             __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
             ymm_saved = (lo & 6) == 6;
+            zmm_saved = (lo & 0xE6) == 0xE6;
         }
         unsigned eax7 = 0, ebx7 = 0, ecx7 = 0, edx7 = 0;
-        if (ymm_saved && __get_cpuid_count(7, 0, &eax7, &ebx7, &ecx7, &edx7) && (ebx7 & bit_AVX2)) found |= kAvx2;
+        if (ymm_saved && __get_cpuid_count(7, 0, &eax7, &ebx7, &ecx7, &edx7) && (ebx7 & bit_AVX2)) {
+            found |= kAvx2;
+            const bool gfni = (ecx7 & (1u << 8)) != 0;
+            if (gfni) found |= kGfni;
+            // AVX-512 F and BW (EBX bits 16 and 30).
+            if (gfni && zmm_saved && (ebx7 & (1u << 16)) && (ebx7 & (1u << 30))) found |= kAvx512Gfni;
+        }
     }
 #endif
     g_features.store(found, std::memory_order_relaxed);
@@ -43,5 +51,7 @@ int features() {
 bool cpu_has_ssse3() { return (features() & kSsse3) != 0; }
 bool cpu_has_pclmul() { return (features() & kPclmul) != 0; }
 bool cpu_has_avx2() { return (features() & kAvx2) != 0; }
+bool cpu_has_gfni() { return (features() & kGfni) != 0; }
+bool cpu_has_avx512_gfni() { return (features() & kAvx512Gfni) != 0; }
 
 }  // namespace morvanta

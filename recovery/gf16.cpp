@@ -4,7 +4,9 @@
 
 #include "package/cpu_features.h"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The vector roads rely on the optimiser to inline their operations (an
+// unoptimised build passes the vectors between functions of different targets).
+#if defined(__GNUC__) && defined(__OPTIMIZE__) && (defined(__x86_64__) || defined(__i386__))
 #define MORVANTA_GF16_VECTORS 1
 #include <immintrin.h>
 #endif
@@ -56,63 +58,169 @@ void mul_add_scalar(const Gf16Factor &f, const uint8_t *src, uint8_t *dst, size_
 
 #ifdef __i386__
 // 32-bit Windows threads may start with a stack aligned to 4 bytes only.
-#define MORVANTA_TARGET(t) __attribute__((target(t), force_align_arg_pointer, noinline))
+#define MORVANTA_TARGET(t) __attribute__((target(t), force_align_arg_pointer, noinline, flatten))
 #else
-#define MORVANTA_TARGET(t) __attribute__((target(t), noinline))
+#define MORVANTA_TARGET(t) __attribute__((target(t), noinline, flatten))
 #endif
+// The operations of one road; the roads' entry points inline them all
+// (flatten), so that the one loop below compiles to each road's instructions.
+#define MORVANTA_OP(t) __attribute__((target(t))) static inline
+// The loop is only ever compiled inlined into those entry points, so the
+// warning about passing vectors to a function without their target is moot.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
-// Thirty-two bytes (sixteen words) at a time: the low and the high bytes of
-// the words are gathered apart, each of their nibbles looks up its share of
-// the product's two bytes, and the bytes are laced back into words.
-MORVANTA_TARGET("ssse3") size_t mul_add_ssse3(const Gf16Factor &f, const uint8_t *src, uint8_t *dst, size_t size) {
-    __m128i t[8];
-    for (int k = 0; k < 8; ++k) t[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(f.nibble[k]));
-    const __m128i low_mask = _mm_set1_epi16(0x00FF), nibble_mask = _mm_set1_epi8(0x0F);
+// Two vectors of words at a time: the low and the high bytes of the words
+// are gathered apart (packing works within each 128-bit lane), the road
+// makes the product's low and high bytes from them, and the bytes are laced
+// back into words (unpacking works within the same lanes, so the words come
+// back in their places).
+template <class V>
+size_t mul_add_vectors(const Gf16Factor &f, const uint8_t *src, uint8_t *dst, size_t size) {
+    typedef typename V::Vec Vec;
+    typename V::Tables tables;
+    V::load_tables(f, &tables);
+    const Vec low_mask = V::set16(0x00FF);
+    constexpr size_t kStep = 2 * sizeof(Vec);
     size_t i = 0;
-    for (; size - i >= 32; i += 32) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i + 16));
-        __m128i lo = _mm_packus_epi16(_mm_and_si128(a, low_mask), _mm_and_si128(b, low_mask));
-        __m128i hi = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
-        __m128i n0 = _mm_and_si128(lo, nibble_mask), n1 = _mm_and_si128(_mm_srli_epi16(lo, 4), nibble_mask);
-        __m128i n2 = _mm_and_si128(hi, nibble_mask), n3 = _mm_and_si128(_mm_srli_epi16(hi, 4), nibble_mask);
-        __m128i rlo = _mm_xor_si128(_mm_xor_si128(_mm_shuffle_epi8(t[0], n0), _mm_shuffle_epi8(t[2], n1)),
-                                    _mm_xor_si128(_mm_shuffle_epi8(t[4], n2), _mm_shuffle_epi8(t[6], n3)));
-        __m128i rhi = _mm_xor_si128(_mm_xor_si128(_mm_shuffle_epi8(t[1], n0), _mm_shuffle_epi8(t[3], n1)),
-                                    _mm_xor_si128(_mm_shuffle_epi8(t[5], n2), _mm_shuffle_epi8(t[7], n3)));
-        __m128i *d = reinterpret_cast<__m128i *>(dst + i);
-        _mm_storeu_si128(d, _mm_xor_si128(_mm_loadu_si128(d), _mm_unpacklo_epi8(rlo, rhi)));
-        _mm_storeu_si128(d + 1, _mm_xor_si128(_mm_loadu_si128(d + 1), _mm_unpackhi_epi8(rlo, rhi)));
+    for (; size - i >= kStep; i += kStep) {
+        Vec a = V::load(src + i), b = V::load(src + i + sizeof(Vec));
+        Vec lo = V::pack(V::and_(a, low_mask), V::and_(b, low_mask));
+        Vec hi = V::pack(V::shift_right8(a), V::shift_right8(b));
+        Vec rlo, rhi;
+        V::products(tables, lo, hi, &rlo, &rhi);
+        V::store(dst + i, V::xor_(V::load(dst + i), V::unpack_low(rlo, rhi)));
+        V::store(dst + i + sizeof(Vec), V::xor_(V::load(dst + i + sizeof(Vec)), V::unpack_high(rlo, rhi)));
     }
     return i;
 }
 
-// The same, sixty-four bytes at a time; packing and unpacking both work
-// within each 128-bit lane, so the words come back in their places.
-MORVANTA_TARGET("avx2") size_t mul_add_avx2(const Gf16Factor &f, const uint8_t *src, uint8_t *dst, size_t size) {
-    __m256i t[8];
-    for (int k = 0; k < 8; ++k)
-        t[k] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(f.nibble[k])));
-    const __m256i low_mask = _mm256_set1_epi16(0x00FF), nibble_mask = _mm256_set1_epi8(0x0F);
-    size_t i = 0;
-    for (; size - i >= 64; i += 64) {
-        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i));
-        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i + 32));
-        __m256i lo = _mm256_packus_epi16(_mm256_and_si256(a, low_mask), _mm256_and_si256(b, low_mask));
-        __m256i hi = _mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8));
-        __m256i n0 = _mm256_and_si256(lo, nibble_mask), n1 = _mm256_and_si256(_mm256_srli_epi16(lo, 4), nibble_mask);
-        __m256i n2 = _mm256_and_si256(hi, nibble_mask), n3 = _mm256_and_si256(_mm256_srli_epi16(hi, 4), nibble_mask);
-        __m256i rlo = _mm256_xor_si256(
-            _mm256_xor_si256(_mm256_shuffle_epi8(t[0], n0), _mm256_shuffle_epi8(t[2], n1)),
-            _mm256_xor_si256(_mm256_shuffle_epi8(t[4], n2), _mm256_shuffle_epi8(t[6], n3)));
-        __m256i rhi = _mm256_xor_si256(
-            _mm256_xor_si256(_mm256_shuffle_epi8(t[1], n0), _mm256_shuffle_epi8(t[3], n1)),
-            _mm256_xor_si256(_mm256_shuffle_epi8(t[5], n2), _mm256_shuffle_epi8(t[7], n3)));
-        __m256i *d = reinterpret_cast<__m256i *>(dst + i);
-        _mm256_storeu_si256(d, _mm256_xor_si256(_mm256_loadu_si256(d), _mm256_unpacklo_epi8(rlo, rhi)));
-        _mm256_storeu_si256(d + 1, _mm256_xor_si256(_mm256_loadu_si256(d + 1), _mm256_unpackhi_epi8(rlo, rhi)));
+// Split tables: each nibble of the low and high bytes looks up its share of
+// the product's two bytes.
+template <class V>
+struct NibbleTables {
+    typename V::Vec table[8], nibble_mask;
+};
+
+#define MORVANTA_NIBBLE_PRODUCTS(t)                                                                               \
+    MORVANTA_OP(t) void load_tables(const Gf16Factor &f, Tables *tables) {                                       \
+        for (int k = 0; k < 8; ++k) tables->table[k] = broadcast(f.nibble[k]);                                       \
+        tables->nibble_mask = set8(0x0F);                                                                         \
+    }                                                                                                             \
+    MORVANTA_OP(t) void products(const Tables &tb, Vec lo, Vec hi, Vec *rlo, Vec *rhi) {                         \
+        Vec n0 = and_(lo, tb.nibble_mask), n1 = and_(shift_right4(lo), tb.nibble_mask);                          \
+        Vec n2 = and_(hi, tb.nibble_mask), n3 = and_(shift_right4(hi), tb.nibble_mask);                          \
+        *rlo = xor_(xor_(shuffle(tb.table[0], n0), shuffle(tb.table[2], n1)), xor_(shuffle(tb.table[4], n2), shuffle(tb.table[6], n3))); \
+        *rhi = xor_(xor_(shuffle(tb.table[1], n0), shuffle(tb.table[3], n1)), xor_(shuffle(tb.table[5], n2), shuffle(tb.table[7], n3))); \
     }
-    return i;
+
+// Affine transforms: multiplying by a constant is linear over GF(2), so each
+// byte of the product is one 8x8 bit matrix applied to the low byte plus
+// another applied to the high byte.
+template <class V>
+struct AffineTables {
+    typename V::Vec m[4];
+};
+
+#define MORVANTA_AFFINE_PRODUCTS(t)                                                                             \
+    MORVANTA_OP(t) void load_tables(const Gf16Factor &f, Tables *tables) {                                     \
+        for (int k = 0; k < 4; ++k) tables->m[k] = set64(f.affine[k]);                                          \
+    }                                                                                                           \
+    MORVANTA_OP(t) void products(const Tables &tb, Vec lo, Vec hi, Vec *rlo, Vec *rhi) {                       \
+        *rlo = xor_(affine(lo, tb.m[0]), affine(hi, tb.m[1]));                                                  \
+        *rhi = xor_(affine(lo, tb.m[2]), affine(hi, tb.m[3]));                                                  \
+    }
+
+struct Ssse3 {
+    typedef __m128i Vec;
+    typedef NibbleTables<Ssse3> Tables;
+#define T "ssse3"
+    MORVANTA_OP(T) Vec load(const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const Vec *>(p)); }
+    MORVANTA_OP(T) void store(uint8_t *p, Vec v) { _mm_storeu_si128(reinterpret_cast<Vec *>(p), v); }
+    MORVANTA_OP(T) Vec broadcast(const uint8_t *p) { return _mm_load_si128(reinterpret_cast<const Vec *>(p)); }
+    MORVANTA_OP(T) Vec set8(char v) { return _mm_set1_epi8(v); }
+    MORVANTA_OP(T) Vec set16(short v) { return _mm_set1_epi16(v); }
+    MORVANTA_OP(T) Vec and_(Vec a, Vec b) { return _mm_and_si128(a, b); }
+    MORVANTA_OP(T) Vec xor_(Vec a, Vec b) { return _mm_xor_si128(a, b); }
+    MORVANTA_OP(T) Vec shift_right4(Vec a) { return _mm_srli_epi16(a, 4); }
+    MORVANTA_OP(T) Vec shift_right8(Vec a) { return _mm_srli_epi16(a, 8); }
+    MORVANTA_OP(T) Vec pack(Vec a, Vec b) { return _mm_packus_epi16(a, b); }
+    MORVANTA_OP(T) Vec unpack_low(Vec a, Vec b) { return _mm_unpacklo_epi8(a, b); }
+    MORVANTA_OP(T) Vec unpack_high(Vec a, Vec b) { return _mm_unpackhi_epi8(a, b); }
+    MORVANTA_OP(T) Vec shuffle(Vec table, Vec index) { return _mm_shuffle_epi8(table, index); }
+    MORVANTA_NIBBLE_PRODUCTS(T)
+#undef T
+};
+
+// The 256-bit operations, shared by the AVX2 road and its GFNI form.
+#define MORVANTA_AVX2_OPS(T)                                                                                       \
+    MORVANTA_OP(T) Vec load(const uint8_t *p) { return _mm256_loadu_si256(reinterpret_cast<const Vec *>(p)); }     \
+    MORVANTA_OP(T) void store(uint8_t *p, Vec v) { _mm256_storeu_si256(reinterpret_cast<Vec *>(p), v); }         \
+    MORVANTA_OP(T) Vec broadcast(const uint8_t *p) {                                                              \
+        return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(p)));                 \
+    }                                                                                                             \
+    MORVANTA_OP(T) Vec set8(char v) { return _mm256_set1_epi8(v); }                                               \
+    MORVANTA_OP(T) Vec set16(short v) { return _mm256_set1_epi16(v); }                                            \
+    MORVANTA_OP(T) Vec set64(uint64_t v) { return _mm256_set1_epi64x(static_cast<long long>(v)); }                \
+    MORVANTA_OP(T) Vec and_(Vec a, Vec b) { return _mm256_and_si256(a, b); }                                      \
+    MORVANTA_OP(T) Vec xor_(Vec a, Vec b) { return _mm256_xor_si256(a, b); }                                      \
+    MORVANTA_OP(T) Vec shift_right4(Vec a) { return _mm256_srli_epi16(a, 4); }                                    \
+    MORVANTA_OP(T) Vec shift_right8(Vec a) { return _mm256_srli_epi16(a, 8); }                                    \
+    MORVANTA_OP(T) Vec pack(Vec a, Vec b) { return _mm256_packus_epi16(a, b); }                                   \
+    MORVANTA_OP(T) Vec unpack_low(Vec a, Vec b) { return _mm256_unpacklo_epi8(a, b); }                            \
+    MORVANTA_OP(T) Vec unpack_high(Vec a, Vec b) { return _mm256_unpackhi_epi8(a, b); }
+
+struct Avx2 {
+    typedef __m256i Vec;
+    typedef NibbleTables<Avx2> Tables;
+#define T "avx2"
+    MORVANTA_AVX2_OPS(T)
+    MORVANTA_OP(T) Vec shuffle(Vec table, Vec index) { return _mm256_shuffle_epi8(table, index); }
+    MORVANTA_NIBBLE_PRODUCTS(T)
+#undef T
+};
+
+struct Avx2Gfni {
+    typedef __m256i Vec;
+    typedef AffineTables<Avx2Gfni> Tables;
+#define T "avx2,gfni"
+    MORVANTA_AVX2_OPS(T)
+    MORVANTA_OP(T) Vec affine(Vec x, Vec matrix) { return _mm256_gf2p8affine_epi64_epi8(x, matrix, 0); }
+    MORVANTA_AFFINE_PRODUCTS(T)
+#undef T
+};
+
+struct Avx512Gfni {
+    typedef __m512i Vec;
+    typedef AffineTables<Avx512Gfni> Tables;
+#define T "avx512f,avx512bw,gfni"
+    MORVANTA_OP(T) Vec load(const uint8_t *p) { return _mm512_loadu_si512(p); }
+    MORVANTA_OP(T) void store(uint8_t *p, Vec v) { _mm512_storeu_si512(p, v); }
+    MORVANTA_OP(T) Vec set16(short v) { return _mm512_set1_epi16(v); }
+    MORVANTA_OP(T) Vec set64(uint64_t v) { return _mm512_set1_epi64(static_cast<long long>(v)); }
+    MORVANTA_OP(T) Vec and_(Vec a, Vec b) { return _mm512_and_si512(a, b); }
+    MORVANTA_OP(T) Vec xor_(Vec a, Vec b) { return _mm512_xor_si512(a, b); }
+    MORVANTA_OP(T) Vec shift_right8(Vec a) { return _mm512_srli_epi16(a, 8); }
+    MORVANTA_OP(T) Vec pack(Vec a, Vec b) { return _mm512_packus_epi16(a, b); }
+    MORVANTA_OP(T) Vec unpack_low(Vec a, Vec b) { return _mm512_unpacklo_epi8(a, b); }
+    MORVANTA_OP(T) Vec unpack_high(Vec a, Vec b) { return _mm512_unpackhi_epi8(a, b); }
+    MORVANTA_OP(T) Vec affine(Vec x, Vec matrix) { return _mm512_gf2p8affine_epi64_epi8(x, matrix, 0); }
+    MORVANTA_AFFINE_PRODUCTS(T)
+#undef T
+};
+
+MORVANTA_TARGET("ssse3") size_t mul_add_ssse3(const Gf16Factor &f, const uint8_t *src, uint8_t *dst, size_t size) {
+    return mul_add_vectors<Ssse3>(f, src, dst, size);
+}
+MORVANTA_TARGET("avx2") size_t mul_add_avx2(const Gf16Factor &f, const uint8_t *src, uint8_t *dst, size_t size) {
+    return mul_add_vectors<Avx2>(f, src, dst, size);
+}
+MORVANTA_TARGET("avx2,gfni")
+size_t mul_add_avx2_gfni(const Gf16Factor &f, const uint8_t *src, uint8_t *dst, size_t size) {
+    return mul_add_vectors<Avx2Gfni>(f, src, dst, size);
+}
+MORVANTA_TARGET("avx512f,avx512bw,gfni")
+size_t mul_add_avx512_gfni(const Gf16Factor &f, const uint8_t *src, uint8_t *dst, size_t size) {
+    return mul_add_vectors<Avx512Gfni>(f, src, dst, size);
 }
 
 #endif
@@ -146,6 +254,8 @@ bool gf16_path_available(Gf16Path path) {
 #ifdef MORVANTA_GF16_VECTORS
     case Gf16Path::Ssse3: return cpu_has_ssse3();
     case Gf16Path::Avx2: return cpu_has_avx2();
+    case Gf16Path::Avx2Gfni: return cpu_has_gfni();
+    case Gf16Path::Avx512Gfni: return cpu_has_avx512_gfni();
 #else
     default: return false;
 #endif
@@ -154,6 +264,8 @@ bool gf16_path_available(Gf16Path path) {
 }
 
 Gf16Path gf16_best_path() {
+    if (gf16_path_available(Gf16Path::Avx512Gfni)) return Gf16Path::Avx512Gfni;
+    if (gf16_path_available(Gf16Path::Avx2Gfni)) return Gf16Path::Avx2Gfni;
     if (gf16_path_available(Gf16Path::Avx2)) return Gf16Path::Avx2;
     if (gf16_path_available(Gf16Path::Ssse3)) return Gf16Path::Ssse3;
     return Gf16Path::Scalar;
@@ -163,11 +275,11 @@ void gf16_prepare(uint16_t value, Gf16Factor *f, bool byte_tables) {
     f->value = value;
     // The product is linear in the other factor: each table from the
     // products with its nibble's four bits, each the one before doubled.
-    uint16_t bit = value;
+    uint16_t bit = value, column[16];  // value * 2^k
     for (uint32_t k = 0; k < 4; ++k) {
         uint16_t basis[4];
         for (uint32_t b = 0; b < 4; ++b) {
-            basis[b] = bit;
+            basis[b] = column[4 * k + b] = bit;
             bit = static_cast<uint16_t>(bit << 1 ^ (bit & 0x8000 ? 0x100B : 0));
         }
         uint16_t product[16];
@@ -179,6 +291,20 @@ void gf16_prepare(uint16_t value, Gf16Factor *f, bool byte_tables) {
         for (uint32_t n = 0; n < 16; ++n) {
             f->nibble[2 * k][n] = static_cast<uint8_t>(product[n]);
             f->nibble[2 * k + 1][n] = static_cast<uint8_t>(product[n] >> 8);
+        }
+    }
+    // The bit matrices for the affine roads: row i (byte 7 - i) of a matrix
+    // holds, for each bit j of its input byte, bit i of its output byte.
+    if (gf16_path_available(Gf16Path::Avx2Gfni)) {
+        for (uint32_t m = 0; m < 4; ++m) {
+            const uint32_t in = m & 1, out = m >> 1;  // low or high byte
+            uint64_t matrix = 0;
+            for (uint32_t i = 0; i < 8; ++i) {
+                uint32_t row = 0;
+                for (uint32_t j = 0; j < 8; ++j) row |= (column[8 * in + j] >> (8 * out + i) & 1u) << j;
+                matrix |= uint64_t(row) << (8 * (7 - i));
+            }
+            f->affine[m] = matrix;
         }
     }
     f->byte_tables = byte_tables;
@@ -203,7 +329,10 @@ void gf16_mul_add(const Gf16Factor &factor, const uint8_t *src, uint8_t *dst, si
     if (factor.value == 0) return;
     size_t done = 0;
 #ifdef MORVANTA_GF16_VECTORS
-    if (path == Gf16Path::Avx2 && gf16_path_available(path)) done = mul_add_avx2(factor, src, dst, size);
+    if (!gf16_path_available(path)) path = gf16_best_path();
+    if (path == Gf16Path::Avx512Gfni) done = mul_add_avx512_gfni(factor, src, dst, size);
+    else if (path == Gf16Path::Avx2Gfni) done = mul_add_avx2_gfni(factor, src, dst, size);
+    else if (path == Gf16Path::Avx2) done = mul_add_avx2(factor, src, dst, size);
     else if (path != Gf16Path::Scalar && gf16_path_available(Gf16Path::Ssse3)) done = mul_add_ssse3(factor, src, dst, size);
 #else
     (void)path;

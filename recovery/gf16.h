@@ -13,9 +13,9 @@ uint16_t gf16_pow(uint16_t base, uint32_t exponent);
 uint16_t gf16_exp2(uint32_t exponent);  // 2 to the power exponent
 
 // The roads to multiply a region; every one gives the same bytes.
-enum class Gf16Path { Scalar, Ssse3, Avx2 };
+enum class Gf16Path { Scalar, Ssse3, Avx2, Avx2Gfni, Avx512Gfni };
 
-// The fastest road this processor offers.
+// The fastest road this processor offers; a road it lacks is taken as this one.
 Gf16Path gf16_best_path();
 bool gf16_path_available(Gf16Path path);
 
@@ -27,6 +27,9 @@ struct Gf16Factor {
     uint16_t low[256];   // value * b
     uint16_t high[256];  // value * (b << 8)
     alignas(32) uint8_t nibble[8][16];  // [2 * k + h]: byte h of value * (n << 4k)
+    // Bit matrices for the GFNI roads, filled where they run: low byte to
+    // product's low byte, high to low, low to high, high to high.
+    uint64_t affine[4];
 };
 // The tables for the roads this processor runs (the byte tables only where
 // no vector road does: they take longer to fill than a small region to multiply).

@@ -1,5 +1,6 @@
 #include "recovery/md5.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace morvanta {
@@ -31,30 +32,80 @@ void Md5::reset() {
     length_ = 0;
 }
 
-void Md5::block(const uint8_t *p) {
-    uint32_t x[16];
-    for (int i = 0; i < 16; ++i)
-        x[i] = uint32_t(p[4 * i]) | uint32_t(p[4 * i + 1]) << 8 | uint32_t(p[4 * i + 2]) << 16 | uint32_t(p[4 * i + 3]) << 24;
-    uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-    for (int i = 0; i < 64; ++i) {
-        uint32_t f;
-        int g;
-        switch (i >> 4) {
-        case 0: f = (b & c) | (~b & d); g = i; break;
-        case 1: f = (d & b) | (~d & c); g = (5 * i + 1) & 15; break;
-        case 2: f = b ^ c ^ d; g = (3 * i + 5) & 15; break;
-        default: f = c ^ (b | ~d); g = (7 * i) & 15; break;
+namespace {
+
+// The 64 steps of N independent messages side by side: one message's steps
+// wait on each other, so the processor runs the other's in the gaps.
+template <int N>
+inline void blocks(uint32_t *const *states, const uint8_t *const *ps) {
+    uint32_t x[N][16], a[N], b[N], c[N], d[N];
+    for (int l = 0; l < N; ++l) {
+        for (int i = 0; i < 16; ++i) {
+            const uint8_t *p = ps[l] + 4 * i;
+            x[l][i] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
         }
-        uint32_t rotated = rotl(a + f + kSine[i] + x[g], kShift[i >> 4][i & 3]);
-        a = d;
-        d = c;
-        c = b;
-        b = b + rotated;
+        a[l] = states[l][0], b[l] = states[l][1], c[l] = states[l][2], d[l] = states[l][3];
     }
-    state_[0] += a;
-    state_[1] += b;
-    state_[2] += c;
-    state_[3] += d;
+#pragma GCC unroll 64
+    for (int i = 0; i < 64; ++i) {
+        for (int l = 0; l < N; ++l) {
+            uint32_t f;
+            int g;
+            switch (i >> 4) {
+            case 0: f = d[l] ^ (b[l] & (c[l] ^ d[l])); g = i; break;
+            case 1: f = c[l] ^ (d[l] & (b[l] ^ c[l])); g = (5 * i + 1) & 15; break;
+            case 2: f = b[l] ^ c[l] ^ d[l]; g = (3 * i + 5) & 15; break;
+            default: f = c[l] ^ (b[l] | ~d[l]); g = (7 * i) & 15; break;
+            }
+            uint32_t rotated = rotl(a[l] + f + kSine[i] + x[l][g], kShift[i >> 4][i & 3]);
+            a[l] = d[l];
+            d[l] = c[l];
+            c[l] = b[l];
+            b[l] = b[l] + rotated;
+        }
+    }
+    for (int l = 0; l < N; ++l) {
+        states[l][0] += a[l];
+        states[l][1] += b[l];
+        states[l][2] += c[l];
+        states[l][3] += d[l];
+    }
+}
+
+}  // namespace
+
+void Md5::block(const uint8_t *p) {
+    uint32_t *state = state_;
+    blocks<1>(&state, &p);
+}
+
+// The bytes up to the next block boundary into the buffer (a whole block
+// there is hashed); the bytes taken.
+size_t Md5::fill(const uint8_t *p, size_t size) {
+    size_t used = size_t(length_ & 63);
+    if (!used) return 0;
+    size_t take = 64 - used < size ? 64 - used : size;
+    std::memcpy(buffer_ + used, p, take);
+    length_ += take;
+    if (used + take == 64) block(buffer_);
+    return take;
+}
+
+void Md5::update_both(Md5 &one, Md5 &other, const void *data, size_t size) {
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    size_t at[2] = {one.fill(p, size), other.fill(p, size)};
+    Md5 *hash[2] = {&one, &other};
+    size_t whole = std::min(size - at[0], size - at[1]) / 64;
+    uint32_t *states[2] = {one.state_, other.state_};
+    for (size_t n = 0; n < whole; ++n) {
+        const uint8_t *ps[2] = {p + at[0], p + at[1]};
+        blocks<2>(states, ps);
+        at[0] += 64, at[1] += 64;
+    }
+    for (int h = 0; h < 2; ++h) {
+        hash[h]->length_ += 64 * whole;
+        hash[h]->update(p + at[h], size - at[h]);
+    }
 }
 
 void Md5::update(const void *data, size_t size) {

@@ -14,10 +14,14 @@ public:
     Md5();
     void update(const void *data, size_t size);
     Md5Digest finish();  // the digest; the object starts over after it
+    // The same bytes into two hashes, their blocks hashed side by side
+    // (nearly twice as fast as one after the other).
+    static void update_both(Md5 &one, Md5 &other, const void *data, size_t size);
 
 private:
     void reset();
     void block(const uint8_t *p);
+    size_t fill(const uint8_t *p, size_t size);
     uint32_t state_[4];
     uint64_t length_;  // bytes so far
     uint8_t buffer_[64];

@@ -26,6 +26,11 @@ constexpr uint64_t kMaxSliceSize = 64 * 1024 * 1024;
 // Recovery slices held in memory at once; beyond it the files are read again
 // for each further band of the slices.
 constexpr uint64_t kMemoryBudget = sizeof(void *) >= 8 ? uint64_t(1) << 30 : uint64_t(256) << 20;
+// Input slices summed at once: up to this many, in this many bytes, with
+// this many prepared factors (each about 1 KiB).
+constexpr uint64_t kMaxGroup = 32;
+constexpr uint64_t kGroupBytes = 32 * 1024 * 1024;
+constexpr uint64_t kMaxGroupFactors = 4096;
 
 uint64_t round_up4(uint64_t v) { return (v + 3) / 4 * 4; }
 
@@ -222,10 +227,14 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
     uint64_t band = slice_size;
     if (uint64_t(recovery) * band > budget) band = std::max<uint64_t>(64, budget / recovery / 64 * 64);
     std::unique_ptr<Memory> sums(new Memory(size_t(uint64_t(recovery) * std::min(band, slice_size))));
-    Memory buffer{size_t(slice_size)};
+    // Input slices are summed a group at a time, so that each recovery byte
+    // is read and written once per group rather than once per slice.
+    const size_t group = size_t(std::max<uint64_t>(
+        1, std::min({kMaxGroup, kGroupBytes / slice_size, kMaxGroupFactors / std::max<uint64_t>(1, recovery)})));
+    Memory buffer{size_t(slice_size * group)};
     if (!sums->data || !buffer.data) return fail(RecoveryError::OutOfMemory, "");
     std::vector<uint8_t *> bands(recovery);
-    std::vector<Gf16Factor> factors(recovery);
+    std::vector<Gf16Factor> factors(size_t(recovery) * group);
     uint64_t total_bytes = 0;
     for (uint64_t s : sizes) total_bytes += s;
     const uint64_t passes = (slice_size + band - 1) / band;
@@ -262,6 +271,7 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
         return true;
     };
     std::vector<std::unique_ptr<Md5>> packet_hashes(recovery);
+    std::vector<Md5> wholes(inputs.size());  // each file's hash, made in the first pass
     Md5Digest set_id{};
     std::vector<uint8_t> critical;
 
@@ -269,43 +279,81 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
         const uint64_t lo = pass * band, width_bytes = std::min(band, slice_size - lo);
         std::memset(sums->data, 0, size_t(uint64_t(recovery) * width_bytes));
         for (uint32_t j = 0; j < recovery; ++j) bands[j] = sums->data + size_t(uint64_t(j) * width_bytes);
-        for (InputFile &in : inputs) {
+        // The slices of the group in the buffer: their file, bytes and number.
+        struct Slot {
+            size_t input;
+            uint64_t have;
+            uint16_t log;
+        };
+        std::vector<Slot> slots;
+        std::vector<const uint8_t *> sources;
+        // The first pass hashes the group's slices (for the checksums and the
+        // files' hashes) on this thread while the others sum it.
+        auto hash_group = [&]() {
+            for (size_t k = 0; k < slots.size(); ++k) {
+                InputFile &in = inputs[slots[k].input];
+                const uint8_t *data = buffer.data + k * slice_size;
+                Md5 slice_hash;
+                Md5::update_both(wholes[slots[k].input], slice_hash, data, size_t(slots[k].have));
+                slice_hash.update(data + slots[k].have, size_t(slice_size - slots[k].have));
+                Par2SliceCheck check;
+                check.md5 = slice_hash.finish();
+                check.crc32 = uint32_t(crc32(0L, data, uInt(slice_size)));
+                in.checks.push_back(check);
+            }
+        };
+        auto sum_group = [&]() {
+            const size_t n = slots.size();
+            if (n == 0) return;
+            sources.resize(n);
+            for (size_t k = 0; k < n; ++k) {
+                sources[k] = buffer.data + k * (pass == 0 ? slice_size : width_bytes);
+                for (uint32_t j = 0; j < recovery; ++j)
+                    gf16_prepare(input_slice_power(slots[k].log, j), &factors[size_t(j) * n + k]);
+            }
+            RegionSides side;
+            if (pass == 0) {
+                side.run = [](void *context) { (*static_cast<decltype(hash_group) *>(context))(); };
+                side.context = &hash_group;
+            }
+            const size_t offset = pass == 0 ? size_t(lo) : 0;
+            for (size_t k = 0; k < n; ++k) sources[k] += offset;
+            gf16_mul_add_sources(sources.data(), n, size_t(width_bytes), factors.data(), bands.data(), recovery, side);
+            slots.clear();
+        };
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            InputFile &in = inputs[i];
             std::string path = join_path(request.folder, in.name);
             FileHandle file = ops.open_read(path.c_str());
             if (!file) return remove_all(), fail(RecoveryError::CannotOpen, path);
-            Md5 whole;
             uint64_t slices = slices_of(in.length, slice_size);
             for (uint64_t s = 0; s < slices; ++s) {
                 if (cancelled(request.watch)) return ops.close(file), remove_all(), fail(RecoveryError::Cancelled, "");
                 uint64_t start = s * slice_size;
                 uint64_t have = std::min(slice_size, in.length - start);
+                uint8_t *slot = buffer.data + slots.size() * (pass == 0 ? slice_size : width_bytes);
                 if (pass == 0) {
-                    if (!read_exactly(ops, file, buffer.data, size_t(have)))
+                    if (!read_exactly(ops, file, slot, size_t(have)))
                         return ops.close(file), remove_all(), fail(RecoveryError::CannotRead, path);
-                    std::memset(buffer.data + have, 0, size_t(slice_size - have));
-                    whole.update(buffer.data, size_t(have));
-                    Par2SliceCheck check;
-                    check.md5 = md5(buffer.data, size_t(slice_size));
-                    check.crc32 = uint32_t(crc32(0L, buffer.data, uInt(slice_size)));
-                    in.checks.push_back(check);
+                    std::memset(slot + have, 0, size_t(slice_size - have));
                 } else if (have > lo) {
                     uint64_t take = std::min(have - lo, width_bytes);
-                    if (!read_at(ops, file, start + lo, buffer.data, size_t(take)))
+                    if (!read_at(ops, file, start + lo, slot, size_t(take)))
                         return ops.close(file), remove_all(), fail(RecoveryError::CannotRead, path);
-                    std::memset(buffer.data + take, 0, size_t(width_bytes - take));
+                    std::memset(slot + take, 0, size_t(width_bytes - take));
                 } else {
                     continue;  // this band of the slice is all padding
                 }
-                const uint8_t *src = pass == 0 ? buffer.data + lo : buffer.data;
-                uint16_t log = logs[size_t(in.first_slice + s)];
-                for (uint32_t j = 0; j < recovery; ++j) gf16_prepare(input_slice_power(log, j), &factors[j]);
-                gf16_mul_add_many(src, size_t(width_bytes), factors.data(), bands.data(), recovery);
+                slots.push_back(Slot{i, have, logs[size_t(in.first_slice + s)]});
+                if (slots.size() == group) sum_group();
                 done += have;
                 if (request.watch.progress) request.watch.progress(request.watch.context, done, total_bytes * passes);
             }
             ops.close(file);
-            if (pass == 0) in.entry.hash = whole.finish();
         }
+        sum_group();
+        if (pass == 0)
+            for (size_t i = 0; i < inputs.size(); ++i) inputs[i].entry.hash = wholes[i].finish();
 
         if (pass == 0) {
             // Now the set is known: its ID and the packets every file carries.

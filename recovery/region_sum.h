@@ -1,5 +1,6 @@
-// Many products of one source region at once: dst[j] ^= factor[j] * src for
-// every j. The destinations are shared among the processor's cores.
+// Many products of source regions at once: dst[j] ^= sum over k of
+// factor[j][k] * src[k] for every j. The bytes are shared among the
+// processor's cores.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,18 @@
 
 namespace morvanta {
 
+// One source: dst[j] ^= factors[j] * src.
 void gf16_mul_add_many(const uint8_t *src, size_t size, const Gf16Factor *factors, uint8_t *const *dsts, size_t count);
+
+// Several sources of size bytes each; factors[j * sources + k] multiplies
+// source k into destination j. Where side is given, the calling thread runs
+// it once first, beside the others' share of the sums, and then joins them
+// (it must not touch the destinations).
+struct RegionSides {
+    void (*run)(void *context) = nullptr;
+    void *context = nullptr;
+};
+void gf16_mul_add_sources(const uint8_t *const *srcs, size_t sources, size_t size, const Gf16Factor *factors,
+                          uint8_t *const *dsts, size_t count, RegionSides side = RegionSides());
 
 }  // namespace morvanta

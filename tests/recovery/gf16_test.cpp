@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "recovery/reed_solomon.h"
+#include "recovery/region_sum.h"
 #include "support/temp_folder.h"
 
 namespace morvanta {
@@ -27,16 +28,17 @@ TEST(Gf16, FieldLaws) {
 }
 
 // Every road multiplies a region as word-by-word multiplication does, at any
-// length and alignment.
+// length and alignment: sizes below, at and past each road's step (32, 64
+// and 128 bytes), with odd tails of words.
 TEST(Gf16, RegionRoadsAgree) {
     const test::Bytes src = test::pattern(4096 + 64, 7), start = test::pattern(4096 + 64, 8);
-    for (uint32_t v = 0; v < 10; ++v) {
+    for (uint32_t v = 0; v < 16; ++v) {
         // Each value with and without the scalar road's byte tables.
-        const uint16_t values[] = {1, 2, 0x100B, 0xFFFF, 0x8001};
+        const uint16_t values[] = {1, 2, 0x100B, 0xFFFF, 0x8001, 0x1234, 0x00FF, 0xFF00};
         uint16_t value = values[v / 2];
         Gf16Factor factor;
         gf16_prepare(value, &factor, v % 2 == 0);
-        for (size_t size : {size_t(2), size_t(30), size_t(32), size_t(62), size_t(64), size_t(98), size_t(4096)}) {
+        for (size_t size : {size_t(2), size_t(30), size_t(32), size_t(62), size_t(64), size_t(98), size_t(126), size_t(128), size_t(130), size_t(254), size_t(4096)}) {
             for (size_t offset : {size_t(0), size_t(1), size_t(3)}) {
                 test::Bytes expected(start.begin() + offset, start.begin() + offset + size);
                 for (size_t i = 0; i < size; i += 2) {
@@ -45,7 +47,8 @@ TEST(Gf16, RegionRoadsAgree) {
                     expected[i] ^= uint8_t(p);
                     expected[i + 1] ^= uint8_t(p >> 8);
                 }
-                for (Gf16Path path : {Gf16Path::Scalar, Gf16Path::Ssse3, Gf16Path::Avx2}) {
+                for (Gf16Path path : {Gf16Path::Scalar, Gf16Path::Ssse3, Gf16Path::Avx2, Gf16Path::Avx2Gfni,
+                                      Gf16Path::Avx512Gfni}) {
                     if (!gf16_path_available(path)) continue;
                     test::Bytes dst(start.begin(), start.begin() + size + offset);
                     gf16_mul_add(factor, src.data() + offset, dst.data() + offset, size, path);
@@ -54,6 +57,42 @@ TEST(Gf16, RegionRoadsAgree) {
                 }
             }
         }
+    }
+}
+
+// Summing several sources into many destinations at once gives what
+// multiplying each source into each destination one at a time gives, for
+// sizes that share out among threads unevenly and pieces with odd tails.
+TEST(Gf16, SourcesSummedAtOnceAgreeWithOneByOne) {
+    struct Case {
+        size_t sources, count, size;
+    } cases[] = {{1, 1, 2}, {1, 3, 1000}, {3, 2, 70002}, {5, 40, 33000}, {16, 7, 150002}, {40, 3, 9000}};
+    for (const Case &c : cases) {
+        std::vector<test::Bytes> srcs, expected, got;
+        std::vector<const uint8_t *> src_ptrs;
+        std::vector<uint8_t *> dst_ptrs;
+        std::vector<Gf16Factor> factors(c.sources * c.count);
+        for (size_t k = 0; k < c.sources; ++k) srcs.push_back(test::pattern(c.size, unsigned(10 + k)));
+        for (size_t j = 0; j < c.count; ++j) expected.push_back(test::pattern(c.size, unsigned(100 + j)));
+        got = expected;
+        for (size_t j = 0; j < c.count; ++j) {
+            dst_ptrs.push_back(got[j].data());
+            for (size_t k = 0; k < c.sources; ++k) {
+                Gf16Factor &f = factors[j * c.sources + k];
+                gf16_prepare(uint16_t(gf16_exp2(uint32_t(j * 977 + k * 13 + 1))), &f);
+                gf16_mul_add(f, srcs[k].data(), expected[j].data(), c.size, Gf16Path::Scalar);
+            }
+        }
+        for (const test::Bytes &s : srcs) src_ptrs.push_back(s.data());
+        int side_runs = 0;
+        RegionSides side;
+        side.run = [](void *context) { ++*static_cast<int *>(context); };
+        side.context = &side_runs;
+        gf16_mul_add_sources(src_ptrs.data(), c.sources, c.size, factors.data(), dst_ptrs.data(), c.count, side);
+        EXPECT_EQ(side_runs, 1);
+        for (size_t j = 0; j < c.count; ++j)
+            EXPECT_TRUE(got[j] == expected[j]) << c.sources << " sources, " << c.count << " destinations, " << c.size
+                                               << " bytes: destination " << j;
     }
 }
 

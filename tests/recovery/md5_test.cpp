@@ -39,5 +39,28 @@ TEST(Md5, Rfc1321TestSuite) {
     }
 }
 
+// Two hashes fed the same bytes side by side give what each gives alone,
+// whatever each had before (in and off the 64-byte blocks) and however many
+// bytes come (short of a block, whole blocks, odd tails).
+TEST(Md5, UpdateBothMatchesOneAtATime) {
+    std::string data(1000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 131 + (i >> 5));
+    const size_t earlier[][2] = {{0, 0}, {0, 5}, {5, 0}, {63, 1}, {64, 128}, {17, 100}};
+    for (const auto &before : earlier) {
+        for (size_t size : {size_t(0), size_t(1), size_t(59), size_t(64), size_t(200), size_t(777)}) {
+            Md5 one, other, one_alone, other_alone;
+            one.update(data.data() + 100, before[0]);
+            one_alone.update(data.data() + 100, before[0]);
+            other.update(data.data() + 300, before[1]);
+            other_alone.update(data.data() + 300, before[1]);
+            Md5::update_both(one, other, data.data(), size);
+            one_alone.update(data.data(), size);
+            other_alone.update(data.data(), size);
+            EXPECT_EQ(hex(one.finish()), hex(one_alone.finish())) << before[0] << '/' << before[1] << ' ' << size;
+            EXPECT_EQ(hex(other.finish()), hex(other_alone.finish())) << before[0] << '/' << before[1] << ' ' << size;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace morvanta
