@@ -3,6 +3,8 @@
 // to disk volume by volume.
 #pragma once
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -93,10 +95,9 @@ inline std::string volume_name(const PackagePlan &plan, size_t index) {
     return name;
 }
 
-// The volumes' bytes, in order.
-inline std::vector<Bytes> compose_package(const PackagePlan &plan) {
-    std::vector<uint32_t> chunks = plan.chunks;
-    if (chunks.empty()) chunks.push_back(uint32_t(plan.source.size()));
+// The volumes' bytes, in order, each chunk as the plan says.
+inline std::vector<Bytes> compose_volumes(const PackagePlan &plan, const std::vector<uint32_t> &chunks,
+                                          const std::string &next_message) {
     std::vector<Bytes> volumes;
     size_t at = 0;
     for (size_t i = 0; i < chunks.size(); ++i) {
@@ -122,10 +123,51 @@ inline std::vector<Bytes> compose_package(const PackagePlan &plan) {
             volumes.push_back(compose_first_volume(parts, fields, count));
         } else {
             parts.stub = plan.next_stub;
-            volumes.push_back(compose_next_volume(parts, plan.next_message));
+            volumes.push_back(compose_next_volume(parts, next_message));
         }
     }
     return volumes;
+}
+
+// The volumes' bytes, in order, laid out as the splitter makes them: every
+// volume but the last as long as the first. Stubbed next volumes get there
+// by a longer message, bare ones by taking more of the source into their
+// chunk (the last takes the rest). A plan that cannot be laid out so (too
+// little source) keeps its chunks as they are.
+inline std::vector<Bytes> compose_package(const PackagePlan &plan) {
+    std::vector<uint32_t> chunks = plan.chunks;
+    if (chunks.empty()) chunks.push_back(uint32_t(plan.source.size()));
+    std::vector<Bytes> volumes = compose_volumes(plan, chunks, plan.next_message);
+    if (volumes.size() < 2) return volumes;
+    const size_t first = volumes[0].size();
+    size_t longest = first;
+    for (size_t i = 1; i + 1 < volumes.size(); ++i) longest = std::max(longest, volumes[i].size());
+    if (!plan.next_stub.empty()) {
+        if (longest > first) return volumes;
+        // The longest next volume grows by its message; all middle ones then get the same.
+        std::vector<Bytes> laid;
+        for (size_t i = 0; i < volumes.size(); ++i) {
+            if (i == 0 || i + 1 == volumes.size()) {
+                laid.push_back(volumes[i]);
+                continue;
+            }
+            std::string message = plan.next_message + std::string(first - volumes[i].size(), ' ');
+            laid.push_back(compose_volumes(plan, chunks, message)[i]);
+        }
+        return laid;
+    }
+    std::vector<uint32_t> laid_chunks = chunks;
+    uint64_t used = chunks[0];
+    for (size_t i = 1; i + 1 < chunks.size(); ++i) {
+        const size_t overhead = volumes[i].size() - chunks[i];
+        if (first < overhead) return volumes;
+        laid_chunks[i] = uint32_t(first - overhead);
+        used += laid_chunks[i];
+    }
+    if (used > plan.source.size()) return volumes;
+    laid_chunks.back() = uint32_t(plan.source.size() - used);
+    std::vector<Bytes> laid = compose_volumes(plan, laid_chunks, plan.next_message);
+    return laid.back().size() <= first ? laid : volumes;
 }
 
 // Writes the package into folder; returns the first volume's path.
