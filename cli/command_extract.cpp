@@ -53,10 +53,8 @@ bool copy_into(char *out, size_t capacity, const std::string &text) {
 }
 
 // A further volume that is missing: asked on a terminal, else the end.
-bool retry_volume(void *, const char *, const char *text) {
-    const char *open = std::strchr(text, '"');
-    const char *close = open ? std::strchr(open + 1, '"') : nullptr;
-    std::string name = close ? std::string(open + 1, close) : std::string(text);
+bool retry_volume(void *, const char *, const char *, const char *volume_name) {
+    const std::string name = volume_name;
     // The extraction ends here; the engine removes what it had written.
     if (!g_terminal->interactive) {
         print_error("cannot open the volume '" + name + "' beside the first volume: " + file_activity().last_error +
@@ -238,8 +236,13 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
                     note);
         return kExitDamaged;
     case kExtractBrokenVolume:
-        print_error((terminal.messages.empty() ? "a volume is broken" : join_lines(terminal.messages.back().c_str())) +
-                    note);
+        if (state.volume_verdict == ChainVerdict::OtherPackage) {
+            print_error("the volume '" + std::string(state.problem_volume) + "' is of another package, or cut" + note);
+        } else {
+            char text[kVolumeTextSize];
+            extract_volume_message(&state, text);
+            print_error(join_lines(text) + note);
+        }
         return kExitDamaged;
     case kExtractOutputIsVolume:
         print_error("'" + target + "' is the volume '" + std::string(state.output_volume) +

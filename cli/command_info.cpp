@@ -17,7 +17,7 @@
 #include "package/volume_reader.h"
 #include "platform/file.h"
 #include "platform/local_path.h"
-#include "welder/volume_chain.h"
+#include "package/volume_chain.h"
 
 namespace morvanta {
 namespace {
@@ -67,27 +67,35 @@ bool print_chain(const std::string &first_path, const FirstVolume &first, uint32
         std::printf("         (the name of volume 2 cannot be read from the first volume)\n");
         return true;
     }
-    VolumeChainGuard guard;
     VolumeTail tail;
-    if (read_volume_tail(native_file_ops(), first_path, &tail)) guard.first_visit(tail.info, first_path);
-    std::string name = record, path, reason;
+    if (read_volume_tail(native_file_ops(), first_path.c_str(), &tail) != ChainVerdict::Ok) tail = VolumeTail();
+    VolumeChain chain;
+    if (chain.start(first_path.c_str(), tail.info, total, tail.size) != ChainVerdict::Ok) {
+        print_error("not enough memory to read '" + printable(first_path) + "'");
+        return false;
+    }
+    std::string name = record;
     for (uint32_t number = 2; number <= total; ++number) {
         const std::string shown = printable(name);
-        if (!volume_path_beside(first_path, name.c_str(), &path, &reason)) {
+        if (chain.step_to(name.c_str()) != ChainVerdict::Ok) {
             std::printf("  %5u  %s  (not a plain file name: not followed)\n", unsigned(number), shown.c_str());
             return true;
         }
-        if (!read_volume_tail(native_file_ops(), path, &tail)) {
+        const std::string path = chain.next_path();
+        ChainVerdict read = read_volume_tail(native_file_ops(), path.c_str(), &tail);
+        if (read == ChainVerdict::Missing) {
             std::printf("  %5u  %s  (missing)\n", unsigned(number), shown.c_str());
             return true;
         }
-        if (!tail.regular_file) {
+        if (read == ChainVerdict::NotRegularFile) {
             std::printf("  %5u  %s  (not a regular file: the package is broken)\n", unsigned(number), shown.c_str());
             std::fflush(stdout);
             print_error("volume " + std::to_string(number) + " '" + printable(path) + "' is broken: it is not a regular file");
             return false;
         }
-        if (!guard.first_visit(tail.info, path)) {
+        // Info lists the volumes as they are found, whatever their lengths.
+        ChainVerdict arrived = chain.arrive(tail.info, tail.size);
+        if (arrived == ChainVerdict::ReachedTwice || arrived == ChainVerdict::NoMemory) {
             std::printf("  %5u  %s  (reached a second time: the chain loops, the package is broken)\n",
                         unsigned(number), shown.c_str());
             return true;

@@ -51,7 +51,7 @@ std::string problem_line(const VolumeReport &r, bool encrypted, const std::strin
     case VolumeStatus::NotAVolume: return name + " is not a volume of a Morvanta package";
     case VolumeStatus::NotFirstVolume: return name + " is not the first volume of a package";
     case VolumeStatus::Broken:
-        return name + " is broken: " + broken_volume_reason(r.message);
+        return name + " " + broken_volume_words(r.problem);
     case VolumeStatus::CrcMismatch:
         return name + (encrypted ? " fails its checksum: it is damaged, or the password is wrong"
                                  : " fails its checksum: it is damaged");

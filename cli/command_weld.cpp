@@ -149,9 +149,7 @@ int run_weld(const std::vector<std::string> &args) {
         return kExitDamaged;
     case kWeldVolumeLoadFailed: {
         int exit_code = kExitDamaged;
-        std::string why = terminal.messages.empty() ? "a volume cannot be loaded"
-                                                    : describe_weld_message(terminal.messages.back(), &exit_code);
-        print_error(why + "; " + partial_output_note(state, false));
+        print_error(describe_weld_problem(state.problem, &exit_code) + "; " + partial_output_note(state, false));
         return exit_code;
     }
     case kWeldOutputIsVolume:

@@ -14,11 +14,9 @@ int load_first(WeldState *state, TerminalHost *terminal) {
         print_error("cannot open '" + state->first_volume_path + "': it is a folder");
         return kExitFailure;
     }
-    terminal->messages.clear();
     if (load_first_volume(state, &terminal->host) == 0) return kStepOk;
     int exit_code = kExitDamaged;
-    std::string text = terminal->messages.empty() ? std::string() : terminal->messages.back();
-    print_error(text.empty() ? "cannot load '" + state->first_volume_path + "'" : describe_weld_message(text, &exit_code));
+    print_error(describe_weld_problem(state->problem, &exit_code));
     return exit_code;
 }
 
@@ -28,6 +26,7 @@ int open_first_volume(const ReaderOptions &options, ExistingFiles existing, Term
     install_interrupt_handler();
     init_terminal_host(terminal, options.quiet, existing);
     terminal->describe = describe_weld_fatal;
+    note_weld_reader(state);
     state->files = &tracked_file_ops();
     forward_interrupt_to(&state->cancel);
     state->first_volume_path = options.first_volume;

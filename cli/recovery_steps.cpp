@@ -14,7 +14,7 @@
 #include "package/volume_format.h"
 #include "platform/file.h"
 #include "platform/path_join.h"
-#include "welder/volume_chain.h"
+#include "package/volume_chain.h"
 
 namespace morvanta {
 namespace {
@@ -89,31 +89,52 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
         name = record;
     }
     // The chain by the volumes' tails, never around a loop: each volume once.
-    VolumeChainGuard guard;
     const FileOps &files = native_file_ops();
     VolumeTail tail;
-    if (read_volume_tail(files, first_volume, &tail)) guard.first_visit(tail.info, first_volume);
+    if (read_volume_tail(files, first_volume.c_str(), &tail) != ChainVerdict::Ok) tail = VolumeTail();
+    VolumeChain chain;
+    if (chain.start(first_volume.c_str(), tail.info, count, tail.size) != ChainVerdict::Ok) {
+        *error = "not enough memory to read '" + first_volume + "'";
+        *exit_code = kExitFailure;
+        return false;
+    }
     for (uint32_t number = 2; number <= count; ++number) {
-        std::string path, reason;
-        if (!volume_path_beside(first_volume, name.c_str(), &path, &reason)) {
-            *error = "volume " + std::to_string(number) + ": " + reason;
+        const std::string volume = "volume " + std::to_string(number);
+        switch (chain.step_to(name.c_str())) {
+        case ChainVerdict::Ok: break;
+        case ChainVerdict::NameNotPlain:
+            *error = volume + ": The next volume name \"" + name + "\" stored in it is not a plain file name.";
+            return false;
+        default:
+            *error = volume + ": The path of its next volume \"" + join_path(local_folder(first_volume), name) +
+                     "\" is longer than 260 characters.";
             return false;
         }
-        if (!read_volume_tail(files, path, &tail)) {
-            *error = "volume " + std::to_string(number) + " '" + path + "' is missing or cannot be read";
+        const std::string path = chain.next_path();
+        ChainVerdict verdict = read_volume_tail(files, path.c_str(), &tail);
+        if (verdict == ChainVerdict::Missing) {
+            *error = volume + " '" + path + "' is missing or cannot be read";
             return false;
         }
-        if (!tail.regular_file) {
-            *error = "volume " + std::to_string(number) + " '" + path + "' is broken: it is not a regular file";
+        if (verdict == ChainVerdict::NotRegularFile) {
+            *error = volume + " '" + path + "' is broken: it is not a regular file";
             return false;
         }
-        if (!guard.first_visit(tail.info, path)) {
-            *error = "volume " + std::to_string(number) + " '" + path + "': " + VolumeChainGuard::kLoopReason;
+        // A volume cut or of another length is what the recovery files are for: it is listed.
+        switch (chain.arrive(tail.info, tail.size)) {
+        case ChainVerdict::Ok:
+        case ChainVerdict::OtherPackage: break;
+        case ChainVerdict::ReachedTwice:
+            *error = volume + " '" + path + "': It is reached a second time: the names of the volumes lead back to it.";
+            return false;
+        default:
+            *error = "not enough memory to read '" + path + "'";
+            *exit_code = kExitFailure;
             return false;
         }
         out->names.push_back(local_file_name(path));
         if (number < count && !tail.named) {
-            *error = "volume " + std::to_string(number) + " '" + path + "' does not name the next volume";
+            *error = volume + " '" + path + "' does not name the next volume";
             return false;
         }
         name = tail.next_name;
@@ -298,7 +319,7 @@ int check_package_before_recovery(const std::string &first_volume, const std::st
         case VolumeStatus::Missing: print_error(name + " is missing or cannot be opened"); break;
         case VolumeStatus::NotAVolume: print_error(name + " is not a volume of a Morvanta package"); break;
         case VolumeStatus::NotFirstVolume: print_error(name + " is not the first volume of a package"); break;
-        case VolumeStatus::Broken: print_error(name + " is broken: " + broken_volume_reason(r.message)); break;
+        case VolumeStatus::Broken: print_error(name + " " + broken_volume_words(r.problem)); break;
         case VolumeStatus::CrcMismatch:
             print_error(name + (state.encrypted == 1 ? " fails its checksum: it is damaged, or the password is wrong"
                                                      : " fails its checksum: it is damaged"));

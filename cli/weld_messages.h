@@ -1,21 +1,23 @@
-// The weld engine speaks in message-box texts; the tool says the same in one
-// line that names the file, and picks the exit code that fits.
+// The weld engine's verdicts, said in one line that names the file, with the
+// exit code that fits.
 #pragma once
 
 #include <string>
 
 namespace morvanta {
 
-// One line for an engine message about the volume the engine last opened
-// (file_activity()), and the exit code for it.
-std::string describe_weld_message(const std::string &text, int *exit_code);
+struct VolumeProblem;
+
+// One line for a volume the engine could not use, and the exit code for it.
+std::string describe_weld_problem(const VolumeProblem &problem, int *exit_code);
 
 // The same for a fatal end (no memory, a volume that cannot be read); while
 // a weld runs (note_weld_in_progress) it also names the partial output.
 std::string describe_weld_fatal(const char *text);
 
-// The reason line of a "The volume \"x\" is broken!" text, in lower case.
-std::string broken_volume_reason(const std::string &text);
+// What is wrong with a broken volume, in lower case: "is broken: it is too
+// short ...", or "is of another package, or cut".
+std::string broken_volume_words(const VolumeProblem &problem);
 
 // Weld and verify say it alike: a count of 0 is read as one volume, as the welder does.
 extern const char kCountZeroWarning[];
@@ -23,6 +25,8 @@ extern const char kCountZeroWarning[];
 struct WeldState;
 // The weld whose partial output a fatal end names; null when none runs.
 void note_weld_in_progress(const WeldState *state);
+// The state whose fatal end (WeldState::fatal) describe_weld_fatal words.
+void note_weld_reader(const WeldState *state);
 // What a weld that ended early leaves: on the standard output "N verified
 // bytes welded before" (partial_chunk: and part of the next chunk); a file
 // is never left half-written (unfinished_output_note).

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "extractor/text_buffer.h"
-#include "extractor/visited_volumes.h"
 #include "extractor/zip_unpack.h"
 #include "package/chunk_pass.h"
 #include "package/scramble.h"
+#include "package/volume_chain.h"
 #include "package/volume_format.h"
 #include "platform/path_join.h"
 
@@ -72,7 +72,7 @@ OwnFolderOpen open_volume(ExtractorState *state, const Host *host, const char *n
         if (opened == VolumeOpen::NotRegularFile) return OwnFolderOpen::NotRegularFile;
         TextBuffer<kMaxPath + 100> text;
         text.add("Cannot open \"").add(name).add("\"!\nProbably you need to insert the next floppy disk.");
-        if (!host_retry(host, kExtractorCaption, text.c_str())) end_extractor(state, host, kExtractorCaption, nullptr);
+        if (!host_retry(host, kExtractorCaption, text.c_str(), name)) end_extractor(state, host, kExtractorCaption, nullptr);
     }
     if (!measure_volume(volume)) {
         close_volume_file(volume);
@@ -127,16 +127,20 @@ namespace {
 // How a walk along the chain ends.
 enum class ChainEnd { Done, CrcFailed, WriteFailed, Cancelled, Broken, NoMemory };
 
-// Tells which volume the format does not allow, and why.
-void show_broken(const Host *host, const char *volume_name, const char *reason, const char *detail = nullptr) {
-    TextBuffer<3 * kMaxPath + 200> text;
-    text.add("The volume \"").add(volume_name).add("\" is broken!\n").add(reason);
-    if (detail) text.add(detail).add("\" stored in it is not a plain file name.");
-    text.add("\nProbably the splitted package is unusable!");
-    host_show_message(host, kExtractorCaption, text.c_str(), BoxIcon::Error, BoxModality::Task);
+// Records which volume the format does not allow, and why, and shows the box that tells it.
+void set_broken(ExtractorState *state, const Host *host, ChainVerdict verdict, const char *volume_path,
+                const char *detail = "") {
+    state->volume_verdict = verdict;
+    std::strncpy(state->problem_volume, path_file_name(volume_path), sizeof state->problem_volume - 1);
+    state->problem_volume[sizeof state->problem_volume - 1] = 0;
+    std::strncpy(state->problem_detail, detail, sizeof state->problem_detail - 1);
+    state->problem_detail[sizeof state->problem_detail - 1] = 0;
+    char text[kVolumeTextSize];
+    extract_volume_message(state, text);
+    host_show_message(host, kExtractorCaption, text, BoxIcon::Error,
+                      verdict == ChainVerdict::OtherPackage ? BoxModality::System : BoxModality::Task);
 }
 
-const char kTooShort[] = "It is too short to hold its data, the next volume's name and its checksum.";
 
 struct Output {
     const FileOps *files;
@@ -161,10 +165,15 @@ struct VolumeTailBytes {
 // against its trailer and appended to the output. The volume's tail goes to
 // *tail for its name record.
 ChainEnd pass_volume(ExtractorState *state, const Host *host, Output *out, VolumeFile *volume, uint32_t data_offset,
-                     bool last, const char *volume_name, VolumeTailBytes *tail) {
+                     const VolumeChain &chain, VolumeTailBytes *tail) {
     ChunkSpan span;
-    if (!locate_chunk(volume->size, data_offset, last, &span)) {
-        show_broken(host, volume_name, kTooShort);
+    if (!locate_chunk(volume->size, data_offset, chain.last(), &span)) {
+        set_broken(state, host, ChainVerdict::TooShort, chain.path());
+        return ChainEnd::Broken;
+    }
+    // A well-formed volume of another length is of another package, or cut.
+    if (chain.length_verdict() != ChainVerdict::Ok) {
+        set_broken(state, host, chain.length_verdict(), chain.path());
         return ChainEnd::Broken;
     }
     if (!read_volume_tail_bytes(volume, tail->bytes, &tail->count)) fail_read(state, host);
@@ -180,140 +189,87 @@ ChainEnd pass_volume(ExtractorState *state, const Host *host, Output *out, Volum
     return write_code ? ChainEnd::WriteFailed : ChainEnd::Done;
 }
 
-// The name of the next volume from this volume's record: a bare file name.
-bool take_next_name(const Host *host, const VolumeTailBytes &tail, const char *volume_name,
-                    char name[kNameRecordSize]) {
-    if (!read_name_record(tail.bytes, tail.count, name)) {
-        show_broken(host, volume_name, "The name of the next volume stored in it has no end.");
-        return false;
-    }
-    // Outside input: it may only name a file beside the first volume.
-    if (!is_bare_file_name(name)) {
-        show_broken(host, volume_name, "The next volume name \"", name);
-        return false;
-    }
-    return true;
-}
-
 // Which file the own file (the first volume) is; unidentified where that is unknown.
-FileInfo own_file_info(const ExtractorState *state) {
+FileInfo own_file_info(const ExtractorState *state, const char *path) {
     const FileOps &files = files_of(state);
     FileInfo info;
-    char path[kMaxPath + 1];
-    if (!files.inspect || !join_path(path, sizeof path, state->own_folder, state->own_file_name) ||
-        !files.inspect(path, true, &info))
-        info = FileInfo();
+    if (!files.inspect || !files.inspect(path, true, &info)) info = FileInfo();
     return info;
 }
 
-const char kLongPath[] = "Its path in the folder of the first volume is longer than 260 characters.";
-
 ChainEnd weld_chain(ExtractorState *state, const Host *host, Output *out) {
-    const uint32_t count = state->volume_count;
-    bool last = is_last_volume(1, count);
-    // However large the count, a chain whose names lead back to a volume ends there.
-    VisitedVolumes visited;
-    if (visited.visit(own_file_info(state), state->own_file_name) == VisitedVolumes::NoMemory)
-        return ChainEnd::NoMemory;
+    char own_path[kMaxPath + 1];
     ReadVolume volume;  // one buffer for every volume of the walk
     VolumeTailBytes tail;
-    if (OwnFolderOpen opened = open_volume(state, host, state->own_file_name, &volume); opened != OwnFolderOpen::Opened) {
-        show_broken(host, state->own_file_name, opened == OwnFolderOpen::PathTooLong ? kLongPath : kNotRegularFileReason);
+    OwnFolderOpen opened = join_path(own_path, sizeof own_path, state->own_folder, state->own_file_name)
+                               ? open_volume(state, host, state->own_file_name, &volume)
+                               : OwnFolderOpen::PathTooLong;
+    if (opened != OwnFolderOpen::Opened) {
+        if (opened == OwnFolderOpen::PathTooLong) join_path(own_path, sizeof own_path, "", state->own_file_name);
+        set_broken(state, host, opened == OwnFolderOpen::PathTooLong ? ChainVerdict::PathTooLong : ChainVerdict::NotRegularFile,
+                   own_path);
         return ChainEnd::Broken;
     }
+    // However large the count, a chain whose names lead back to a volume ends there.
+    VolumeChain chain;
+    if (chain.start(own_path, own_file_info(state, own_path), state->volume_count, state->own_size, sizeof own_path) !=
+        ChainVerdict::Ok)
+        return ChainEnd::NoMemory;
     // The own file is still the file the header was read from.
     if (volume.size != state->own_size)
         end_extractor(state, host, kExtractorCaption,
                       "The volume size seems to be inproper!\nProbably the splitted package is unusable!");
-    ChainEnd end = pass_volume(state, host, out, &volume, state->data_offset, last, state->own_file_name, &tail);
+    ChainEnd end = pass_volume(state, host, out, &volume, state->data_offset, chain, &tail);
     if (end != ChainEnd::Done) return end;
     if (cancel_seen(state, host)) return ChainEnd::Cancelled;
-    if (last) return ChainEnd::Done;
 
-    char name[kNameRecordSize];
-    if (!take_next_name(host, tail, state->own_file_name, name)) return ChainEnd::Broken;
-    for (uint64_t number = 2;; ++number) {
-        FileInfo info;
-        if (OwnFolderOpen opened = open_volume(state, host, name, &volume, &info); opened != OwnFolderOpen::Opened) {
-            show_broken(host, name, opened == OwnFolderOpen::PathTooLong ? kLongPath : kNotRegularFileReason);
+    while (!chain.last()) {
+        char name[kNameRecordSize];
+        ChainVerdict verdict = read_name_record(tail.bytes, tail.count, name) ? chain.step_to(name)
+                                                                              : ChainVerdict::NameWithoutEnd;
+        if (verdict == ChainVerdict::PathTooLong) {
+            // The volume whose path does not fit is the one named.
+            char named[kNameRecordSize + 1];
+            join_path(named, sizeof named, "", name);
+            set_broken(state, host, verdict, named);
             return ChainEnd::Broken;
         }
-        VisitedVolumes::Visit visit = visited.visit(info, name);
-        if (visit == VisitedVolumes::NoMemory) return ChainEnd::NoMemory;
-        if (visit == VisitedVolumes::Again) {
-            show_broken(host, name, kRepeatedVolumeReason);
+        if (verdict != ChainVerdict::Ok) {
+            set_broken(state, host, verdict, chain.path(), verdict == ChainVerdict::NameNotPlain ? name : "");
+            return ChainEnd::Broken;
+        }
+        FileInfo info;
+        if (OwnFolderOpen opened = open_volume(state, host, chain.next_name(), &volume, &info);
+            opened != OwnFolderOpen::Opened) {
+            set_broken(state, host,
+                       opened == OwnFolderOpen::PathTooLong ? ChainVerdict::PathTooLong : ChainVerdict::NotRegularFile,
+                       chain.next_path());
+            return ChainEnd::Broken;
+        }
+        verdict = chain.arrive(info, volume.size);
+        if (verdict == ChainVerdict::NoMemory) return ChainEnd::NoMemory;
+        if (verdict == ChainVerdict::ReachedTwice) {
+            set_broken(state, host, verdict, chain.path());
             return ChainEnd::Broken;
         }
         uint32_t magic = 0, zero = 0;
         VolumeSearch found = find_volume_magic(&volume, &magic);
         if (found == VolumeSearch::Found) found = find_volume_zero(&volume, magic + kMagicLength, &zero);
         else if (found == VolumeSearch::NotFound) {
-            show_broken(host, name, "It holds no Morvanta data block.");
+            set_broken(state, host, ChainVerdict::NotAVolume, chain.path());
             return ChainEnd::Broken;
         }
         if (found == VolumeSearch::ReadFailed) fail_read(state, host);
         if (found == VolumeSearch::NotFound) {
-            show_broken(host, name, kTooShort);
+            set_broken(state, host, ChainVerdict::TooShort, chain.path());
             return ChainEnd::Broken;
         }
         if (cancel_seen(state, host)) return ChainEnd::Cancelled;
-        last = number >= count;
-        end = pass_volume(state, host, out, &volume, zero + 1, last, name, &tail);
+        end = pass_volume(state, host, out, &volume, zero + 1, chain, &tail);
         if (end != ChainEnd::Done) return end;
         if (cancel_seen(state, host)) return ChainEnd::Cancelled;
-        if (last) return ChainEnd::Done;
-        char next[kNameRecordSize];
-        if (!take_next_name(host, tail, name, next)) return ChainEnd::Broken;
-        std::memcpy(name, next, sizeof name);
     }
-}
-
-// Whether the file at `path` (`output`) is the volume `name` of the own folder.
-bool is_volume(const ExtractorState *state, const char *path, const FileInfo &output, const char *name,
-               const FileInfo &volume) {
-    if (output.identified && volume.identified) return same_file(output, volume);
-    // The file system cannot tell files apart: the paths can.
-    char volume_path[kMaxPath + 1];
-    return join_path(volume_path, sizeof volume_path, state->own_folder, name) && std::strcmp(volume_path, path) == 0;
-}
-
-enum class OutputCheck { Free, IsVolume, NoMemory };
-
-// Whether the existing file `output` at `path` is a volume of the package:
-// the chain is walked as far as it can be followed, reading only each
-// volume's last 263 bytes (at most `count` volumes, never around a loop). A
-// volume that cannot be opened ends the walk: the extraction asks for it.
-OutputCheck check_output(ExtractorState *state, const char *path, const FileInfo &output) {
-    const FileOps &files = files_of(state);
-    char name[kNameRecordSize];
-    std::memcpy(name, state->own_file_name, sizeof name);
-    FileInfo info = own_file_info(state);
-    VisitedVolumes visited;
-    const uint8_t *tail = state->own_tail;
-    uint32_t tail_size = state->own_tail_size;
-    uint8_t bytes[kNameRecordSize + kTrailerSize];
-    for (uint32_t number = 1;; ++number) {
-        if (is_volume(state, path, output, name, info)) {
-            std::memcpy(state->output_volume, name, sizeof name);
-            return OutputCheck::IsVolume;
-        }
-        VisitedVolumes::Visit visit = visited.visit(info, name);
-        if (visit != VisitedVolumes::First) return visit == VisitedVolumes::Again ? OutputCheck::Free : OutputCheck::NoMemory;
-        if (is_last_volume(number, state->volume_count) || !read_name_record(tail, tail_size, name) ||
-            !is_bare_file_name(name))
-            return OutputCheck::Free;
-        char volume_path[kMaxPath + 1];
-        if (!join_path(volume_path, sizeof volume_path, state->own_folder, name)) return OutputCheck::Free;
-        FileHandle file = files.open_read(volume_path);
-        if (!file) return OutputCheck::Free;
-        if (!files.inspect_open || !files.inspect_open(file, &info)) info = FileInfo();
-        uint64_t size = 0;
-        bool read = files.size(file, &size) && size >= sizeof bytes && files.seek(file, size - sizeof bytes) &&
-                    files.read(file, bytes, sizeof bytes);
-        files.close(file);
-        tail = bytes;
-        tail_size = read ? sizeof bytes : 0;
-    }
+    return ChainEnd::Done;
 }
 
 int extract_plain(ExtractorState *state, const Host *host) {
@@ -325,9 +281,17 @@ int extract_plain(ExtractorState *state, const Host *host) {
     // at that name itself is in the way.
     state->output_volume[0] = 0;
     FileInfo existing;
-    if (files.inspect && files.inspect(path, false, &existing)) {
-        OutputCheck check = check_output(state, path, existing);
-        if (check == OutputCheck::IsVolume) return kExtractOutputIsVolume;
+    char own_path[kMaxPath + 1];
+    if (files.inspect && files.inspect(path, false, &existing) &&
+        join_path(own_path, sizeof own_path, state->own_folder, state->own_file_name)) {
+        char volume[kVolumePathSize];
+        OutputCheck check = output_is_volume(files, own_path, own_file_info(state, own_path), state->volume_count,
+                                             path, existing, volume);
+        if (check == OutputCheck::IsVolume) {
+            std::strncpy(state->output_volume, path_file_name(volume), sizeof state->output_volume - 1);
+            state->output_volume[sizeof state->output_volume - 1] = 0;
+            return kExtractOutputIsVolume;
+        }
         if (check == OutputCheck::NoMemory) return kExtractNoMemory;
     }
     // Nothing is created, and nothing replaced, before the user agrees; a
@@ -400,6 +364,38 @@ int extract_zip(ExtractorState *state, const Host *host) {
 int extract_package(ExtractorState *state, const Host *host) {
     if (cancel_seen(state, host)) return kExtractCancelled;
     return state->auto_extract == 0 ? extract_plain(state, host) : extract_zip(state, host);
+}
+
+void extract_volume_message(const ExtractorState *state, char text[kVolumeTextSize]) {
+    TextBuffer<kVolumeTextSize> box;
+    switch (state->volume_verdict) {
+    case ChainVerdict::Ok: break;
+    // A volume of another package, or one cut short, is a volume of the wrong size.
+    case ChainVerdict::OtherPackage:
+        box.add("The volume size seems to be inproper!\nProbably the splitted package is unusable!");
+        break;
+    default:
+        box.add("The volume \"").add(state->problem_volume).add("\" is broken!\n");
+        switch (state->volume_verdict) {
+        case ChainVerdict::NotAVolume: box.add("It holds no Morvanta data block."); break;
+        case ChainVerdict::TooShort:
+            box.add("It is too short to hold its data, the next volume's name and its checksum.");
+            break;
+        case ChainVerdict::NameWithoutEnd: box.add("The name of the next volume stored in it has no end."); break;
+        case ChainVerdict::NameNotPlain:
+            box.add("The next volume name \"").add(state->problem_detail).add("\" stored in it is not a plain file name.");
+            break;
+        case ChainVerdict::PathTooLong:
+            box.add("Its path in the folder of the first volume is longer than 260 characters.");
+            break;
+        case ChainVerdict::ReachedTwice:
+            box.add("It is reached a second time: the names of the volumes lead back to it.");
+            break;
+        default: box.add(kNotRegularFileReason); break;
+        }
+        box.add("\nProbably the splitted package is unusable!");
+    }
+    std::memcpy(text, box.c_str(), std::strlen(box.c_str()) + 1);
 }
 
 ExtractMessage extract_result_message(int code) {

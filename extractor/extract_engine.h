@@ -11,6 +11,7 @@
 
 #include "package/constants.h"
 #include "package/host.h"
+#include "package/volume_chain.h"
 #include "package/volume_reader.h"
 #include "platform/file.h"
 #include "platform/pending_output.h"
@@ -60,6 +61,12 @@ struct ExtractorState {
 
     // With kExtractOutputIsVolume: the name of the volume the output file is.
     char output_volume[kNameRecordSize] = {};
+
+    // With kExtractBrokenVolume: what is wrong, the name of the volume it
+    // concerns and, for a name record naming no plain file, that name.
+    ChainVerdict volume_verdict = ChainVerdict::Ok;
+    char problem_volume[kNameRecordSize] = {};
+    char problem_detail[kNameRecordSize] = {};
 };
 
 void release_own_file(ExtractorState *state);
@@ -105,7 +112,8 @@ enum ExtractResult {
     kExtractCrcFailed = 9,
     // A volume the format does not allow (no magic, too short, a name record
     // without end or naming no plain file, a path over 260 characters, a
-    // volume reached a second time); the engine has shown which and why.
+    // volume reached a second time, a length of another package's); the
+    // engine has shown which and why (volume_verdict, problem_volume).
     kExtractBrokenVolume = 10,
     // The output file of plain mode is a volume of the package (named in
     // output_volume): nothing was asked, created or written.
@@ -123,6 +131,10 @@ enum ExtractResult {
 // volume, the own file too, is read a piece at a time as its chunk is
 // extracted; a piece that cannot be read ends the process.
 int extract_package(ExtractorState *state, const Host *host);
+
+// The box for a broken volume (volume_verdict, problem_volume, problem_detail).
+constexpr size_t kVolumeTextSize = 3 * kMaxPath + 200;
+void extract_volume_message(const ExtractorState *state, char text[kVolumeTextSize]);
 
 // What the window does after a result: the box (text null: none), then
 // whether it closes or the process ends with exit code -1.

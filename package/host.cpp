@@ -32,8 +32,8 @@ bool host_confirm(const Host *host, const char *caption, const char *text) {
     return false;
 }
 
-bool host_retry(const Host *host, const char *caption, const char *text) {
-    if (host && host->retry) return host->retry(host->context, caption, text);
+bool host_retry(const Host *host, const char *caption, const char *text, const char *volume_name) {
+    if (host && host->retry) return host->retry(host->context, caption, text, volume_name);
     return false;
 }
 

@@ -25,8 +25,8 @@ struct Host {
     OverwriteChoice (*ask_overwrite)(void *context, const char *file_name, bool skip_offered) = nullptr;
     // An OK/Cancel question with Cancel as the default; true for OK.
     bool (*confirm)(void *context, const char *caption, const char *text) = nullptr;
-    // A warning with Retry and Cancel; true for Retry.
-    bool (*retry)(void *context, const char *caption, const char *text) = nullptr;
+    // A warning with Retry and Cancel about the volume volume_name; true for Retry.
+    bool (*retry)(void *context, const char *caption, const char *text, const char *volume_name) = nullptr;
     void (*show_message)(void *context, const char *caption, const char *text, BoxIcon icon,
                          BoxModality modality) = nullptr;
     // Shows an error box and ends the process with exit code -1; never returns.
@@ -41,7 +41,7 @@ void host_set_progress(const Host *host, uint32_t done);
 void host_set_status(const Host *host, const char *text);
 OverwriteChoice host_ask_overwrite(const Host *host, const char *file_name, bool skip_offered);
 bool host_confirm(const Host *host, const char *caption, const char *text);
-bool host_retry(const Host *host, const char *caption, const char *text);
+bool host_retry(const Host *host, const char *caption, const char *text, const char *volume_name);
 void host_show_message(const Host *host, const char *caption, const char *text, BoxIcon icon,
                        BoxModality modality);
 [[noreturn]] void host_fatal(const Host *host, const char *caption, const char *text);

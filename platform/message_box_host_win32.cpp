@@ -14,7 +14,7 @@ void show_message(void *context, const char *caption, const char *text, BoxIcon 
     MessageBoxA(owner_of(context), text, caption, MB_OK | message_box_flags(icon, modality));
 }
 
-bool retry(void *context, const char *caption, const char *text) {
+bool retry(void *context, const char *caption, const char *text, const char *) {
     UINT flags = MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL;
     return MessageBoxA(owner_of(context), text, caption, flags) == IDRETRY;
 }

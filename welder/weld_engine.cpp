@@ -6,10 +6,10 @@
 
 #include "package/chunk_pass.h"
 #include "package/scramble.h"
+#include "package/volume_chain.h"
 #include "package/volume_format.h"
 #include "package/volume_reader.h"
 #include "platform/local_path.h"
-#include "welder/volume_chain.h"
 
 namespace morvanta {
 
@@ -17,40 +17,27 @@ const char kWelderCaption[] = "Quorin";
 
 namespace {
 
-const char kCannotOpenFirst[] = "Cannot open the first volume!\nTry to restart your computer!";
-const char kCannotOpenVolume[] = "Cannot open a volume!\nTry to restart your computer!";
-const char kImproperSize[] = "Volume size seems to be inproper!\nProbably the splitted package is unusable!";
 const char kNoMemory[] = "Not enough memory!\nTry to restart your computer!";
 const char kCannotRead[] = "Cannot read the volume!\nPlease check your disk for errors!";
-const char kNotAVolume[] =
-    "The file doesn't seem to be a Morvanta package volume!\nPlease choose another file!";
-const char kNotFirstVolume[] =
-    "The file doesn't seem to be a first volume!\nPlease choose a first volume of a package!";
 
-// Why a volume cannot be used, as the box that tells it.
-struct Problem {
-    VolumeStatus status = VolumeStatus::Ok;
-    BoxModality modality = BoxModality::Task;
-    std::string text;
-};
-
-void set_problem(Problem *problem, VolumeStatus status, BoxModality modality, std::string text) {
-    problem->status = status;
-    problem->modality = modality;
-    problem->text = std::move(text);
+// A volume that cannot be used: the verdict and the volume it concerns.
+VolumeProblem problem_of(ChainVerdict verdict, const std::string &path, bool first, std::string detail = "") {
+    VolumeProblem problem;
+    problem.verdict = verdict;
+    problem.path = path;
+    problem.first = first;
+    problem.detail = std::move(detail);
+    return problem;
 }
 
-// A volume the format does not allow: named, with the reason on its own line.
-void set_broken(Problem *problem, const std::string &volume_path, const std::string &reason) {
-    set_problem(problem, VolumeStatus::Broken, BoxModality::Task,
-                "The volume \"" + local_file_name(volume_path) + "\" is broken!\n" + reason +
-                    "\nProbably the splitted package is unusable!");
+void set_problem(VolumeProblem *problem, ChainVerdict verdict, const std::string &path, bool first,
+                 std::string detail = "") {
+    *problem = problem_of(verdict, path, first, std::move(detail));
 }
 
-const char kTooShort[] = "It is too short to hold its header, data and checksum.";
-
-void show_problem(const Host *host, const Problem &problem) {
-    host_show_message(host, kWelderCaption, problem.text.c_str(), BoxIcon::Error, problem.modality);
+void show_problem(const Host *host, const VolumeProblem &problem) {
+    VolumeMessage box = weld_volume_message(problem);
+    host_show_message(host, kWelderCaption, box.text.c_str(), BoxIcon::Error, box.modality);
 }
 
 const FileOps &files_of(const WeldState *state) { return files_or_native(state->files); }
@@ -76,40 +63,39 @@ struct OwnedBytes {
 
 // The process ends through the host; a pending output goes first, so that a
 // file already at its target stays as it was.
-[[noreturn]] void end_weld(WeldState *state, const Host *host, const char *text) {
+[[noreturn]] void end_weld(WeldState *state, const Host *host, WeldFatal fatal) {
     abandon_output(files_of(state), &state->output_pending);
-    host_fatal(host, kWelderCaption, text);
+    state->fatal = fatal;
+    host_fatal(host, kWelderCaption, fatal == WeldFatal::NoMemory ? kNoMemory : kCannotRead);
 }
 
-[[noreturn]] void fail_read(WeldState *state, const Host *host) { end_weld(state, host, kCannotRead); }
+[[noreturn]] void fail_read(WeldState *state, const Host *host) { end_weld(state, host, WeldFatal::CannotRead); }
 
 // Opens a volume and takes its size; running out of memory for its buffer is fatal.
-bool open_volume(WeldState *state, const Host *host, const std::string &path, const char *open_failure,
-                 VolumeFile *volume, FileInfo *info, Problem *problem) {
+bool open_volume(WeldState *state, const Host *host, const std::string &path, bool first, VolumeFile *volume,
+                 FileInfo *info, VolumeProblem *problem) {
     VolumeOpen opened = open_volume_file(volume, files_of(state), path.c_str(), info);
-    if (opened == VolumeOpen::NotRegularFile) {
-        set_broken(problem, path, kNotRegularFileReason);
-        return false;
-    }
     if (opened != VolumeOpen::Opened) {
-        set_problem(problem, VolumeStatus::Missing, BoxModality::Task, open_failure);
+        set_problem(problem, opened == VolumeOpen::NotRegularFile ? ChainVerdict::NotRegularFile : ChainVerdict::Missing,
+                    path, first);
         return false;
     }
     if (!measure_volume(volume)) {
         close_volume_file(volume);
-        set_problem(problem, VolumeStatus::Broken, BoxModality::System, kImproperSize);
+        set_problem(problem, ChainVerdict::ImproperSize, path, first);
         return false;
     }
-    if (!ready_volume_buffer(volume)) end_weld(state, host, kNoMemory);
+    if (!ready_volume_buffer(volume)) end_weld(state, host, WeldFatal::NoMemory);
     return true;
 }
 
 // The volume's magic, searched a window at a time; a read failure is fatal.
-bool find_magic_of(WeldState *state, VolumeFile *volume, const Host *host, uint32_t *magic, Problem *problem) {
+bool find_magic_of(WeldState *state, VolumeFile *volume, const Host *host, const std::string &path, bool first,
+                   uint32_t *magic, VolumeProblem *problem) {
     VolumeSearch found = find_volume_magic(volume, magic);
     if (found == VolumeSearch::ReadFailed) fail_read(state, host);
     if (found == VolumeSearch::Found) return true;
-    set_problem(problem, VolumeStatus::NotAVolume, BoxModality::Task, kNotAVolume);
+    set_problem(problem, ChainVerdict::NotAVolume, path, first);
     return false;
 }
 
@@ -127,12 +113,13 @@ bool full_header_fits(const uint8_t *bytes, uint32_t count) {
 // Takes the first volume's header apart: count, encrypted flag, source file
 // name, data offset. Either header form; a full header's other fields are
 // stepped over by their lengths.
-bool read_first_header(WeldState *state, const Host *host, VolumeFile *volume, Problem *problem) {
+bool read_first_header(WeldState *state, const Host *host, VolumeFile *volume, VolumeProblem *problem) {
+    const std::string &path = state->first_volume_path;
     uint32_t magic = 0;
-    if (!find_magic_of(state, volume, host, &magic, problem)) return false;
+    if (!find_magic_of(state, volume, host, path, true, &magic, problem)) return false;
     OwnedBytes header_bytes;
     HeaderRead read = read_volume_header(volume, magic, magic != 0, &header_bytes.bytes, &header_bytes.count);
-    if (read == HeaderRead::OutOfMemory) end_weld(state, host, kNoMemory);
+    if (read == HeaderRead::OutOfMemory) end_weld(state, host, WeldFatal::NoMemory);
     if (read == HeaderRead::ReadFailed) fail_read(state, host);
     const uint8_t *after = header_bytes.bytes;
     const uint32_t count = header_bytes.count;
@@ -147,24 +134,21 @@ bool read_first_header(WeldState *state, const Host *host, VolumeFile *volume, P
         // header, are broken.
         bool long_name = magic == 0 ? rest > 8 + kMaxPath
                                     : full_header_fits(after, count) && read_u32(after + 4) > kMaxPath;
-        if (long_name) {
-            set_broken(problem, state->first_volume_path,
-                       "The source file name in its header is longer than 260 characters.");
-        } else if (magic == 0) {
-            set_broken(problem, state->first_volume_path, kTooShort);
-        } else {
-            set_problem(problem, VolumeStatus::NotFirstVolume, BoxModality::Task, kNotFirstVolume);
-        }
+        set_problem(problem,
+                    long_name      ? ChainVerdict::LongSourceName
+                    : magic == 0   ? ChainVerdict::TooShort
+                                   : ChainVerdict::NotFirstVolume,
+                    path, true);
         return false;
     }
     if (parsed != ParseResult::Ok) {
-        set_problem(problem, VolumeStatus::NotFirstVolume, BoxModality::Task, kNotFirstVolume);
+        set_problem(problem, ChainVerdict::NotFirstVolume, path, true);
         return false;
     }
     uint32_t data_offset = magic + kMagicLength + header.header_length;
     ChunkSpan span;
     if (!locate_chunk(volume->size, data_offset, is_last_volume(1, header.volume_count), &span)) {
-        set_broken(problem, state->first_volume_path, kTooShort);
+        set_problem(problem, ChainVerdict::TooShort, path, true);
         return false;
     }
     state->volume_count = header.volume_count;
@@ -175,7 +159,7 @@ bool read_first_header(WeldState *state, const Host *host, VolumeFile *volume, P
     return true;
 }
 
-bool read_first_volume(WeldState *state, const Host *host, Problem *problem) {
+bool read_first_volume(WeldState *state, const Host *host, VolumeProblem *problem) {
     state->first_loaded = false;
     state->volume_count = 0;
     state->encrypted = 0;
@@ -183,8 +167,7 @@ bool read_first_volume(WeldState *state, const Host *host, Problem *problem) {
     state->first_volume_size = 0;
     state->source_file_name[0] = 0;
     OpenVolume volume;
-    if (!open_volume(state, host, state->first_volume_path, kCannotOpenFirst, &volume,
-                     &state->first_volume_info, problem) ||
+    if (!open_volume(state, host, state->first_volume_path, true, &volume, &state->first_volume_info, problem) ||
         !read_first_header(state, host, &volume, problem)) {
         state->volume_count = 0;
         state->encrypted = 0;
@@ -195,23 +178,22 @@ bool read_first_volume(WeldState *state, const Host *host, Problem *problem) {
 }
 
 // Opens the first volume again for its chunk: it must still be the size it was loaded with.
-bool reopen_first_volume(WeldState *state, const Host *host, VolumeFile *volume, Problem *problem) {
-    if (!open_volume(state, host, state->first_volume_path, kCannotOpenFirst, volume, nullptr, problem))
-        return false;
+bool reopen_first_volume(WeldState *state, const Host *host, VolumeFile *volume, VolumeProblem *problem) {
+    if (!open_volume(state, host, state->first_volume_path, true, volume, nullptr, problem)) return false;
     if (volume->size == state->first_volume_size) return true;
     close_volume_file(volume);
-    set_problem(problem, VolumeStatus::Broken, BoxModality::System, kImproperSize);
+    set_problem(problem, ChainVerdict::ImproperSize, state->first_volume_path, true);
     return false;
 }
 
 // Opens a further volume and finds its data: after the magic and the
 // message's zero byte.
 bool read_next_volume(WeldState *state, const Host *host, const std::string &path, VolumeFile *volume,
-                      FileInfo *info, uint32_t *data_offset, Problem *problem) {
+                      FileInfo *info, uint32_t *data_offset, VolumeProblem *problem) {
     *data_offset = 0;
-    if (!open_volume(state, host, path, kCannotOpenVolume, volume, info, problem)) return false;
+    if (!open_volume(state, host, path, false, volume, info, problem)) return false;
     uint32_t magic = 0;
-    if (!find_magic_of(state, volume, host, &magic, problem)) return false;
+    if (!find_magic_of(state, volume, host, path, false, &magic, problem)) return false;
     // A bare next volume holds a single zero byte after the magic.
     if (magic == 0) {
         *data_offset = kMagicLength + 1;
@@ -221,20 +203,11 @@ bool read_next_volume(WeldState *state, const Host *host, const std::string &pat
     VolumeSearch found = find_volume_zero(volume, magic + kMagicLength, &zero);
     if (found == VolumeSearch::ReadFailed) fail_read(state, host);
     if (found == VolumeSearch::NotFound) {
-        set_broken(problem, path, kTooShort);
+        set_problem(problem, ChainVerdict::TooShort, path, false);
         return false;
     }
     *data_offset = zero + 1;
     return true;
-}
-
-// The path of the volume named `name` by the volume before it (see volume_path_beside).
-bool next_volume_path(const WeldState *state, const std::string &previous_path, const char *name,
-                      std::string *path, Problem *problem) {
-    std::string reason;
-    if (volume_path_beside(state->first_volume_path, name, path, &reason)) return true;
-    set_broken(problem, previous_path, reason);
-    return false;
 }
 
 // What a walk along the chain does with each volume. All but volume_unusable
@@ -243,7 +216,7 @@ class ChainVisitor {
 public:
     virtual ~ChainVisitor() = default;
     // A volume that cannot be used; the walk ends with kWeldVolumeLoadFailed.
-    virtual void volume_unusable(uint32_t number, const std::string &path, const Problem &problem) = 0;
+    virtual void volume_unusable(uint32_t number, const VolumeProblem &problem) = 0;
     // The next piece of a chunk, plain, before the chunk's check is known. A
     // code other than 0 ends the chunk's pieces; it is the chunk's code if
     // the check passes.
@@ -264,14 +237,18 @@ struct VolumeTailBytes {
 // package is encrypted, handed to the visitor and checked against the
 // volume's trailer. The chunk's code, or 0; *crc_failed is set on a mismatch
 // the visitor let pass. The volume's tail goes to *tail for its name record.
-int visit_chunk(WeldState *state, const Host *host, ChainVisitor &visitor, uint32_t number,
-                const std::string &path, VolumeFile *volume, uint32_t data_offset, bool last, VolumeTailBytes *tail,
+int visit_chunk(WeldState *state, const Host *host, ChainVisitor &visitor, const VolumeChain &chain,
+                const std::string &path, VolumeFile *volume, uint32_t data_offset, VolumeTailBytes *tail,
                 bool *crc_failed) {
+    const uint32_t number = chain.number();
     ChunkSpan span;
-    if (!locate_chunk(volume->size, data_offset, last, &span)) {
-        Problem problem;
-        set_broken(&problem, path, kTooShort);
-        visitor.volume_unusable(number, path, problem);
+    if (!locate_chunk(volume->size, data_offset, chain.last(), &span)) {
+        visitor.volume_unusable(number, problem_of(ChainVerdict::TooShort, path, number == 1));
+        return kWeldVolumeLoadFailed;
+    }
+    // A well-formed volume of another length is of another package, or cut.
+    if (chain.length_verdict() != ChainVerdict::Ok) {
+        visitor.volume_unusable(number, problem_of(chain.length_verdict(), path, number == 1));
         return kWeldVolumeLoadFailed;
     }
     if (!read_volume_tail_bytes(volume, tail->bytes, &tail->count)) fail_read(state, host);
@@ -293,11 +270,17 @@ int visit_chunk(WeldState *state, const Host *host, ChainVisitor &visitor, uint3
     return visitor.chunk(number, path, span.length);
 }
 
-// The name of the volume after this one, from its name record.
-bool take_next_name(const VolumeTailBytes &tail, const std::string &path, char name[kNameRecordSize],
-                    Problem *problem) {
-    if (read_name_record(tail.bytes, tail.count, name)) return true;
-    set_broken(problem, path, "The name of the next volume stored in it has no end.");
+// The chain's step to the next volume by the current one's name record; a
+// problem names the current volume.
+bool step_chain(VolumeChain *chain, const VolumeTailBytes &tail, VolumeProblem *problem) {
+    char name[kNameRecordSize];
+    ChainVerdict verdict = read_name_record(tail.bytes, tail.count, name) ? chain->step_to(name)
+                                                                          : ChainVerdict::NameWithoutEnd;
+    if (verdict == ChainVerdict::Ok) return true;
+    std::string detail;
+    if (verdict == ChainVerdict::NameNotPlain) detail = name;
+    if (verdict == ChainVerdict::PathTooLong) detail = join_path(local_folder(chain->path()), name);
+    set_problem(problem, verdict, chain->path(), chain->number() == 1, detail);
     return false;
 }
 
@@ -305,48 +288,45 @@ bool take_next_name(const VolumeTailBytes &tail, const std::string &path, char n
 // and handed to the visitor, the cancel flag is tested after each load and
 // each chunk. Returns a WeldResult code.
 int walk_chain(WeldState *state, const Host *host, ChainVisitor &visitor) {
-    const uint32_t count = state->volume_count;
     bool crc_failed = false;
-    std::string path = state->first_volume_path;
     // A chain whose names lead back to a volume already welded would run on
-    // until the disk is full: a repeated volume is a broken package.
-    VolumeChainGuard guard;
-    guard.first_visit(state->first_volume_info, path);
-    bool last = is_last_volume(1, count);
+    // until the disk is full: the chain stops at a repeated volume.
+    VolumeChain chain;
+    if (chain.start(state->first_volume_path.c_str(), state->first_volume_info, state->volume_count,
+                    state->first_volume_size) != ChainVerdict::Ok)
+        end_weld(state, host, WeldFatal::NoMemory);
     OpenVolume volume;  // one buffer for every volume of the walk
     VolumeTailBytes tail;
-    Problem problem;
+    VolumeProblem problem;
     if (!reopen_first_volume(state, host, &volume, &problem)) {
-        visitor.volume_unusable(1, path, problem);
+        visitor.volume_unusable(1, problem);
         return kWeldVolumeLoadFailed;
     }
-    int code = visit_chunk(state, host, visitor, 1, path, &volume, state->data_offset, last, &tail, &crc_failed);
+    int code = visit_chunk(state, host, visitor, chain, state->first_volume_path, &volume, state->data_offset, &tail,
+                           &crc_failed);
     if (code != kWeldDone) return code;
     if (cancel_seen(state, host)) return kWeldCancelled;
 
-    char name[kNameRecordSize];
-    for (uint64_t number = 2; !last; ++number) {
-        std::string previous_path = path;
-        if (!take_next_name(tail, previous_path, name, &problem) ||
-            !next_volume_path(state, previous_path, name, &path, &problem)) {
-            visitor.volume_unusable(uint32_t(number - 1), previous_path, problem);
+    while (!chain.last()) {
+        if (!step_chain(&chain, tail, &problem)) {
+            visitor.volume_unusable(chain.number(), problem);
             return kWeldVolumeLoadFailed;
         }
+        const std::string path = chain.next_path();
         FileInfo info;
         uint32_t data_offset = 0;
         if (!read_next_volume(state, host, path, &volume, &info, &data_offset, &problem)) {
-            visitor.volume_unusable(uint32_t(number), path, problem);
+            visitor.volume_unusable(chain.number() + 1, problem);
             return kWeldVolumeLoadFailed;
         }
-        if (!guard.first_visit(info, path)) {
-            set_broken(&problem, path, VolumeChainGuard::kLoopReason);
-            visitor.volume_unusable(uint32_t(number), path, problem);
+        ChainVerdict arrived = chain.arrive(info, volume.size);
+        if (arrived == ChainVerdict::NoMemory) end_weld(state, host, WeldFatal::NoMemory);
+        if (arrived != ChainVerdict::Ok) {
+            visitor.volume_unusable(chain.number(), problem_of(arrived, path, false));
             return kWeldVolumeLoadFailed;
         }
         if (cancel_seen(state, host)) return kWeldCancelled;
-        last = number >= count;
-        code = visit_chunk(state, host, visitor, uint32_t(number), path, &volume, data_offset, last, &tail,
-                           &crc_failed);
+        code = visit_chunk(state, host, visitor, chain, path, &volume, data_offset, &tail, &crc_failed);
         if (code != kWeldDone) return code;
         if (cancel_seen(state, host)) return kWeldCancelled;
     }
@@ -356,10 +336,12 @@ int walk_chain(WeldState *state, const Host *host, ChainVisitor &visitor) {
 // Welding: the checked chunks go to the output file; any problem ends the walk.
 class WeldVisitor : public ChainVisitor {
 public:
-    WeldVisitor(const FileOps &files, FileHandle output, const Host *host, uint64_t *verified)
-        : files_(files), output_(output), host_(host), verified_(verified) {}
+    WeldVisitor(WeldState *state, FileHandle output, const Host *host)
+        : files_(files_of(state)), output_(output), host_(host), verified_(&state->output_verified),
+          problem_(&state->problem) {}
 
-    void volume_unusable(uint32_t, const std::string &, const Problem &problem) override {
+    void volume_unusable(uint32_t, const VolumeProblem &problem) override {
+        *problem_ = problem;
         show_problem(host_, problem);
     }
     int piece(const uint8_t *bytes, uint32_t length) override {
@@ -377,6 +359,7 @@ private:
     FileHandle output_;
     const Host *host_;
     uint64_t *verified_;
+    VolumeProblem *problem_;
 };
 
 // Verifying: every volume reached gets a report; a CRC mismatch does not stop the walk.
@@ -384,8 +367,9 @@ class VerifyVisitor : public ChainVisitor {
 public:
     explicit VerifyVisitor(std::vector<VolumeReport> *reports) : reports_(reports) {}
 
-    void volume_unusable(uint32_t number, const std::string &path, const Problem &problem) override {
-        add(number, path, problem.status, problem.text);
+    void volume_unusable(uint32_t number, const VolumeProblem &problem) override {
+        add(number, problem.path, volume_status(problem.verdict), weld_volume_message(problem).text);
+        reports_->back().problem = problem;
     }
     int crc_mismatch(uint32_t number, const std::string &path) override {
         add(number, path, VolumeStatus::CrcMismatch, weld_result_message(kWeldCrcFailed).text);
@@ -401,6 +385,7 @@ private:
     // its report then takes the problem instead.
     void add(uint32_t number, const std::string &path, VolumeStatus status, const std::string &message) {
         if (!reports_->empty() && reports_->back().number == number) {
+            reports_->back().path = path;
             reports_->back().status = status;
             reports_->back().message = message;
             return;
@@ -419,31 +404,32 @@ private:
 }  // namespace
 
 int load_first_volume(WeldState *state, const Host *host) {
-    Problem problem;
-    if (read_first_volume(state, host, &problem)) return 0;
-    show_problem(host, problem);
+    state->problem = VolumeProblem();
+    if (read_first_volume(state, host, &state->problem)) return 0;
+    show_problem(host, state->problem);
     return 1;
 }
 
 int load_next_volume(WeldState *state, const Host *host, const std::string &path) {
-    Problem problem;
+    state->problem = VolumeProblem();
     FileInfo info;
     OpenVolume volume;
     uint32_t data_offset = 0;
-    if (read_next_volume(state, host, path, &volume, &info, &data_offset, &problem)) return 0;
-    show_problem(host, problem);
+    if (read_next_volume(state, host, path, &volume, &info, &data_offset, &state->problem)) return 0;
+    show_problem(host, state->problem);
     return 1;
 }
 
 int weld_package(WeldState *state, const Host *host) {
     state->output_verified = 0;
     state->output_volume.clear();
+    state->problem = VolumeProblem();
     state->output_written = state->output_path;
     if (cancel_seen(state, host)) return kWeldCancelled;
     const FileOps &files = files_of(state);
     if (state->output_stream) {
         // The standard output: whatever fails, nothing there is removed.
-        WeldVisitor visitor(files, state->output_stream, host, &state->output_verified);
+        WeldVisitor visitor(state, state->output_stream, host);
         return walk_chain(state, host, visitor);
     }
 
@@ -454,10 +440,16 @@ int weld_package(WeldState *state, const Host *host) {
     const std::string &output = state->output_written;
     FileInfo existing;
     const bool known = files.inspect && files.inspect(output.c_str(), state->output_named, &existing);
-    if (known &&
-        output_is_volume(files, state->first_volume_path, state->first_volume_info, state->volume_count, existing,
-                         &state->output_volume))
-        return kWeldOutputIsVolume;
+    if (known) {
+        char volume[kVolumePathSize];
+        OutputCheck check = output_is_volume(files, state->first_volume_path.c_str(), state->first_volume_info,
+                                             state->volume_count, output.c_str(), existing, volume);
+        if (check == OutputCheck::NoMemory) end_weld(state, host, WeldFatal::NoMemory);
+        if (check == OutputCheck::IsVolume) {
+            state->output_volume = volume;
+            return kWeldOutputIsVolume;
+        }
+    }
 
     // Nothing is created, and nothing replaced, before the user agrees; a
     // file there is replaced only once the new one is whole.
@@ -473,14 +465,14 @@ int weld_package(WeldState *state, const Host *host) {
         // like the standard output: it is never replaced or removed.
         FileHandle device = files.open_write(output.c_str());
         if (!device) return kWeldCannotCreateOutput;
-        WeldVisitor visitor(files, device, host, &state->output_verified);
+        WeldVisitor visitor(state, device, host);
         int code = walk_chain(state, host, visitor);
         files.close(device);
         return code;
     }
     if (!begin_output(files, &state->output_pending, output.c_str())) return kWeldCannotCreateOutput;
 
-    WeldVisitor visitor(files, state->output_pending.file, host, &state->output_verified);
+    WeldVisitor visitor(state, state->output_pending.file, host);
     int code = walk_chain(state, host, visitor);
     if (code == kWeldDone && cancel_seen(state, host)) code = kWeldCancelled;
     if (code != kWeldDone) {
@@ -502,8 +494,59 @@ int weld_package(WeldState *state, const Host *host) {
 
 int verify_package(WeldState *state, const Host *host, std::vector<VolumeReport> *reports) {
     reports->clear();
+    state->problem = VolumeProblem();
     VerifyVisitor visitor(reports);
     return walk_chain(state, host, visitor);
+}
+
+VolumeStatus volume_status(ChainVerdict verdict) {
+    switch (verdict) {
+    case ChainVerdict::Ok: return VolumeStatus::Ok;
+    case ChainVerdict::Missing: return VolumeStatus::Missing;
+    case ChainVerdict::NotAVolume: return VolumeStatus::NotAVolume;
+    case ChainVerdict::NotFirstVolume: return VolumeStatus::NotFirstVolume;
+    default: return VolumeStatus::Broken;
+    }
+}
+
+std::string broken_volume_reason(const VolumeProblem &problem) {
+    switch (problem.verdict) {
+    case ChainVerdict::LongSourceName: return "The source file name in its header is longer than 260 characters.";
+    case ChainVerdict::TooShort: return "It is too short to hold its header, data and checksum.";
+    case ChainVerdict::NameWithoutEnd: return "The name of the next volume stored in it has no end.";
+    case ChainVerdict::NameNotPlain:
+        return "The next volume name \"" + problem.detail + "\" stored in it is not a plain file name.";
+    case ChainVerdict::PathTooLong:
+        return "The path of its next volume \"" + problem.detail + "\" is longer than 260 characters.";
+    case ChainVerdict::ReachedTwice: return "It is reached a second time: the names of the volumes lead back to it.";
+    case ChainVerdict::NotRegularFile: return kNotRegularFileReason;
+    default: return "";
+    }
+}
+
+VolumeMessage weld_volume_message(const VolumeProblem &problem) {
+    switch (problem.verdict) {
+    case ChainVerdict::Ok: return {"", BoxModality::Task};
+    case ChainVerdict::Missing:
+        return {problem.first ? "Cannot open the first volume!\nTry to restart your computer!"
+                              : "Cannot open a volume!\nTry to restart your computer!",
+                BoxModality::Task};
+    // A volume of another package, or one cut short, is a volume of the wrong size.
+    case ChainVerdict::ImproperSize:
+    case ChainVerdict::OtherPackage:
+        return {"Volume size seems to be inproper!\nProbably the splitted package is unusable!", BoxModality::System};
+    case ChainVerdict::NotAVolume:
+        return {"The file doesn't seem to be a Morvanta package volume!\nPlease choose another file!",
+                BoxModality::Task};
+    case ChainVerdict::NotFirstVolume:
+        return {"The file doesn't seem to be a first volume!\nPlease choose a first volume of a package!",
+                BoxModality::Task};
+    case ChainVerdict::NoMemory: return {kNoMemory, BoxModality::System};
+    default: break;
+    }
+    return {"The volume \"" + std::string(local_file_name(problem.path)) + "\" is broken!\n" +
+                broken_volume_reason(problem) + "\nProbably the splitted package is unusable!",
+            BoxModality::Task};
 }
 
 WeldMessage weld_result_message(int code) {

@@ -11,10 +11,23 @@
 
 #include "package/constants.h"
 #include "package/host.h"
+#include "package/volume_chain.h"
 #include "platform/file.h"
 #include "platform/pending_output.h"
 
 namespace morvanta {
+
+// A volume that cannot be used: the verdict, the volume it concerns and, for a
+// name record naming no plain file or a path too long, that name or path.
+struct VolumeProblem {
+    ChainVerdict verdict = ChainVerdict::Ok;
+    std::string path;
+    bool first = false;  // the volume is the first volume
+    std::string detail;
+};
+
+// Why the weld engine ended the process through host->fatal.
+enum class WeldFatal { None, NoMemory, CannotRead };
 
 struct WeldState {
     std::string first_volume_path;  // also the folder where the further volumes are looked for
@@ -45,6 +58,10 @@ struct WeldState {
     std::string output_written;   // the file written: output_path, or where its link led
     uint64_t output_verified = 0;  // bytes of chunks that passed their check, written
     std::string output_volume;    // with kWeldOutputIsVolume: the volume output_path is
+    // Set by the loaders, weld_package and verify_package: the volume that
+    // could not be used (verdict Ok when none).
+    VolumeProblem problem;
+    WeldFatal fatal = WeldFatal::None;  // set before host->fatal is called
 };
 
 // The caption of every box the welder shows.
@@ -52,7 +69,8 @@ extern const char kWelderCaption[];  // "Quorin"
 
 // Reads the first volume's header at state->first_volume_path (the magic
 // searched a window at a time, the header, the tail; never the chunk). 0 when
-// it is a usable first volume, 1 otherwise (the host has been shown why).
+// it is a usable first volume, 1 otherwise (state->problem tells why, and the
+// host has been shown the welder's box for it).
 // Running out of memory, or a volume that opened but cannot be read, ends the
 // process through host->fatal.
 int load_first_volume(WeldState *state, const Host *host);
@@ -65,7 +83,7 @@ enum WeldResult {
     kWeldCancelled = 1,
     kWeldCannotCreateOutput = 2,
     kWeldWriteFailed = 3,
-    kWeldVolumeLoadFailed = 4,
+    kWeldVolumeLoadFailed = 4,  // state->problem names the volume and the verdict
     kWeldCannotCreateFolder = 6,
     kWeldCrcFailed = 9,
     kWeldOutputIsVolume = 10,  // the output path is a volume of the package: nothing written
@@ -98,6 +116,16 @@ struct WeldMessage {
 };
 WeldMessage weld_result_message(int code);
 
+// The welder's box for a volume that cannot be used.
+struct VolumeMessage {
+    std::string text;
+    BoxModality modality;
+};
+VolumeMessage weld_volume_message(const VolumeProblem &problem);
+// For a broken volume (VolumeStatus::Broken but for the sizes): the
+// sentence that tells why; empty for any other verdict.
+std::string broken_volume_reason(const VolumeProblem &problem);
+
 // What verify_package found for one volume.
 enum class VolumeStatus {
     Ok,
@@ -113,7 +141,11 @@ struct VolumeReport {
     std::string path;
     VolumeStatus status = VolumeStatus::Ok;
     std::string message;  // the box the welder would show; empty when Ok
+    VolumeProblem problem;  // with Missing, NotAVolume, NotFirstVolume and Broken
 };
+
+// The report's status for a verdict.
+VolumeStatus volume_status(ChainVerdict verdict);
 
 // Walks the chain from the loaded first volume exactly as weld_package does,
 // writing nothing, and reports every volume it reaches in *reports (shows no

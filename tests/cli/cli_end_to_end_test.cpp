@@ -834,6 +834,42 @@ TEST_F(CliTest, ExtractNamesAVolumeOfAnotherPackage) {
     EXPECT_FALSE(fs::exists(at("out/data.bin")));
 }
 
+// Every volume but the last is as long as the first, and the last is not
+// longer: a volume that breaks it is of another package, or cut, and verify,
+// weld and extract name it as a damaged package.
+TEST_F(CliTest, AVolumeOfAnotherLengthIsNamed) {
+    write_file(at("data.bin"), pattern(50000, 3));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K"}).exit_code, 0);
+    const Bytes second = read_file(at("data - 02.exe")), third = read_file(at("data - 03.exe"));
+    struct Shape {
+        const char *label, *volume;
+        Bytes second, third;
+    };
+    Bytes cut = second, longer_last = third;
+    cut.erase(cut.begin() + 100, cut.begin() + 101);  // one byte of its chunk gone
+    longer_last.insert(longer_last.begin() + 100, second.size() - third.size() + 1, 'x');
+    const Shape shapes[] = {
+        {"a middle volume cut", "data - 02.exe", cut, third},
+        {"a last volume longer than the first", "data - 03.exe", second, longer_last},
+    };
+    for (const Shape &shape : shapes) {
+        SCOPED_TRACE(shape.label);
+        write_file(at("data - 02.exe"), shape.second);
+        write_file(at("data - 03.exe"), shape.third);
+        const std::string named = shape.volume + std::string("' is of another package, or cut");
+        for (const std::vector<std::string> &args :
+             {std::vector<std::string>{"verify", "data - 01.exe"}, {"weld", "data - 01.exe", "-o", "back.bin"},
+              {"extract", "data - 01.exe", "-C", "out"}}) {
+            SCOPED_TRACE(args[0]);
+            ToolRun r = run(args);
+            EXPECT_RUN(r, 4);
+            EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+        }
+        EXPECT_FALSE(fs::exists(at("back.bin")));
+        EXPECT_FALSE(fs::exists(at("out/data.bin")));
+    }
+}
+
 // Nothing the tool does writes over a volume of the package or over the file
 // being split, whatever --force says.
 TEST_F(CliTest, VolumesAndSourcesAreNeverOverwritten) {

@@ -345,6 +345,11 @@ TEST(ExtractPackage, BrokenVolumesAreRefusedWithTheirName) {
              std::copy(name, name + sizeof name - 1, v.end() - 263);
          },
          "is not a plain file name"},
+        // Whole in itself, but shorter than the first volume: of another package, or cut.
+        {"a byte of its chunk gone", [](Bytes &v) { v.erase(v.begin() + 2000); },
+         "The volume size seems to be inproper!\nProbably the splitted package is unusable!"},
+        {"longer than the first", [](Bytes &v) { v.insert(v.begin() + 2000, 'x'); },
+         "The volume size seems to be inproper!\nProbably the splitted package is unusable!"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -358,6 +363,7 @@ TEST(ExtractPackage, BrokenVolumesAreRefusedWithTheirName) {
         ASSERT_EQ(x.script.messages.size(), 1u);
         EXPECT_NE(x.script.messages[0].text.find(c.reason), std::string::npos) << x.script.messages[0].text;
         EXPECT_FALSE(exists(x.extracted("data.bin")));
+        EXPECT_EQ(local_file_name(second), x.state.problem_volume);  // the volume the verdict concerns
     }
 }
 

@@ -55,7 +55,7 @@ struct ExtractHost {
             self->confirms.push_back(text);
             return self->confirm_answer;
         };
-        h.retry = [](void *c, const char *, const char *text) {
+        h.retry = [](void *c, const char *, const char *text, const char *) {
             auto *self = static_cast<ExtractHost *>(c);
             self->retries.push_back(text);
             return self->on_retry ? self->on_retry() : false;

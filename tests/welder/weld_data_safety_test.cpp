@@ -4,6 +4,8 @@
 // the file system says is there.
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,7 +98,8 @@ TEST_F(WeldSafety, ChainsThatLoopStopAtTheRepeatedVolume) {
         looping.chunks.assign(loop.names.size(), 2000);
         looping.source = pattern(2000 * loop.names.size());
         looping.stored_count = 1000000;
-        std::vector<Bytes> volumes = compose_package(looping);
+        std::vector<uint32_t> chunks;
+        std::vector<Bytes> volumes = compose_package(looping, &chunks);
         for (size_t i = 0; i + 1 < volumes.size(); ++i) write_bytes(here.file(loop.names[i]), volumes[i]);
         state.first_volume_path = here.file("first.mrv");
 
@@ -106,7 +109,7 @@ TEST_F(WeldSafety, ChainsThatLoopStopAtTheRepeatedVolume) {
         ASSERT_EQ(recorder.messages.size(), 1u);
         EXPECT_EQ(recorder.messages[0].text.rfind("The volume \"" + std::string(loop.repeated) + "\" is broken!\nIt is reached a second time", 0), 0u)
             << recorder.messages[0].text;
-        EXPECT_EQ(state.output_verified, 2000u * (loop.names.size() - 1));
+        EXPECT_EQ(state.output_verified, std::accumulate(chunks.begin(), chunks.end() - 1, uint64_t(0)));
 
         std::vector<VolumeReport> reports;
         ASSERT_EQ(load_first_volume(&state, &host), 0);
@@ -121,6 +124,7 @@ TEST_F(WeldSafety, ChainsThatLoopStopAtTheRepeatedVolume) {
 // extractor, which uses it, holds it to 260 characters.
 TEST_F(WeldSafety, LongDefaultExtractPathIsSteppedOver) {
     plan.first_stub = pattern(700, 9);
+    plan.next_stub = pattern(700, 9);  // next volumes as long as the first: its message makes up the header
     plan.extract_path = std::string(300, 'x');
     write();
     EXPECT_EQ(weld_into(folder.file("out.bin")), kWeldDone);
@@ -140,10 +144,13 @@ TEST_F(WeldSafety, StreamOutputIsNeverRemoved) {
     ASSERT_NE(state.output_stream, nullptr);
     EXPECT_EQ(weld_into("-"), kWeldCrcFailed);
     files.close(state.output_stream);
-    EXPECT_EQ(state.output_verified, 6000u);
+    std::vector<uint32_t> chunks;
+    compose_package(plan, &chunks);
+    const uint64_t verified = uint64_t(chunks[0]) + chunks[1];
+    EXPECT_EQ(state.output_verified, verified);
     Bytes streamed = load_bytes(stream_path);
-    ASSERT_GE(streamed.size(), 6000u);
-    EXPECT_TRUE(std::equal(streamed.begin(), streamed.begin() + 6000, plan.source.begin()));
+    ASSERT_GE(streamed.size(), verified);
+    EXPECT_TRUE(std::equal(streamed.begin(), streamed.begin() + long(verified), plan.source.begin()));
 }
 
 #ifndef _WIN32

@@ -127,7 +127,8 @@ TEST_F(WeldTest, EveryPackageShapeWeldsBackByteForByte) {
         {"one volume", 1000, {}, true, false, nullptr, -1},
         {"count 0 (never patched)", 1000, {}, true, false, nullptr, 0},
         {"bare volumes", 10000, {4000, 4000, 2000}, false, false, nullptr, -1},
-        {"executable first, bare next", 10000, {4000, 4000, 2000}, true, false, nullptr, -1},
+        // The first volume's header (10 KiB of pictures) makes the bare next volumes' chunks longer.
+        {"executable first, bare next", 40000, {4000, 4000, 2000}, true, false, nullptr, -1},
         {"bare first, dressed next", 10000, {4000, 4000, 2000}, false, true, nullptr, -1},
         {"all dressed", 10000, {4000, 4000, 2000}, true, true, nullptr, -1},
         {"empty last chunk", 8000, {4000, 4000, 0}, true, true, nullptr, -1},
@@ -621,6 +622,52 @@ TEST_F(WeldTest, NameRecordWithoutAnEndIsRefused) {
     EXPECT_EQ(weld(folder.file("first.mrv")), kWeldVolumeLoadFailed);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text.rfind("The volume \"first.mrv\" is broken!\n", 0), 0u);
+}
+
+// A volume of another length than the first (the last: longer) is of another
+// package, or cut: the weld and verify stop there and name it.
+TEST_F(WeldTest, AVolumeOfAnotherLengthEndsTheWalk) {
+    PackagePlan plan;
+    plan.source = pattern(12000);
+    plan.chunks = {4000, 4000, 4000};
+    struct Case {
+        const char *label;
+        size_t index;  // the volume changed
+        int by;        // bytes added to its chunk (removed when negative)
+    };
+    const Case cases[] = {
+        {"a middle volume cut", 1, -1},
+        {"a middle volume longer", 1, 1},
+        {"a last volume longer than the first", 2, 400},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder here;
+        std::vector<Bytes> volumes = compose_package(plan);
+        ASSERT_EQ(volumes[0].size(), volumes[1].size());
+        Bytes &changed = volumes[c.index];
+        if (c.by < 0) changed.erase(changed.begin() + 100, changed.begin() + 100 - c.by);
+        else changed.insert(changed.begin() + 100, size_t(c.by), 'x');
+        for (size_t i = 0; i < volumes.size(); ++i) write_bytes(here.file(volume_name(plan, i)), volumes[i]);
+        const std::string bad = here.file(volume_name(plan, c.index));
+
+        recorder.messages.clear();
+        EXPECT_EQ(weld(here.file(volume_name(plan, 0)), here.file("out.bin")), kWeldVolumeLoadFailed);
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_EQ(recorder.messages[0].text,
+                  "Volume size seems to be inproper!\nProbably the splitted package is unusable!");
+        EXPECT_EQ(state.problem.verdict, ChainVerdict::OtherPackage);
+        EXPECT_EQ(state.problem.path, bad);
+        EXPECT_FALSE(exists(here.file("out.bin")));
+
+        std::vector<VolumeReport> reports;
+        ASSERT_EQ(load_first_volume(&state, &host), 0);
+        EXPECT_EQ(verify_package(&state, &host, &reports), kWeldVolumeLoadFailed);
+        ASSERT_EQ(reports.size(), c.index + 1);
+        EXPECT_EQ(reports.back().status, VolumeStatus::Broken);
+        EXPECT_EQ(reports.back().problem.verdict, ChainVerdict::OtherPackage);
+        EXPECT_EQ(reports.back().path, bad);
+    }
 }
 
 TEST_F(WeldTest, VerifyNamesEveryBadVolume) {

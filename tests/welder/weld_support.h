@@ -3,6 +3,8 @@
 // to disk volume by volume.
 #pragma once
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -93,10 +95,9 @@ inline std::string volume_name(const PackagePlan &plan, size_t index) {
     return name;
 }
 
-// The volumes' bytes, in order.
-inline std::vector<Bytes> compose_package(const PackagePlan &plan) {
-    std::vector<uint32_t> chunks = plan.chunks;
-    if (chunks.empty()) chunks.push_back(uint32_t(plan.source.size()));
+// The volumes' bytes, in order, each chunk as the plan says.
+inline std::vector<Bytes> compose_volumes(const PackagePlan &plan, const std::vector<uint32_t> &chunks,
+                                          const std::string &next_message) {
     std::vector<Bytes> volumes;
     size_t at = 0;
     for (size_t i = 0; i < chunks.size(); ++i) {
@@ -122,10 +123,61 @@ inline std::vector<Bytes> compose_package(const PackagePlan &plan) {
             volumes.push_back(compose_first_volume(parts, fields, count));
         } else {
             parts.stub = plan.next_stub;
-            volumes.push_back(compose_next_volume(parts, plan.next_message));
+            volumes.push_back(compose_next_volume(parts, next_message));
         }
     }
     return volumes;
+}
+
+// The volumes' bytes, in order, laid out as the splitter makes them: every
+// volume but the last as long as the first. Stubbed next volumes get there
+// by a longer message, keeping the planned chunks; bare ones by chunks of
+// the length that gives (the last takes the rest of the source). A plan
+// that cannot be laid out so keeps its chunks as they are. The chunks'
+// lengths go to *laid when asked for.
+inline std::vector<Bytes> compose_package(const PackagePlan &plan, std::vector<uint32_t> *laid = nullptr) {
+    std::vector<uint32_t> chunks = plan.chunks;
+    if (chunks.empty()) chunks.push_back(uint32_t(plan.source.size()));
+    if (laid) *laid = chunks;
+    std::vector<Bytes> volumes = compose_volumes(plan, chunks, plan.next_message);
+    if (volumes.size() < 2) return volumes;
+    const size_t first = volumes[0].size();
+    size_t longest = first;
+    for (size_t i = 1; i + 1 < volumes.size(); ++i) longest = std::max(longest, volumes[i].size());
+    if (!plan.next_stub.empty() && longest <= first) {
+        // The longest next volume grows by its message; all middle ones then get the same.
+        std::vector<Bytes> laid;
+        for (size_t i = 0; i < volumes.size(); ++i) {
+            if (i == 0 || i + 1 == volumes.size()) {
+                laid.push_back(volumes[i]);
+                continue;
+            }
+            std::string message = plan.next_message + std::string(first - volumes[i].size(), ' ');
+            laid.push_back(compose_volumes(plan, chunks, message)[i]);
+        }
+        return laid;
+    }
+    // Bare next volumes: one length T for all but the last, kept at the
+    // planned first volume's where the source allows, chunk = T - overhead.
+    const size_t n = volumes.size();
+    std::vector<uint64_t> overhead(n);
+    uint64_t all = 0, max_overhead = 0;
+    for (size_t i = 0; i < n; ++i) {
+        overhead[i] = volumes[i].size() - chunks[i];
+        all += overhead[i];
+        if (i + 1 < n) max_overhead = std::max(max_overhead, overhead[i]);
+    }
+    const uint64_t source = plan.source.size();
+    const uint64_t lo = std::max(max_overhead, (source + all + n - 1) / n);
+    const uint64_t hi = (source + all - overhead[n - 1]) / (n - 1);
+    if (lo > hi) return volumes;
+    const uint64_t length = std::min(std::max(uint64_t(first), lo), hi);
+    std::vector<uint32_t> laid_chunks(n);
+    uint64_t used = 0;
+    for (size_t i = 0; i + 1 < n; ++i) used += laid_chunks[i] = uint32_t(length - overhead[i]);
+    laid_chunks[n - 1] = uint32_t(source - used);
+    if (laid) *laid = laid_chunks;
+    return compose_volumes(plan, laid_chunks, plan.next_message);
 }
 
 // Writes the package into folder; returns the first volume's path.

@@ -1,0 +1,138 @@
+// The one walk along a package's chain of volumes, shared by every reader of
+// packages (the weld engine, the extraction engine, verify, info and the
+// recovery commands): where a named volume lies, the checks on each step (name
+// record, bare name, path length, loop guard by file identity, lengths of
+// volumes), and whether a path is one of the package's volumes. Verdicts are
+// codes; each front end words them. Stub-friendly: fixed buffers and malloc'd
+// arrays only, no library containers, no exceptions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "package/constants.h"
+#include "platform/file.h"
+
+namespace morvanta {
+
+// What a reader found wrong with a volume; the volume is named beside it.
+enum class ChainVerdict {
+    Ok,
+    Missing,         // cannot be opened
+    ImproperSize,    // its size cannot be told, or is 4 GiB or more
+    NotAVolume,      // no data-block magic
+    NotFirstVolume,  // (the first volume) a header that does not read as a first volume's
+    LongSourceName,  // (the first volume) a source file name over 260 characters
+    TooShort,        // too short to hold its header or message, its data and its checksum
+    NameWithoutEnd,  // the name of the next volume stored in it has no end
+    NameNotPlain,    // the name of the next volume stored in it is no bare file name
+    PathTooLong,     // the path of its next volume is longer than paths may be
+    ReachedTwice,    // the names of the volumes lead back to it
+    NotRegularFile,  // a pipe or a device
+    OtherPackage,    // not as long as the first volume (the last: longer): of another package, or cut
+    NoMemory,
+};
+
+// The file-name part of a path (after its last separator, or a drive's colon
+// on Windows). Points into path.
+const char *path_file_name(const char *path);
+
+// Paths of volumes: 260 characters on Windows, deeper folders on POSIX.
+constexpr size_t kVolumePathSize = kTempPathSize;
+
+// The path of the volume `name` beside the first volume, into path[capacity]:
+// Ok, NameNotPlain (the name is outside input: anything but a bare file name
+// is refused rather than followed) or PathTooLong.
+ChainVerdict volume_path_beside(const char *first_volume_path, const char *name, char *path, size_t capacity);
+
+// The volumes a walk has reached, by file identity (by path where the file
+// system cannot tell files apart), in malloc'd arrays.
+class VolumeIdentities {
+public:
+    VolumeIdentities() = default;
+    VolumeIdentities(const VolumeIdentities &) = delete;
+    VolumeIdentities &operator=(const VolumeIdentities &) = delete;
+    ~VolumeIdentities();
+
+    enum Visit { First, Again, NoMemory };
+    // Records the volume at `path` whose file is `info`, unless it was reached before.
+    Visit visit(const FileInfo &info, const char *path);
+
+private:
+    struct Identity {
+        uint64_t device, index;
+    };
+    Identity *files_ = nullptr;
+    uint32_t file_count_ = 0, file_capacity_ = 0;
+    char **paths_ = nullptr;
+    uint32_t path_count_ = 0, path_capacity_ = 0;
+};
+
+// Every volume but the last is exactly as long as the first (the splitter
+// makes them so), and the last is not longer: Ok or OtherPackage for volume
+// `number` (the first is 1) of `count`.
+ChainVerdict check_volume_length(uint32_t number, uint32_t count, uint64_t first_size, uint64_t size);
+
+// A volume known by its last 263 bytes: its identity, size and the name its
+// record holds. Reads nothing else.
+struct VolumeTail {
+    FileInfo info;
+    uint64_t size = 0;
+    bool named = false;  // next_name holds the record's name
+    char next_name[kNameRecordSize] = {};
+};
+// Ok, Missing (cannot be opened) or NotRegularFile (nothing is read).
+ChainVerdict read_volume_tail(const FileOps &files, const char *path, VolumeTail *tail);
+
+// The steps from volume to volume, for a reader that opens and reads each
+// volume itself. After a verdict other than Ok, path() and name() are those of
+// the volume concerned.
+class VolumeChain {
+public:
+    // The walk starts at the first volume (`first_info`: which file it is,
+    // `first_size`: its length), of a package of `count` volumes (0 counts as 1).
+    // capacity: the longest path the reader takes, at most kVolumePathSize.
+    // NoMemory or Ok.
+    ChainVerdict start(const char *first_volume_path, const FileInfo &first_info, uint32_t count,
+                       uint64_t first_size, size_t capacity = kVolumePathSize);
+    // The next volume from the tail of the one just read: its name record,
+    // checked, and its path beside the first volume (next_path()).
+    // NameWithoutEnd, NameNotPlain or PathTooLong name the current volume.
+    ChainVerdict step(const uint8_t *tail, uint32_t tail_count);
+    // The same from a name already read.
+    ChainVerdict step_to(const char *name);
+    // The next volume has been opened (it is `info`, `size` bytes long): it
+    // becomes the current volume. ReachedTwice or NoMemory name it.
+    ChainVerdict arrive(const FileInfo &info, uint64_t size);
+    // The current volume's length against the first's (check_volume_length):
+    // Ok or OtherPackage. Readers ask once the volume has passed their own
+    // checks, so that a volume with a fault of its own is named for that.
+    ChainVerdict length_verdict() const;
+
+    uint32_t number() const { return number_; }  // of the current volume; the first is 1
+    bool last() const;                           // whether the current volume is the last
+    const char *path() const { return path_; }   // the current volume's
+    const char *name() const;                    // its file-name part
+    const char *next_path() const { return next_; }
+    const char *next_name() const;
+
+private:
+    char first_[kVolumePathSize] = {};
+    char path_[kVolumePathSize] = {};
+    char next_[kVolumePathSize] = {};
+    size_t capacity_ = kVolumePathSize;
+    uint32_t count_ = 1, number_ = 1;
+    uint64_t first_size_ = 0, size_ = 0;
+    VolumeIdentities seen_;
+};
+
+// Whether the file `output` at `output_path` is a volume of the package whose
+// first volume is given: the chain is walked by the volumes' tails, the first
+// volume's too, as far as it can be followed (at most `count` volumes, never
+// around a loop). The volume it is goes to volume_path[kVolumePathSize].
+enum class OutputCheck { Free, IsVolume, NoMemory };
+OutputCheck output_is_volume(const FileOps &files, const char *first_volume_path, const FileInfo &first_info,
+                             uint32_t count, const char *output_path, const FileInfo &output,
+                             char volume_path[kVolumePathSize]);
+
+}  // namespace morvanta
