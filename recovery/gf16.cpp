@@ -4,9 +4,11 @@
 
 #include "package/cpu_features.h"
 
-// The vector roads rely on the optimiser to inline their operations (an
-// unoptimised build passes the vectors between functions of different targets).
-#if defined(__GNUC__) && defined(__OPTIMIZE__) && (defined(__x86_64__) || defined(__i386__))
+// The vector roads rely on GCC's optimiser to inline their operations (an
+// unoptimised build passes the vectors between functions of different
+// targets, and clang refuses the loop template that does so even when it
+// would inline it: clang builds, the fuzz targets, take the scalar road).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__) && (defined(__x86_64__) || defined(__i386__))
 #define MORVANTA_GF16_VECTORS 1
 #include <immintrin.h>
 #endif
