@@ -10,6 +10,7 @@ const SizePreset kSizePresets[] = {
     {"floppy-2.88", 2915328, "3.5\" 2.88 MB floppy disk, formatted"},
     {"cd-650", 681574400, "650 MB CD-R (650 MiB)"},
     {"cd-700", 737280000, "700 MB CD-R (703 MiB)"},
+    {"2gb-limit", 2147483647u, "the largest file of a signed 32-bit size (2 GiB - 1)"},
     {"fat32", 4294967295u, "the largest file FAT32 holds (4 GiB - 1)"},
     {"mail-25", 25000000, "25 MB mail attachment"},
     {"recommended", 33554432, "32 MiB, the splitter's recommended maximum"},

@@ -99,7 +99,7 @@ _morvanta_cli() {
     case $kind in
     size)
         mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "floppy-1.2 floppy-1.44 floppy-2.88 cd-650 cd-700
-            fat32 mail-25 recommended" -- "$value") ;;
+            2gb-limit fat32 mail-25 recommended" -- "$value") ;;
     dress) mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "exe custom bare" -- "$value") ;;
     folder | file) _morvanta_cli_files "$kind" "$value" "$prefix" ;;
     text) ;;

@@ -27,6 +27,7 @@ TEST(CliVolumeSize, AcceptsBytesUnitsAndPresets) {
         {"floppy-1.44", 1457664},   {"FLOPPY-1.44", 1457664},
         {"floppy-2.88", 2915328},   {"cd-650", 681574400},
         {"cd-700", 737280000},      {"fat32", 4294967295u},
+        {"2gb-limit", 2147483647},  {"2GB-LIMIT", 2147483647},
         {"mail-25", 25000000},      {"recommended", 33554432},
     };
     for (const Case &c : cases) {

@@ -183,8 +183,7 @@ TEST(MainWindowModel, MenuActions) {
     EXPECT_EQ(menu_size(menu_action(PopupMenu::VolumeSizes, 148), 5000), 4294967295u);  // limited to 32 bits
 }
 
-// The sizes after the floppy items are the tool's presets of the same media;
-// the 2 GB item is the largest size a signed 32-bit file offset reaches.
+// The sizes after the floppy items are the tool's presets of the same media.
 TEST(MainWindowModel, LargeMediaSizesMatchTheToolsPresets) {
     const struct {
         int command;
@@ -193,7 +192,7 @@ TEST(MainWindowModel, LargeMediaSizesMatchTheToolsPresets) {
     } cases[] = {
         {160, "cd-700", 737280000},
         {161, "mail-25", 25000000},
-        {162, nullptr, 2147483647},
+        {162, "2gb-limit", 2147483647},
         {163, "fat32", 4294967295u},
     };
     for (const auto &c : cases) {
