@@ -38,10 +38,10 @@ const ExistingFileDialog kFileExists = {
 // the dialog, which owns the boxes and the file-exists question.
 HWND dialog_of(void *context) { return *static_cast<const HWND *>(context); }
 void set_progress_range(void *context, uint32_t total) {
-    SendDlgItemMessageA(dialog_of(context), IDC_PROGRESS, PBM_SETRANGE32, 0, LPARAM(total));
+    SendMessageA(GetDlgItem(dialog_of(context), IDC_PROGRESS), PBM_SETRANGE32, 0, LPARAM(total));
 }
 void set_progress(void *context, uint32_t done) {
-    SendDlgItemMessageA(dialog_of(context), IDC_PROGRESS, PBM_SETPOS, WPARAM(done), 0);
+    SendMessageA(GetDlgItem(dialog_of(context), IDC_PROGRESS), PBM_SETPOS, WPARAM(done), 0);
 }
 void set_status(void *context, const char *text) { SetDlgItemTextA(dialog_of(context), IDC_LABEL, text); }
 OverwriteChoice ask_overwrite(void *context, const char *file_name, bool) {

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
+
 #include "extractor/extractor_windows.h"
 #include "package/paths.h"
 
@@ -15,8 +17,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (n == 0 || n >= kMaxPath) fail(nullptr, "Cannot find the program's own file!\nTry to run it from a shorter path!");
     ExtractorState &state = g_extractor.state;
     split_path(own_file, state.own_folder, state.own_file_name, nullptr, nullptr);
-    size_t length = lstrlenA(state.own_folder);
-    if (length == 0 || state.own_folder[length - 1] != '\\') lstrcatA(state.own_folder, "\\");
+    size_t length = std::strlen(state.own_folder);
+    if (length == 0 || state.own_folder[length - 1] != '\\') std::strcat(state.own_folder, "\\");
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "extractor/extractor_windows.h"
 #include "extractor/resource_ids.h"
@@ -74,9 +75,9 @@ void browse_file(HWND window) {
     char file[kMaxPath] = {};
     char start[2 * kMaxPath + 2];
     path_field_text(g_extractor.state, start);
-    lstrcpynA(file, start, sizeof file);
+    std::strncpy(file, start, sizeof file - 1);  // file ends with the zero it was made with
     // No overwrite prompt: the engine asks about existing files.
-    const FileChoice choice = {FileChooser::Save, "Extract as", g_extractor.texts.save_filter};
+    const FileChoice choice = {GetSaveFileNameA, "Extract as", g_extractor.texts.save_filter};
     if (!choose_file(window, choice, file, sizeof file)) return;
     read_path_field(&g_extractor.state, &g_extractor.texts.values, file);
     fill_path_field(window);
@@ -87,12 +88,12 @@ void browse_folder(HWND window) {
     char folder[MAX_PATH + 1] = {};
     FolderChoice chosen = choose_folder(window, "Extract to", folder);
     if (chosen == FolderChoice::Cancelled) return;
-    if (chosen == FolderChoice::Unresolved || lstrlenA(folder) > int(kMaxPath)) {
+    if (chosen == FolderChoice::Unresolved || std::strlen(folder) > kMaxPath) {
         show_box(window, kExtractorCaption, "Cannot resolve the specified path!\nTry to extract into another folder!",
                  BoxIcon::Error, BoxModality::Task);
         return;
     }
-    lstrcpyA(g_extractor.state.extract_folder, folder);
+    std::strcpy(g_extractor.state.extract_folder, folder);
     fill_path_field(window);
 }
 

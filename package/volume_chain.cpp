@@ -88,7 +88,10 @@ ChainVerdict check_volume_length(uint32_t number, uint32_t count, uint64_t first
 }
 
 ChainVerdict read_volume_tail(const FileOps &files, const char *path, VolumeTail *tail) {
-    *tail = VolumeTail();
+    tail->info = FileInfo();
+    tail->size = 0;
+    tail->named = false;
+    tail->next_name[0] = 0;
     FileHandle file = files.open_read(path);
     if (!file) return ChainVerdict::Missing;
     if (files.inspect_open && files.inspect_open(file, &tail->info) && tail->info.kind != FileKind::Regular) {

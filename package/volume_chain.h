@@ -77,9 +77,12 @@ ChainVerdict check_volume_length(uint32_t number, uint32_t count, uint64_t first
 // record holds. Reads nothing else.
 struct VolumeTail {
     FileInfo info;
-    uint64_t size = 0;
-    bool named = false;  // next_name holds the record's name
-    char next_name[kNameRecordSize] = {};
+    uint64_t size;
+    bool named;  // next_name holds the record's name
+    char next_name[kNameRecordSize];
+    // Set field by field: member initialisers would make the compiler copy a
+    // whole template of the struct, which the stub would carry for nothing.
+    VolumeTail() : size(0), named(false) { next_name[0] = 0; }
 };
 // Ok, Missing (cannot be opened) or NotRegularFile (nothing is read).
 ChainVerdict read_volume_tail(const FileOps &files, const char *path, VolumeTail *tail);

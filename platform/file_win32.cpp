@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstring>
+
 #include "platform/file.h"
 
 namespace morvanta {
@@ -84,8 +86,8 @@ bool create_folder(const char *path) { return CreateDirectoryA(path, nullptr) !=
 
 bool create_temp(const char *folder, const char *prefix, bool, char *path) {
     char made[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(folder, prefix, 0, made) == 0 || lstrlenA(made) >= int(kTempPathSize)) return false;
-    lstrcpyA(path, made);
+    if (GetTempFileNameA(folder, prefix, 0, made) == 0 || std::strlen(made) >= kTempPathSize) return false;
+    std::strcpy(path, made);
     return true;
 }
 

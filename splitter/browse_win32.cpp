@@ -18,7 +18,7 @@ void browse_source_file(HWND dialog) {
     PackageSettings &s = g_splitter.settings;
     char file[kMaxPath + 1] = {};
     std::strncpy(file, s.sourceFile.c_str(), kMaxPath);
-    FileChoice choice = {FileChooser::Open, "Choose a File to Split", "All Files (*.*)\0*.*\0"};
+    FileChoice choice = {GetOpenFileNameA, "Choose a File to Split", "All Files (*.*)\0*.*\0"};
     check_at_ok(&choice, check_source_file);
     if (!choose_file(dialog, choice, file, sizeof file)) return;
     choose_source_file(&s, file);

@@ -32,7 +32,7 @@ void check_at_ok(FileChoice *choice, ChosenFileTest test) {
 void choose_stub_for_field(HWND dialog, int field) {
     char file[kMaxPath + 1] = {};
     std::strncpy(file, control_text(dialog, field).c_str(), kMaxPath);  // the chooser opens on the current file
-    FileChoice choice = {FileChooser::Open, "Choose a Stub File", "All Files (*.*)\0*.*\0"};
+    FileChoice choice = {GetOpenFileNameA, "Choose a Stub File", "All Files (*.*)\0*.*\0"};
     check_at_ok(&choice, check_custom_stub);
     if (choose_file(dialog, choice, file, sizeof file)) SetDlgItemTextA(dialog, field, file);
 }

@@ -15,7 +15,7 @@ namespace morvanta {
 void choose_file_for_field(HWND dialog, int field, const char *title, const char *filter) {
     char file[kMaxPath + 1] = {};
     std::strncpy(file, control_text(dialog, field).c_str(), kMaxPath);  // the chooser opens on the current file
-    if (choose_file(dialog, FileChoice{FileChooser::Open, title, filter}, file, sizeof file))
+    if (choose_file(dialog, FileChoice{GetOpenFileNameA, title, filter}, file, sizeof file))
         SetDlgItemTextA(dialog, field, file);
 }
 

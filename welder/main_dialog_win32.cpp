@@ -45,7 +45,7 @@ void browse_first_volume(HWND dialog) {
     state.output_path = path_field(dialog, IDC_OUTPUT);
     char file[kMaxPath + 1];
     copy_path(file, sizeof file, state.first_volume_path);
-    const FileChoice choice = {FileChooser::Open, "Choose a First Volume of a Package",
+    const FileChoice choice = {GetOpenFileNameA, "Choose a First Volume of a Package",
                                "Morvanta Packages (*.exe; *.mrv; *.zip)\0*.exe;*.mrv;*.zip\0All Files (*.*)\0*.*\0"};
     if (!choose_file(dialog, choice, file, sizeof file)) return;
     load_chosen_first_volume(dialog, file);
@@ -75,7 +75,7 @@ void browse_output_file(HWND dialog) {
     char file[kMaxPath];
     copy_path(file, sizeof file, state.output_path);
     // No overwrite prompt: the engine asks about existing files.
-    if (!choose_file(dialog, FileChoice{FileChooser::Save, "Weld as", g_output_filter.c_str()}, file, sizeof file))
+    if (!choose_file(dialog, FileChoice{GetSaveFileNameA, "Weld as", g_output_filter.c_str()}, file, sizeof file))
         return;
     state.output_path = file;
     g_proposed_output.clear();

@@ -31,10 +31,12 @@ void create_tooltips(HWND window, const Tooltip (&tips)[count]) {
     create_tooltips(window, tips, count);
 }
 
-enum class FileChooser { Open, Save };
+// The system's open or save dialog: GetOpenFileNameA or GetSaveFileNameA,
+// named by the caller so that a program links only the one it shows.
+using FileChooser = BOOL(WINAPI *)(LPOPENFILENAMEA);
 
 struct FileChoice {
-    FileChooser kind;
+    FileChooser show;
     const char *title;
     const char *filter;  // pairs of zero-terminated texts, ending with an empty one; the first is chosen
     LPOFNHOOKPROC hook = nullptr;  // an Explorer-style hook (e.g. to check the file at OK), given hook_data

@@ -1,7 +1,5 @@
 #include <windows.h>
-#include <commctrl.h>
 #include <commdlg.h>
-#include <shellapi.h>
 #include <shlobj.h>
 
 #include <cstdlib>
@@ -20,25 +18,6 @@ char *control_text_copy(HWND dialog, int id) {
     return text;
 }
 
-void create_tooltips(HWND window, const Tooltip *tips, unsigned count) {
-    HWND tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
-                                   GetModuleHandleA(nullptr), nullptr);
-    if (!tooltip) return;
-    SendMessageA(tooltip, TTM_SETMAXTIPWIDTH, 0, 200);
-    SendMessageA(tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(10000, 0));
-    for (UINT_PTR id = 0; id < count; ++id) {
-        TOOLINFOA tool = {};
-        tool.cbSize = TTTOOLINFOA_V2_SIZE;  // understood by every comctl32 version
-        tool.uFlags = TTF_SUBCLASS;
-        tool.hwnd = GetDlgItem(window, tips[id].control);
-        tool.uId = id;
-        tool.lpszText = const_cast<char *>(tips[id].text);
-        GetClientRect(tool.hwnd, &tool.rect);
-        SendMessageA(tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-}
-
 bool choose_file(HWND owner, const FileChoice &choice, char *path, unsigned size) {
     OPENFILENAMEA ofn = {};
     ofn.lStructSize = sizeof ofn;
@@ -48,13 +27,10 @@ bool choose_file(HWND owner, const FileChoice &choice, char *path, unsigned size
     ofn.lpstrFile = path;
     ofn.nMaxFile = size;
     ofn.lpstrTitle = choice.title;
-    ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
-    if (choice.hook) {
-        ofn.Flags |= OFN_ENABLEHOOK;
-        ofn.lpfnHook = choice.hook;
-        ofn.lCustData = choice.hook_data;
-    }
-    return choice.kind == FileChooser::Open ? GetOpenFileNameA(&ofn) != FALSE : GetSaveFileNameA(&ofn) != FALSE;
+    ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | (choice.hook ? OFN_ENABLEHOOK : 0);
+    ofn.lpfnHook = choice.hook;
+    ofn.lCustData = choice.hook_data;
+    return choice.show(&ofn) != FALSE;
 }
 
 FolderChoice choose_folder(HWND owner, const char *title, char (&path)[MAX_PATH + 1]) {
@@ -67,16 +43,6 @@ FolderChoice choose_folder(HWND owner, const char *title, char (&path)[MAX_PATH 
     bool resolved = SHGetPathFromIDListA(items, path) && path[0];
     CoTaskMemFree(items);
     return resolved ? FolderChoice::Chosen : FolderChoice::Unresolved;
-}
-
-void open_help_page(HWND owner, const char *program_folder, const char *page) {
-    char path[2 * MAX_PATH + 8] = {};
-    lstrcpynA(path, program_folder, MAX_PATH + 1);
-    int length = lstrlenA(path);
-    lstrcpynA(path + length, "Help\\", sizeof path - length);
-    length = lstrlenA(path);
-    lstrcpynA(path + length, page, sizeof path - length);
-    ShellExecuteA(owner, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace morvanta

@@ -24,7 +24,7 @@ INT_PTR CALLBACK existing_file_proc(HWND dialog, UINT message, WPARAM wparam, LP
             SetWindowLongPtrA(dialog, DWLP_USER, lparam);
             q = reinterpret_cast<const Question *>(lparam);
             const ExistingFileDialog &d = *q->dialog;
-            SendDlgItemMessageA(dialog, d.icon_id, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_QUESTION)),
+            SendMessageA(GetDlgItem(dialog, d.icon_id), STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_QUESTION)),
                                 0);
             char text[2 * MAX_PATH + 128] = {};
             append(text, sizeof text, d.text_before);

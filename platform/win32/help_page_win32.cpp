@@ -1,0 +1,18 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/win32/controls.h"
+
+namespace morvanta {
+
+void open_help_page(HWND owner, const char *program_folder, const char *page) {
+    char path[2 * MAX_PATH + 8] = {};
+    lstrcpynA(path, program_folder, MAX_PATH + 1);
+    int length = lstrlenA(path);
+    lstrcpynA(path + length, "Help\\", sizeof path - length);
+    length = lstrlenA(path);
+    lstrcpynA(path + length, page, sizeof path - length);
+    ShellExecuteA(owner, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace morvanta
