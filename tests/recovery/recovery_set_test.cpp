@@ -390,18 +390,27 @@ TEST(RecoveryFileCount, ManySmallFilesGetFewRecoveryFiles) {
     EXPECT_LE(out.written.size(), 3u);
     EXPECT_LT(written, package / 2);
 
-    // Loading reads the recovery files once (plus the heads of the files it
-    // compares), not its window again after every packet.
-    static uint64_t bytes_read = 0;
+    // Loading reads the recovery files once (plus the files it compares),
+    // not its window again after every packet; the check after it opens no
+    // small file a second time.
+    static uint64_t bytes_read = 0, volumes_opened = 0;
     FileOps counting = native_file_ops();
     counting.read = [](FileHandle file, void *buffer, uint32_t count) {
         bytes_read += count;
         return native_file_ops().read(file, buffer, count);
     };
+    counting.open_read = [](const char *path) {
+        volumes_opened += std::string(path).size() > 4 && std::string(path).substr(std::string(path).size() - 4) == ".mrv";
+        return native_file_ops().open_read(path);
+    };
     RecoverySet set;
     std::string path;
     ASSERT_EQ(load_recovery_set(folder.path(), request.names[0], &counting, &set, &path), RecoveryError::None);
+    SetCheck check;
+    ASSERT_EQ(check_files(set, folder.path(), &counting, RecoveryWatch(), &check, &path), RecoveryError::None);
+    EXPECT_TRUE(check.all_good());
     EXPECT_LE(bytes_read, written + package);
+    EXPECT_EQ(volumes_opened, request.names.size());
 }
 
 TEST(SliceSize, FewSlicesPerFileWhenThereAreFewFilesOneWhenMany) {
