@@ -145,7 +145,8 @@ bool scan_file(const FileOps &ops, const std::string &path, std::map<Md5Digest, 
         return true;
     };
     while (size - at >= kPar2HeaderSize) {
-        if (!hold(std::min<uint64_t>(kWindow, size - at))) {
+        // The window is read again only when the search runs out of it.
+        if (!hold(kPar2HeaderSize)) {
             scanned->whole = false;
             break;
         }
@@ -171,7 +172,14 @@ bool scan_file(const FileOps &ops, const std::string &path, std::map<Md5Digest, 
             std::memcpy(header, window.data() + (offset - base), kPar2HeaderSize);
             uint64_t length = read_le64(header + 8);
             if (length >= kPar2HeaderSize && length % 4 == 0 && length <= size - offset) {
-                if (offset + length <= base + held) {
+                // A packet that fits a window is hashed there (the window
+                // moves to it when it runs past this one); a larger one is
+                // read by itself.
+                if (length <= kWindow) {
+                    if (!hold(length)) {
+                        scanned->whole = false;
+                        break;
+                    }
                     const uint8_t *packet = window.data() + (offset - base);
                     Md5 hash;
                     hash.update(packet + 32, size_t(length - 32));

@@ -413,6 +413,37 @@ TEST(RecoveryFileCount, ManySmallFilesGetFewRecoveryFiles) {
     EXPECT_EQ(volumes_opened, request.names.size());
 }
 
+// A recovery file larger than the loader's window: each byte is read once,
+// not the window again after every packet.
+TEST(RecoveryFileCount, ALargeRecoveryFileIsReadOnce) {
+    test::TempFolder folder;
+    CreateRequest request;
+    request.folder = folder.path();
+    request.base_name = "large";
+    request.percent = 60;
+    request.recovery_files = 1;
+    for (int i = 0; i < 300; ++i) {
+        request.names.push_back("large - " + std::to_string(1000 + i) + ".mrv");
+        ASSERT_TRUE(test::write_bytes(folder.file(request.names.back()), test::pattern(8000, unsigned(i))));
+    }
+    CreateOutcome out = create_recovery_files(request);
+    ASSERT_EQ(out.error, RecoveryError::None);
+    uint64_t written = 0;
+    for (const std::string &path : out.written) written += fs::file_size(path);
+    ASSERT_GT(fs::file_size(out.written.back()), uint64_t(1) << 20);  // more than one window
+    static uint64_t bytes_read = 0;
+    FileOps counting = native_file_ops();
+    counting.read = [](FileHandle file, void *buffer, uint32_t count) {
+        bytes_read += count;
+        return native_file_ops().read(file, buffer, count);
+    };
+    RecoverySet set;
+    std::string path;
+    ASSERT_EQ(load_recovery_set(folder.path(), request.names[0], &counting, &set, &path), RecoveryError::None);
+    // A packet that runs past the window is read again with the next one: a little more.
+    EXPECT_LE(bytes_read, written + written / 100 + 300 * 8000);
+}
+
 TEST(SliceSize, FewSlicesPerFileWhenThereAreFewFilesOneWhenMany) {
     std::vector<uint64_t> floppies(20, 1457664), cds(5, 737280000), many(700, 1457664);
     EXPECT_EQ(choose_slice_size(floppies), 29156u);  // 50 slices a volume, rounded up to 4 bytes
