@@ -51,8 +51,10 @@ std::string kept_key(const char *path) {
     return path[0] == '.' && (path[1] == '/' || path[1] == '\\') ? std::string(path + 2) : std::string(path);
 }
 
-// A small regular file read whole, or null to read it as it is.
-const KeptFile *keep(const std::string &key, FileHandle real) {
+// A small regular file read whole, or null to read it as it is (*read: some
+// of it was read already).
+const KeptFile *keep(const std::string &key, FileHandle real, bool *read) {
+    *read = false;
     FileInfo info;
     uint64_t size = 0;
     if (!tracked().inspect_open || !tracked().inspect_open(real, &info) || info.kind != FileKind::Regular ||
@@ -61,6 +63,7 @@ const KeptFile *keep(const std::string &key, FileHandle real) {
     KeptFile file;
     file.info = info;
     file.bytes.resize(size_t(size));
+    *read = size != 0;
     if (size && !tracked().read(real, file.bytes.data(), uint32_t(size))) return nullptr;
     g_kept_bytes += size;
     return &(g_kept[key] = std::move(file));
@@ -72,13 +75,14 @@ FileHandle kept_open_read(const char *path) {
     if (found != g_kept.end()) return new KeptHandle{nullptr, &found->second, 0};
     FileHandle real = tracked().open_read(path);
     if (!real) return nullptr;
-    const KeptFile *kept = keep(key, real);
+    bool read = false;
+    const KeptFile *kept = keep(key, real, &read);
     if (kept) {
         tracked().close(real);
         return new KeptHandle{nullptr, kept, 0};
     }
-    // Read as it is, from its start (keep may have read some of it).
-    if (!tracked().seek(real, 0)) return tracked().close(real), nullptr;
+    // Read as it is (a pipe, a device, a large file), from its start.
+    if (read && !tracked().seek(real, 0)) return tracked().close(real), nullptr;
     return new KeptHandle{real, nullptr, 0};
 }
 
