@@ -84,6 +84,9 @@ int run_verify(const std::vector<std::string> &args) {
     activity.on_transfer = on_transfer;
     progress_start(&terminal, uint64_t(state.first_volume_size) * count);
 
+    // Small volumes are kept as the walk reads them: the recovery check
+    // after it takes them from memory instead of opening them again.
+    state.files = &keeping_file_ops();
     std::vector<VolumeReport> reports;
     int code = verify_package(&state, &terminal.host, &reports);
     activity.on_transfer = nullptr;
@@ -117,7 +120,9 @@ int run_verify(const std::vector<std::string> &args) {
     if (state.volume_count == 0) print_error(kCountZeroWarning);
     // The volume checksum misses a chunk moved by a zeroed byte before it and
     // a volume of another package: the recovery files' MD5s see both.
-    bool matches = report_recovery_files(options.first_volume, bad || code != kWeldDone, options.quiet, &terminal);
+    bool matches = report_recovery_files(options.first_volume, bad || code != kWeldDone, options.quiet, &terminal,
+                                         &keeping_file_ops());
+    forget_kept_files();
     if (bad || code != kWeldDone) return unreadable ? kExitFailure : kExitDamaged;
     if (!matches) return kExitDamaged;
     if (!options.quiet)

@@ -1,6 +1,9 @@
 #include "cli/recovery_steps.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <map>
 
 #include "cli/exit_codes.h"
 #include "cli/first_volume_reading.h"
@@ -26,7 +29,139 @@ void on_progress(void *context, uint64_t done, uint64_t total) {
     progress_update(p->terminal, done, p->label);
 }
 
+// The files keeping_file_ops() holds, by path; and its open handles.
+constexpr uint64_t kKeptFileLimit = 256 * 1024, kKeptLimit = 8 * 1024 * 1024;
+struct KeptFile {
+    std::vector<uint8_t> bytes;
+    FileInfo info;
+};
+std::map<std::string, KeptFile> g_kept;
+uint64_t g_kept_bytes = 0;
+struct KeptHandle {
+    FileHandle real = nullptr;     // a file not kept: read as it is
+    const KeptFile *kept = nullptr;
+    uint64_t at = 0;
+};
+
+const FileOps &tracked() { return tracked_file_ops(); }
+KeptHandle *handle_of(FileHandle file) { return static_cast<KeptHandle *>(file); }
+
+// "./name" and "name" are the same file to the walk and the recovery check.
+std::string kept_key(const char *path) {
+    return path[0] == '.' && (path[1] == '/' || path[1] == '\\') ? std::string(path + 2) : std::string(path);
+}
+
+// A small regular file read whole, or null to read it as it is (*read: some
+// of it was read already).
+const KeptFile *keep(const std::string &key, FileHandle real, bool *read) {
+    *read = false;
+    FileInfo info;
+    uint64_t size = 0;
+    if (!tracked().inspect_open || !tracked().inspect_open(real, &info) || info.kind != FileKind::Regular ||
+        !tracked().size(real, &size) || size > kKeptFileLimit || g_kept_bytes + size > kKeptLimit)
+        return nullptr;
+    KeptFile file;
+    file.info = info;
+    file.bytes.resize(size_t(size));
+    *read = size != 0;
+    if (size && !tracked().read(real, file.bytes.data(), uint32_t(size))) return nullptr;
+    g_kept_bytes += size;
+    return &(g_kept[key] = std::move(file));
+}
+
+FileHandle kept_open_read(const char *path) {
+    const std::string key = kept_key(path);
+    auto found = g_kept.find(key);
+    if (found != g_kept.end()) return new KeptHandle{nullptr, &found->second, 0};
+    FileHandle real = tracked().open_read(path);
+    if (!real) return nullptr;
+    bool read = false;
+    const KeptFile *kept = keep(key, real, &read);
+    if (kept) {
+        tracked().close(real);
+        return new KeptHandle{nullptr, kept, 0};
+    }
+    // Read as it is (a pipe, a device, a large file), from its start.
+    if (read && !tracked().seek(real, 0)) return tracked().close(real), nullptr;
+    return new KeptHandle{real, nullptr, 0};
+}
+
+bool kept_size(FileHandle file, uint64_t *size) {
+    KeptHandle *h = handle_of(file);
+    if (h->real) return tracked().size(h->real, size);
+    *size = h->kept->bytes.size();
+    return true;
+}
+
+bool kept_read(FileHandle file, void *buffer, uint32_t count) {
+    KeptHandle *h = handle_of(file);
+    if (h->real) return tracked().read(h->real, buffer, count);
+    if (h->at > h->kept->bytes.size() || h->kept->bytes.size() - h->at < count) return false;
+    if (count) std::memcpy(buffer, h->kept->bytes.data() + h->at, count);
+    h->at += count;
+    return true;
+}
+
+bool kept_read_up_to(FileHandle file, void *buffer, uint32_t count, uint32_t *done) {
+    KeptHandle *h = handle_of(file);
+    if (h->real) return tracked().read_up_to && tracked().read_up_to(h->real, buffer, count, done);
+    uint64_t left = h->at < h->kept->bytes.size() ? h->kept->bytes.size() - h->at : 0;
+    *done = uint32_t(std::min<uint64_t>(left, count));
+    if (*done) std::memcpy(buffer, h->kept->bytes.data() + h->at, *done);
+    h->at += *done;
+    return true;
+}
+
+bool kept_seek(FileHandle file, uint64_t offset) {
+    KeptHandle *h = handle_of(file);
+    if (h->real) return tracked().seek(h->real, offset);
+    h->at = offset;
+    return true;
+}
+
+void kept_close(FileHandle file) {
+    KeptHandle *h = handle_of(file);
+    if (h->real) tracked().close(h->real);
+    delete h;
+}
+
+bool kept_inspect_open(FileHandle file, FileInfo *info) {
+    KeptHandle *h = handle_of(file);
+    if (h->real) return tracked().inspect_open && tracked().inspect_open(h->real, info);
+    *info = h->kept->info;
+    return true;
+}
+
+FileOps make_keeping_ops() {
+    FileOps ops = tracked_file_ops();
+    ops.open_read = kept_open_read;
+    // Only reading goes through here: whatever would write fails.
+    ops.open_stream = nullptr;
+    ops.create_write = [](const char *) -> FileHandle { return nullptr; };
+    ops.open_write = ops.create_write;
+    ops.size = kept_size;
+    ops.read = kept_read;
+    ops.read_up_to = kept_read_up_to;
+    ops.seek = kept_seek;
+    ops.close = kept_close;
+    ops.inspect_open = kept_inspect_open;
+    ops.truncate = nullptr;
+    ops.flush = nullptr;
+    ops.write = [](FileHandle, const void *, uint32_t) { return false; };
+    return ops;
+}
+
 }  // namespace
+
+const FileOps &keeping_file_ops() {
+    static const FileOps ops = make_keeping_ops();
+    return ops;
+}
+
+void forget_kept_files() {
+    g_kept.clear();
+    g_kept_bytes = 0;
+}
 
 RecoveryWatch RecoveryProgress::watch() {
     RecoveryWatch w;
@@ -216,10 +351,11 @@ int make_recovery_files(const PackageVolumes &volumes, uint32_t percent, uint32_
 }
 
 RecoveryVerdict check_against_recovery(const std::string &first_volume, TerminalHost *terminal, RecoverySet *set,
-                                       SetCheck *check) {
+                                       SetCheck *check, const FileOps *files) {
+    const FileOps &ops = files ? *files : tracked_file_ops();
     const std::string parts_folder = local_folder(first_volume), parts_name = local_file_name(first_volume);
     std::string folder = parts_folder.empty() ? "." : parts_folder, path;
-    RecoveryError loaded = load_recovery_set(folder, parts_name, &tracked_file_ops(), set, &path);
+    RecoveryError loaded = load_recovery_set(folder, parts_name, &ops, set, &path);
     if (loaded == RecoveryError::NoRecoverySet) return RecoveryVerdict::NoSet;
     if (loaded != RecoveryError::None) {
         print_error(recovery_error_text(loaded, path));
@@ -228,7 +364,7 @@ RecoveryVerdict check_against_recovery(const std::string &first_volume, Terminal
     RecoveryProgress progress;
     progress.terminal = terminal;
     progress.label = "recovery check";
-    RecoveryError error = check_files(*set, folder, &tracked_file_ops(), progress.watch(), check, &path);
+    RecoveryError error = check_files(*set, folder, &ops, progress.watch(), check, &path);
     forward_interrupt_to(nullptr);
     progress_clear(terminal);
     if (error != RecoveryError::None) {
@@ -265,10 +401,11 @@ int check_volumes_before_reading(const std::string &first_volume, TerminalHost *
     return kExitDamaged;
 }
 
-bool report_recovery_files(const std::string &first_volume, bool damaged, bool quiet, TerminalHost *terminal) {
+bool report_recovery_files(const std::string &first_volume, bool damaged, bool quiet, TerminalHost *terminal,
+                           const FileOps *files) {
     RecoverySet set;
     SetCheck check;
-    RecoveryVerdict verdict = check_against_recovery(first_volume, terminal, &set, &check);
+    RecoveryVerdict verdict = check_against_recovery(first_volume, terminal, &set, &check, files);
     if (verdict == RecoveryVerdict::NoSet) return true;
     if (verdict == RecoveryVerdict::Unsure || verdict == RecoveryVerdict::Failed) return false;
     uint64_t input = 0;

@@ -57,8 +57,9 @@ enum class RecoveryVerdict {
     Unsure,    // no set matches, or sets disagree: said on the standard error
     Failed,    // the check could not be made (said), or was cancelled
 };
+// files: how the volumes and recovery files are read; null for tracked_file_ops().
 RecoveryVerdict check_against_recovery(const std::string &first_volume, TerminalHost *terminal, RecoverySet *set,
-                                       SetCheck *check);
+                                       SetCheck *check, const FileOps *files = nullptr);
 
 // weld and extract: the volumes checked against the recovery set before
 // anything is written. kExitDone when there is no set or every volume there
@@ -70,7 +71,16 @@ int check_volumes_before_reading(const std::string &first_volume, TerminalHost *
 // volume, if any, with whether they would be enough to repair it (damaged:
 // some volume failed the weld's checks). False when the recovery files find
 // a volume that differs, or cannot tell.
-bool report_recovery_files(const std::string &first_volume, bool damaged, bool quiet, TerminalHost *terminal);
+bool report_recovery_files(const std::string &first_volume, bool damaged, bool quiet, TerminalHost *terminal,
+                           const FileOps *files = nullptr);
+
+// Files as tracked_file_ops() has them, but a small regular file (up to
+// 256 KiB, 8 MiB in all) is read whole at its first open and kept: a later
+// open of the same path reads it from memory. verify walks the chain with
+// these and checks the recovery files after it, so that each small volume
+// is opened and read once. forget_kept_files() frees what is kept.
+const FileOps &keeping_file_ops();
+void forget_kept_files();
 
 // One line for a recovery library error; path is the file it concerns.
 std::string recovery_error_text(RecoveryError error, const std::string &path);

@@ -145,7 +145,8 @@ bool scan_file(const FileOps &ops, const std::string &path, std::map<Md5Digest, 
         return true;
     };
     while (size - at >= kPar2HeaderSize) {
-        if (!hold(std::min<uint64_t>(kWindow, size - at))) {
+        // The window is read again only when the search runs out of it.
+        if (!hold(kPar2HeaderSize)) {
             scanned->whole = false;
             break;
         }
@@ -171,7 +172,14 @@ bool scan_file(const FileOps &ops, const std::string &path, std::map<Md5Digest, 
             std::memcpy(header, window.data() + (offset - base), kPar2HeaderSize);
             uint64_t length = read_le64(header + 8);
             if (length >= kPar2HeaderSize && length % 4 == 0 && length <= size - offset) {
-                if (offset + length <= base + held) {
+                // A packet that fits a window is hashed there (the window
+                // moves to it when it runs past this one); a larger one is
+                // read by itself.
+                if (length <= kWindow) {
+                    if (!hold(length)) {
+                        scanned->whole = false;
+                        break;
+                    }
                     const uint8_t *packet = window.data() + (offset - base);
                     Md5 hash;
                     hash.update(packet + 32, size_t(length - 32));
@@ -226,15 +234,23 @@ bool describes(const Partial &p, const std::string &name) {
 // of its first 16 KiB, what PAR 2.0 gives to find a file again.
 enum class OnDisk { Absent, Matches, Differs };
 
+// A file no larger than this is read whole when it is matched, and its MD5
+// kept for the check: with many small volumes the opens, not the bytes, are
+// the cost.
+constexpr uint64_t kReadWholeUpTo = 256 * 1024;
+
 class DiskLook {
 public:
     DiskLook(const FileOps &ops, const std::string &folder) : ops_(ops), folder_(folder) {}
     OnDisk compare(const Par2FileEntry &entry) {
-        auto it = seen_.find(entry.name);
-        if (it == seen_.end()) it = seen_.emplace(entry.name, look(entry.name)).first;
-        const Seen &s = it->second;
+        const Seen &s = seen(entry.name);
         if (!s.present) return OnDisk::Absent;
         return s.size == entry.length && s.head == entry.hash_16k ? OnDisk::Matches : OnDisk::Differs;
+    }
+    // What was read of a file already looked at, for the check.
+    RecoverySet::ReadWhole read_whole(const std::string &name) const {
+        auto it = seen_.find(name);
+        return it == seen_.end() ? RecoverySet::ReadWhole() : it->second.whole;
     }
 
 private:
@@ -242,7 +258,13 @@ private:
         bool present = false;
         uint64_t size = 0;
         Md5Digest head{};
+        RecoverySet::ReadWhole whole;
     };
+    const Seen &seen(const std::string &name) {
+        auto it = seen_.find(name);
+        if (it == seen_.end()) it = seen_.emplace(name, look(name)).first;
+        return it->second;
+    }
     Seen look(const std::string &name) {
         Seen s;
         if (!is_bare_file_name(name.c_str())) return s;
@@ -253,10 +275,18 @@ private:
             return s;
         }
         s.present = true;
-        std::vector<uint8_t> head(16 * 1024);
+        constexpr size_t kHead = 16 * 1024;
         if (ops_.size(file, &s.size)) {
-            size_t n = size_t(std::min<uint64_t>(s.size, head.size()));
-            if (read_exactly(ops_, file, head.data(), n)) s.head = md5(head.data(), n);
+            const bool whole = s.size <= kReadWholeUpTo;
+            buffer_.resize(size_t(whole ? s.size : std::min<uint64_t>(s.size, kHead)));
+            if (read_exactly(ops_, file, buffer_.data(), buffer_.size())) {
+                s.head = md5(buffer_.data(), std::min(buffer_.size(), kHead));
+                if (whole) {
+                    s.whole.done = true;
+                    s.whole.size = s.size;
+                    s.whole.md5 = md5(buffer_.data(), buffer_.size());
+                }
+            }
         }
         ops_.close(file);
         return s;
@@ -264,6 +294,7 @@ private:
     const FileOps &ops_;
     std::string folder_;
     std::map<std::string, Seen> seen_;
+    std::vector<uint8_t> buffer_;
 };
 
 // Whether a file of the set has the size the set gives and one of its first
@@ -370,6 +401,7 @@ RecoveryError load_recovery_set(const std::string &folder, const std::string &wa
         bool fits = c != p.checks.end() && d != p.descriptions.end() &&
                     c->second.size() == slices_of(entry.length, p.slice_size);
         set->checks.push_back(fits ? c->second : std::vector<Par2SliceCheck>());
+        set->read_whole.push_back(disk.read_whole(entry.name));
     }
     for (const auto &r : p.recovery)
         if (p.recovery_size.at(r.first) == p.slice_size && r.first <= 65534) set->recovery.push_back(r.second);

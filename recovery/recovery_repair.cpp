@@ -77,6 +77,16 @@ RecoveryError check_files(const RecoverySet &set, const std::string &folder, con
             continue;
         }
         fc.good_slices.assign(size_t(slices), false);
+        // Read whole by the load and as described: good without opening it
+        // again. Anything else is looked at slice by slice below.
+        if (i < set.read_whole.size() && set.read_whole[i].done && set.read_whole[i].size == entry.length &&
+            set.read_whole[i].md5 == entry.hash) {
+            fc.size_on_disk = entry.length;
+            fc.good_slices.assign(size_t(slices), true);
+            done += entry.length;
+            if (watch.progress) watch.progress(watch.context, done, total);
+            continue;
+        }
         std::string path = join_path(folder, entry.name);
         FileHandle file = ops.open_read(path.c_str());
         if (!file) {

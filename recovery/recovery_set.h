@@ -100,6 +100,15 @@ struct RecoverySet {
     std::vector<Slice> recovery;  // one per exponent
     std::vector<std::string> sources;  // the recovery files that gave packets of this set
     uint32_t bad_packets = 0;          // packets found whose hash did not hold
+    // Small files the load read whole to match them (the open costs more
+    // than their bytes), in the files' order: check_files takes their size
+    // and MD5 from here instead of opening them again. May be empty.
+    struct ReadWhole {
+        bool done = false;
+        uint64_t size = 0;
+        Md5Digest md5{};
+    };
+    std::vector<ReadWhole> read_whole;
 };
 
 // Reads every recovery file (*.par2, any case) in folder and keeps, of the

@@ -390,8 +390,47 @@ TEST(RecoveryFileCount, ManySmallFilesGetFewRecoveryFiles) {
     EXPECT_LE(out.written.size(), 3u);
     EXPECT_LT(written, package / 2);
 
-    // Loading reads the recovery files once (plus the heads of the files it
-    // compares), not its window again after every packet.
+    // Loading reads the recovery files once (plus the files it compares),
+    // not its window again after every packet; the check after it opens no
+    // small file a second time.
+    static uint64_t bytes_read = 0, volumes_opened = 0;
+    FileOps counting = native_file_ops();
+    counting.read = [](FileHandle file, void *buffer, uint32_t count) {
+        bytes_read += count;
+        return native_file_ops().read(file, buffer, count);
+    };
+    counting.open_read = [](const char *path) {
+        volumes_opened += std::string(path).size() > 4 && std::string(path).substr(std::string(path).size() - 4) == ".mrv";
+        return native_file_ops().open_read(path);
+    };
+    RecoverySet set;
+    std::string path;
+    ASSERT_EQ(load_recovery_set(folder.path(), request.names[0], &counting, &set, &path), RecoveryError::None);
+    SetCheck check;
+    ASSERT_EQ(check_files(set, folder.path(), &counting, RecoveryWatch(), &check, &path), RecoveryError::None);
+    EXPECT_TRUE(check.all_good());
+    EXPECT_LE(bytes_read, written + package);
+    EXPECT_EQ(volumes_opened, request.names.size());
+}
+
+// A recovery file larger than the loader's window: each byte is read once,
+// not the window again after every packet.
+TEST(RecoveryFileCount, ALargeRecoveryFileIsReadOnce) {
+    test::TempFolder folder;
+    CreateRequest request;
+    request.folder = folder.path();
+    request.base_name = "large";
+    request.percent = 60;
+    request.recovery_files = 1;
+    for (int i = 0; i < 300; ++i) {
+        request.names.push_back("large - " + std::to_string(1000 + i) + ".mrv");
+        ASSERT_TRUE(test::write_bytes(folder.file(request.names.back()), test::pattern(8000, unsigned(i))));
+    }
+    CreateOutcome out = create_recovery_files(request);
+    ASSERT_EQ(out.error, RecoveryError::None);
+    uint64_t written = 0;
+    for (const std::string &path : out.written) written += fs::file_size(path);
+    ASSERT_GT(fs::file_size(out.written.back()), uint64_t(1) << 20);  // more than one window
     static uint64_t bytes_read = 0;
     FileOps counting = native_file_ops();
     counting.read = [](FileHandle file, void *buffer, uint32_t count) {
@@ -401,7 +440,8 @@ TEST(RecoveryFileCount, ManySmallFilesGetFewRecoveryFiles) {
     RecoverySet set;
     std::string path;
     ASSERT_EQ(load_recovery_set(folder.path(), request.names[0], &counting, &set, &path), RecoveryError::None);
-    EXPECT_LE(bytes_read, written + package);
+    // A packet that runs past the window is read again with the next one: a little more.
+    EXPECT_LE(bytes_read, written + written / 100 + 300 * 8000);
 }
 
 TEST(SliceSize, FewSlicesPerFileWhenThereAreFewFilesOneWhenMany) {
