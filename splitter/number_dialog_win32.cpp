@@ -12,22 +12,24 @@ namespace morvanta {
 namespace {
 
 // The open dialog's range, and the number that OK takes (it may not fit the
-// dialog's own result on 32-bit Windows).
+// dialog's own result on 32-bit Windows); the dialog holds it (DWLP_USER).
 struct NumberAsk {
     NumberQuestion question;
     NumberDialogLayout layout;
     uint32_t number;
 };
-NumberAsk *g_ask = nullptr;
 
-INT_PTR CALLBACK number_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+INT_PTR CALLBACK number_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrA(dialog, DWLP_USER, lparam);
+        const NumberDialogLayout &layout = reinterpret_cast<NumberAsk *>(lparam)->layout;
+        SendDlgItemMessageA(dialog, IDC_NUMBER_ARROWS, UDM_SETRANGE32, WPARAM(layout.low), LPARAM(layout.high));
+        SetDlgItemTextA(dialog, IDC_NUMBER, layout.start);
+        return TRUE;
+    }
+    auto *ask = reinterpret_cast<NumberAsk *>(GetWindowLongPtrA(dialog, DWLP_USER));
+    if (!ask) return FALSE;  // messages that come before WM_INITDIALOG
     switch (message) {
-        case WM_INITDIALOG: {
-            const NumberDialogLayout &layout = g_ask->layout;
-            SendDlgItemMessageA(dialog, IDC_NUMBER_ARROWS, UDM_SETRANGE32, WPARAM(layout.low), LPARAM(layout.high));
-            SetDlgItemTextA(dialog, IDC_NUMBER, layout.start);
-            return TRUE;
-        }
         case WM_COMMAND:
             switch (LOWORD(wparam)) {
                 case IDC_DIALOG_OK:
@@ -35,7 +37,7 @@ INT_PTR CALLBACK number_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
                     char text[256] = {};
                     GetDlgItemTextA(dialog, IDC_NUMBER, text, sizeof text);
                     const uint32_t number = number_dialog_result(text);
-                    if (!number_dialog_takes(g_ask->question, number)) {
+                    if (!number_dialog_takes(ask->question, number)) {
                         // Refused, not turned into a rule that says something else.
                         MessageBeep(MB_ICONWARNING);
                         HWND field = GetDlgItem(dialog, IDC_NUMBER);
@@ -43,7 +45,7 @@ INT_PTR CALLBACK number_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
                         SendMessageA(field, EM_SETSEL, 0, -1);
                         return TRUE;
                     }
-                    g_ask->number = number;
+                    ask->number = number;
                     EndDialog(dialog, 0);
                     return TRUE;
                 }
@@ -60,9 +62,8 @@ INT_PTR CALLBACK number_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
 
 uint32_t ask_number(HINSTANCE instance, HWND owner, NumberQuestion question) {
     NumberAsk ask{question, number_dialog_layout(question), 0};
-    g_ask = &ask;
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(ask.layout.template_id), owner, number_proc, 0);
-    g_ask = nullptr;
+    DialogBoxParamA(instance, MAKEINTRESOURCEA(ask.layout.template_id), owner, number_proc,
+                    reinterpret_cast<LPARAM>(&ask));
     return ask.number;
 }
 
