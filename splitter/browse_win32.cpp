@@ -15,7 +15,7 @@ namespace morvanta {
 
 void browse_source_file(HWND dialog) {
     read_back_controls(dialog);
-    PackageSettings &s = g_splitter.settings;
+    PackageSettings &s = splitter_of(dialog).settings;
     char file[kMaxPath + 1] = {};
     std::strncpy(file, s.sourceFile.c_str(), kMaxPath);
     FileChoice choice = {GetOpenFileNameA, "Choose a File to Split", "All Files (*.*)\0*.*\0"};
@@ -35,7 +35,7 @@ void drop_source_file(HWND dialog, HDROP drop) {
         return;
     }
     read_back_controls(dialog);
-    choose_source_file(&g_splitter.settings, path);
+    choose_source_file(&splitter_of(dialog).settings, path);
     refresh_controls(dialog);
 }
 
@@ -48,7 +48,7 @@ void browse_output_folder(HWND dialog) {
                  BoxModality::Task);
         return;
     }
-    g_splitter.settings.outputFolder = path;
+    splitter_of(dialog).settings.outputFolder = path;
     refresh_controls(dialog);
 }
 

@@ -39,23 +39,25 @@ void read_back_controls(HWND dialog) {
     c.next_custom = ticked(dialog, IDC_NEXT_CUSTOM);
     c.auto_extract = ticked(dialog, IDC_AUTO_EXTRACT);
     c.encrypt = ticked(dialog, IDC_ENCRYPT);
-    read_back_controls(c, &g_splitter.settings);
+    read_back_controls(c, &splitter_of(dialog).settings);
 }
 
 void update_previews(HWND dialog) {
+    Splitter &splitter = splitter_of(dialog);
     // The preview fields' own change notifications come while this is clear.
-    bool ready = g_splitter.controls_ready;
-    g_splitter.controls_ready = false;
-    WindowPreviews p = window_previews(g_splitter.settings);
+    bool ready = splitter.controls_ready;
+    splitter.controls_ready = false;
+    WindowPreviews p = window_previews(splitter.settings);
     put(dialog, IDC_EXTRACT_PATH_PREVIEW, p.extract_path);
     put(dialog, IDC_FIRST_PREVIEW, p.first_volume);
     put(dialog, IDC_SECOND_PREVIEW, p.second_volume);
-    g_splitter.controls_ready = ready;
+    splitter.controls_ready = ready;
 }
 
 void refresh_controls(HWND dialog) {
-    g_splitter.controls_ready = false;
-    const WindowView v = window_view(g_splitter.settings);
+    Splitter &splitter = splitter_of(dialog);
+    splitter.controls_ready = false;
+    const WindowView v = window_view(splitter.settings);
     const WindowControls &c = v.controls;
     tick(dialog, IDC_FIRST_EXECUTABLE, c.first_executable);
     tick(dialog, IDC_FIRST_CUSTOM, c.first_custom);
@@ -86,7 +88,7 @@ void refresh_controls(HWND dialog) {
     enable(dialog, IDC_FIRST_EXTENSION_MENU, v.first_extension_enabled);
     enable(dialog, IDC_NEXT_EXTENSION, v.next_extension_enabled);
     enable(dialog, IDC_NEXT_EXTENSION_MENU, v.next_extension_enabled);
-    g_splitter.controls_ready = true;
+    splitter.controls_ready = true;
 }
 
 }  // namespace morvanta

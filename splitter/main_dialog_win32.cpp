@@ -14,48 +14,47 @@
 #include "splitter/splitter_windows.h"
 
 namespace morvanta {
-
-Splitter g_splitter;
-
 namespace {
 
 // The edit fields that hold a text of at most 260 characters.
 const int kPathFields[] = {IDC_EXTRACT_PATH, IDC_FIRST_RULE, IDC_FIRST_EXTENSION, IDC_NEXT_RULE, IDC_NEXT_EXTENSION};
 
-void initialise(HWND dialog) {
-    g_splitter.main_window = dialog;
-    HICON icon = LoadIconA(g_splitter.instance, MAKEINTRESOURCEA(IDI_MORVANTA));
+void initialise(Splitter &splitter, HWND dialog) {
+    splitter.main_window = dialog;
+    HICON icon = LoadIconA(splitter.instance, MAKEINTRESOURCEA(IDI_MORVANTA));
     SetClassLongPtrA(dialog, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));  // every dialog of the program
-    PackageSettings &s = g_splitter.settings;
+    PackageSettings &s = splitter.settings;
     s.sourceFile.clear();
     s.outputFolder.clear();
     s.password.clear();
     s.encrypt = 0;
     s.packageName.clear();
-    g_splitter.controls_ready = false;
-    const Host host = window_host(&g_splitter.main_window);
+    splitter.controls_ready = false;
+    const Host host = window_host(&splitter.main_window);
     load_settings(&s, &host);
     SendDlgItemMessageA(dialog, IDC_FIRST_NUMBER_ARROWS, UDM_SETRANGE32, 0, 9999);
     create_main_window_tooltips(dialog);
     for (int id : kPathFields) SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, kMaxPath, 0);
-    g_splitter.controls_ready = true;
+    splitter.controls_ready = true;
     refresh_controls(dialog);
     // The source file dialog comes before the window shows.
     browse_source_file(dialog);
 }
 
-void open_help(HWND dialog) { open_help_page(dialog, g_splitter.settings, "package_properties.htm"); }
+void open_help(HWND dialog) { open_help_page(dialog, splitter_of(dialog).settings, "package_properties.htm"); }
 
 void reset(HWND dialog) {
+    Splitter &splitter = splitter_of(dialog);
     if (!confirm_reset(dialog)) return;
-    reset_main_screen_settings(&g_splitter.settings);
+    reset_main_screen_settings(&splitter.settings);
     refresh_controls(dialog);
 }
 
 void exit_window(HWND dialog) {
+    Splitter &splitter = splitter_of(dialog);
     read_back_controls(dialog);
-    const Host host = window_host(&g_splitter.main_window);
-    save_settings(g_splitter.settings, &host);
+    const Host host = window_host(&splitter.main_window);
+    save_settings(splitter.settings, &host);
     EndDialog(dialog, 0);
 }
 
@@ -68,9 +67,10 @@ void stub_box_clicked(HWND dialog, int partner) {
 
 // An advanced dialog, between a read back and a refresh.
 void advanced_dialog(HWND dialog, int button) {
+    Splitter &splitter = splitter_of(dialog);
     read_back_controls(dialog);
-    if (button == IDC_FIRST_ADVANCED) run_first_volume_dialog(g_splitter.instance, dialog, &g_splitter.settings);
-    else run_next_volume_dialog(g_splitter.instance, dialog, &g_splitter.settings);
+    if (button == IDC_FIRST_ADVANCED) run_first_volume_dialog(splitter.instance, dialog, &splitter.settings);
+    else run_next_volume_dialog(splitter.instance, dialog, &splitter.settings);
     refresh_controls(dialog);
 }
 
@@ -81,7 +81,7 @@ bool handle_edit_notification(HWND dialog, WORD code) {
         return true;
     }
     if (code == EN_CHANGE) {
-        if (g_splitter.controls_ready) {
+        if (splitter_of(dialog).controls_ready) {
             read_back_controls(dialog);
             update_previews(dialog);
         }
@@ -110,7 +110,7 @@ void command(HWND dialog, int id) {
             break;
         case IDC_RECOMMENDED_SIZE:
             read_back_controls(dialog);
-            toggle_recommended_size(&g_splitter.settings, &g_splitter.saved_volume_size,
+            toggle_recommended_size(&splitter_of(dialog).settings, &splitter_of(dialog).saved_volume_size,
                                     IsDlgButtonChecked(dialog, IDC_RECOMMENDED_SIZE) == BST_CHECKED);
             refresh_controls(dialog);
             break;
@@ -120,17 +120,20 @@ void command(HWND dialog, int id) {
         case IDC_SPLIT: split_from_window(dialog); break;
         case IDC_RESET: reset(dialog); break;
         case IDC_HELP_BUTTON: open_help(dialog); break;
-        case IDC_ABOUT: run_about_box(g_splitter.instance, dialog); break;
+        case IDC_ABOUT: run_about_box(splitter_of(dialog).instance, dialog); break;
         case IDC_EXIT:
         case IDCANCEL: exit_window(dialog); break;  // Exit, Escape and the close box
     }
 }
 
-INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != WM_INITDIALOG && !GetWindowLongPtrA(dialog, DWLP_USER))
+        return FALSE;  // messages that come before WM_INITDIALOG
     switch (message) {
         case WM_INITDIALOG:
+            SetWindowLongPtrA(dialog, DWLP_USER, lparam);
             DragAcceptFiles(dialog, TRUE);
-            initialise(dialog);
+            initialise(*reinterpret_cast<Splitter *>(lparam), dialog);
             return TRUE;
         case WM_DROPFILES:
             drop_source_file(dialog, reinterpret_cast<HDROP>(wparam));
@@ -152,8 +155,13 @@ int show_box(HWND owner, const char *text, BoxIcon icon, BoxModality modality, U
     return MessageBoxA(owner, text, "Morvanta", buttons | message_box_flags(icon, modality));
 }
 
-void run_main_dialog() {
-    DialogBoxParamA(g_splitter.instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog, 0);
+Splitter &splitter_of(HWND main_window) {
+    return *reinterpret_cast<Splitter *>(GetWindowLongPtrA(main_window, DWLP_USER));
+}
+
+void run_main_dialog(Splitter &splitter) {
+    DialogBoxParamA(splitter.instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog,
+                    reinterpret_cast<LPARAM>(&splitter));
 }
 
 }  // namespace morvanta

@@ -34,12 +34,12 @@ void run_popup_menu(HWND dialog, int button) {
         if (b.button == button) entry = &b;
     if (!entry) return;
     read_back_controls(dialog);
-    int command = track_button_menu(g_splitter.instance, dialog, button, int(entry->menu));
+    int command = track_button_menu(splitter_of(dialog).instance, dialog, button, int(entry->menu));
     if (command == 0) return;  // dismissed: nothing changes
-    PackageSettings &s = g_splitter.settings;
+    PackageSettings &s = splitter_of(dialog).settings;
     MenuAction action = menu_action(entry->menu, command);
     if (action.known) {
-        uint32_t number = action.question == NumberQuestion::None ? 1 : ask_number(g_splitter.instance, dialog, action.question);
+        uint32_t number = action.question == NumberQuestion::None ? 1 : ask_number(splitter_of(dialog).instance, dialog, action.question);
         if (number != 0) {
             if (!entry->field) {
                 s.maxVolumeSize = menu_size(action, number);

@@ -15,7 +15,7 @@ namespace {
 
 // The checks before a split; false when one of them stops it.
 bool settings_ready(HWND dialog) {
-    const PackageSettings &s = g_splitter.settings;
+    const PackageSettings &s = splitter_of(dialog).settings;
     SplitCheck check = check_split(s, native_file_ops());
     if (check == SplitCheck::NoPackageName) {
         int answer = show_box(dialog, split_check_message(check), BoxIcon::Warning, BoxModality::Task,
@@ -41,7 +41,7 @@ void show_result(HWND dialog, const SplitOutcome &outcome) {
     if (outcome.result == SplitResult::VolumeSizeTooSmall) {
         uint32_t larger = outcome.min_first_volume_size > outcome.min_next_volume_size ? outcome.min_first_volume_size
                                                                                         : outcome.min_next_volume_size;
-        g_splitter.settings.maxVolumeSize = larger;
+        splitter_of(dialog).settings.maxVolumeSize = larger;
         refresh_controls(dialog);
     }
 }
@@ -50,22 +50,23 @@ void show_result(HWND dialog, const SplitOutcome &outcome) {
 
 void split_from_window(HWND dialog) {
     read_back_controls(dialog);
-    PackageSettings &s = g_splitter.settings;
-    const Host host = window_host(&g_splitter.main_window);
-    if (load_leftside_picture(s.leftsideImagePath.c_str(), s.leftsideMaskPath.c_str(), &g_splitter.picture,
+    Splitter &splitter = splitter_of(dialog);
+    PackageSettings &s = splitter.settings;
+    const Host host = window_host(&splitter.main_window);
+    if (load_leftside_picture(s.leftsideImagePath.c_str(), s.leftsideMaskPath.c_str(), &splitter.picture,
                               native_file_ops(), &host) != 0)
         return;
     if (!settings_ready(dialog)) return;
 
     // The header's auto-extract flag is 0 for a source that is no ZIP file,
     // while the setting itself, and so the tick, stays as the user left it.
-    ByteBlock header = build_package_header(header_fields_for(s, g_splitter.picture.image, g_splitter.picture.mask),
+    ByteBlock header = build_package_header(header_fields_for(s, splitter.picture.image, splitter.picture.mask),
                                             &host);
     SplitInput input;
     input.settings = &s;
     input.header = header.data;
     input.header_size = header.size;
-    SplitOutcome outcome = run_split_with_progress(g_splitter.instance, dialog, input);
+    SplitOutcome outcome = run_split_with_progress(splitter.instance, dialog, input);
     block_free(&header);
     show_result(dialog, outcome);
 }

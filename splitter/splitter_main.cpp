@@ -16,11 +16,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         remove_settings();
         return 0;
     }
-    g_splitter.instance = instance;
+    Splitter splitter;  // the program's state, for the main dialog's whole run
+    splitter.instance = instance;
     char program_file[MAX_PATH + 1] = {};
     GetModuleFileNameA(nullptr, program_file, MAX_PATH);
-    g_splitter.settings.programFolder = find_program_folder(program_file);
-    if (!program_folder_fits(g_splitter.settings.programFolder)) {
+    splitter.settings.programFolder = find_program_folder(program_file);
+    if (!program_folder_fits(splitter.settings.programFolder)) {
         MessageBoxA(nullptr, "The folder of Morvanta is too long!\nPlease move Morvanta to a folder with a shorter path!",
                     "Morvanta", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
         return -1;
@@ -28,6 +29,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     CoInitialize(nullptr);  // the folder browser is a shell object
-    run_main_dialog();
+    run_main_dialog(splitter);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Morvanta's windows (Windows only): the main dialog and what it runs. They
-// share the program's one Splitter object; the split worker reads its settings
-// only while the progress dialog is open, and the window thread changes
-// nothing then.
+// share the program's one Splitter object, made at start-up and held by the
+// main dialog (DWLP_USER); the split worker reads its settings only while the
+// progress dialog is open, and the window thread changes nothing then.
 #pragma once
 
 #include <windows.h>
@@ -23,10 +23,10 @@ struct Splitter {
     uint32_t saved_volume_size = 0;  // the size before the recommended size was ticked
 };
 
-extern Splitter g_splitter;
-
-// The main dialog (template 101), run modally without an owner.
-void run_main_dialog();
+// The main dialog (template 101), run modally without an owner over splitter.
+void run_main_dialog(Splitter &splitter);
+// The Splitter that the main dialog holds.
+Splitter &splitter_of(HWND main_window);
 
 // The controls and the settings (controls_win32.cpp).
 void read_back_controls(HWND dialog);
