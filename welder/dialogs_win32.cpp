@@ -14,22 +14,26 @@
 namespace morvanta {
 namespace {
 
+// The work dialogs' context is the program's state.
+WeldState &state_of(void *context) { return static_cast<Welder *>(context)->state; }
+
 // The loading dialog has no buttons and cannot be cancelled.
-INT_PTR load(const HWND *dialog, void *) {
+INT_PTR load(const HWND *dialog, void *context) {
     const Host host = window_host(dialog);
-    return load_first_volume(&g_welder.state, &host);
+    return load_first_volume(&state_of(context), &host);
 }
 
-void open_weld(HWND dialog, void *) {
-    g_welder.state.cancel = 0;
-    std::string name = local_file_name(g_welder.state.output_path);
+void open_weld(HWND dialog, void *context) {
+    WeldState &state = state_of(context);
+    state.cancel = 0;
+    std::string name = local_file_name(state.output_path);
     SetDlgItemTextA(dialog, IDC_LABEL, ("Extracting \"" + name + "\". Please wait...").c_str());
 }
-INT_PTR weld(const HWND *dialog, void *) {
+INT_PTR weld(const HWND *dialog, void *context) {
     const Host host = window_host(dialog);
-    return weld_package(&g_welder.state, &host);
+    return weld_package(&state_of(context), &host);
 }
-void cancel_weld(void *) { g_welder.state.cancel = 1; }
+void cancel_weld(void *context) { state_of(context).cancel = 1; }
 
 // The tool ids 0 to 7 follow this order.
 const Tooltip kTips[] = {
@@ -45,42 +49,44 @@ const Tooltip kTips[] = {
 
 }  // namespace
 
-int run_loading_dialog(HWND owner) {
+int run_loading_dialog(Welder &welder, HWND owner) {
     WorkDialog work;
     work.template_id = IDD_LOADING;
+    work.context = &welder;
     work.caption = kWelderCaption;
     work.work = load;
-    return int(run_work_dialog(g_welder.instance, owner, work, -1));
+    return int(run_work_dialog(welder.instance, owner, work, -1));
 }
 
-int run_weld_dialog(HWND owner) {
+int run_weld_dialog(Welder &welder, HWND owner) {
     WorkDialog work;
     work.template_id = IDD_WELD;
+    work.context = &welder;
     work.cancel_id = IDC_CANCEL_BUTTON;
     work.caption = kWelderCaption;
     work.open = open_weld;
     work.work = weld;
     work.cancel = cancel_weld;
-    return int(run_work_dialog(g_welder.instance, owner, work, -1));
+    return int(run_work_dialog(welder.instance, owner, work, -1));
 }
 
-int run_password_dialog(HWND owner) {
+int run_password_dialog(Welder &welder, HWND owner) {
     const PasswordDialog dialog = {IDD_PASSWORD, IDC_PASSWORD, IDC_OK_BUTTON, IDC_CANCEL_BUTTON, kWelderCaption};
     char *password = nullptr;
-    if (!ask_password(g_welder.instance, owner, dialog, &password)) return 0;
-    g_welder.state.password = password;
+    if (!ask_password(welder.instance, owner, dialog, &password)) return 0;
+    welder.state.password = password;
     std::free(password);
     return 1;
 }
 
-void run_about_dialog(HWND owner) {
+void run_about_dialog(const Welder &welder, HWND owner) {
     AboutBox box = {};
     box.template_id = IDD_ABOUT;
     box.ok_id = IDC_OK_BUTTON;
     box.homepage_id = IDC_HOMEPAGE;
     box.homepage = MORVANTA_HOMEPAGE;
     box.focus_id = IDC_OK_BUTTON;
-    show_about_box(g_welder.instance, owner, box);
+    show_about_box(welder.instance, owner, box);
 }
 
 void create_tooltips(HWND dialog) { create_tooltips(dialog, kTips); }

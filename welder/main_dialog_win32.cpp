@@ -10,21 +10,13 @@
 #include "welder/welder_windows.h"
 
 namespace morvanta {
-
-Welder g_welder;
-
 namespace {
 
-// 1 after every weld: the first volume's header is read again before the
-// next weld, as the user may have changed the volume since.
-bool g_reload_needed = false;
 // Posted by the window to itself: load the command line's first volume.
 constexpr UINT kLoadStartVolume = WM_APP + 2;
-// The output picker's filter, from the source file name of the last load.
-std::string g_output_filter = std::string("All files (*.*)") + '\0' + "*.*" + '\0' + '\0';
-// The output path Quorin proposed last: a path that differs from it the user
-// has named (typed or chosen in the save dialog), and a link there is followed.
-std::string g_proposed_output;
+
+// The main dialog holds the program's state (DWLP_USER).
+Welder &welder_of(HWND dialog) { return *reinterpret_cast<Welder *>(GetWindowLongPtrA(dialog, DWLP_USER)); }
 
 // A field's text, at most 260 characters as the paths it holds.
 std::string path_field(HWND dialog, int id) {
@@ -41,7 +33,7 @@ void copy_path(char *buffer, size_t size, const std::string &path) {
 void load_chosen_first_volume(HWND dialog, const std::string &path);
 
 void browse_first_volume(HWND dialog) {
-    WeldState &state = g_welder.state;
+    WeldState &state = welder_of(dialog).state;
     state.output_path = path_field(dialog, IDC_OUTPUT);
     char file[kMaxPath + 1];
     copy_path(file, sizeof file, state.first_volume_path);
@@ -54,39 +46,42 @@ void browse_first_volume(HWND dialog) {
 // A first volume chosen in the picker, dropped on the window or named on the
 // command line: loaded, and the output path proposed from it.
 void load_chosen_first_volume(HWND dialog, const std::string &path) {
-    WeldState &state = g_welder.state;
+    Welder &w = welder_of(dialog);
+    WeldState &state = w.state;
     state.first_volume_path = path;
-    g_reload_needed = false;
-    if (run_loading_dialog(dialog) != 0) {
+    w.reload_needed = false;
+    if (run_loading_dialog(w, dialog) != 0) {
         state.first_volume_path.clear();
         SetDlgItemTextA(dialog, IDC_FIRST_VOLUME, "");
         return;
     }
     SetDlgItemTextA(dialog, IDC_FIRST_VOLUME, state.first_volume_path.c_str());
     state.output_path = propose_output_path(state.output_path, state.first_volume_path, state.source_file_name);
-    g_proposed_output = state.output_path;
+    w.proposed_output = state.output_path;
     SetDlgItemTextA(dialog, IDC_OUTPUT, state.output_path.c_str());
-    g_output_filter = output_filter(state.source_file_name);
+    w.output_filter = output_filter(state.source_file_name);
 }
 
 void browse_output_file(HWND dialog) {
-    WeldState &state = g_welder.state;
+    Welder &w = welder_of(dialog);
+    WeldState &state = w.state;
     state.output_path = path_field(dialog, IDC_OUTPUT);
     char file[kMaxPath];
     copy_path(file, sizeof file, state.output_path);
     // No overwrite prompt: the engine asks about existing files.
-    if (!choose_file(dialog, FileChoice{GetSaveFileNameA, "Weld as", g_output_filter.c_str()}, file, sizeof file))
+    if (!choose_file(dialog, FileChoice{GetSaveFileNameA, "Weld as", w.output_filter.c_str()}, file, sizeof file))
         return;
     state.output_path = file;
-    g_proposed_output.clear();
+    w.proposed_output.clear();
     SetDlgItemTextA(dialog, IDC_OUTPUT, file);
 }
 
 void weld(HWND dialog) {
-    WeldState &state = g_welder.state;
+    Welder &w = welder_of(dialog);
+    WeldState &state = w.state;
     state.first_volume_path = path_field(dialog, IDC_FIRST_VOLUME);
     state.output_path = path_field(dialog, IDC_OUTPUT);
-    state.output_named = state.output_path != g_proposed_output;
+    state.output_named = state.output_path != w.proposed_output;
     if (state.first_volume_path.empty()) {
         show_box(dialog, "Please specify a first volume of a package to weld!", BoxIcon::Warning, BoxModality::Task);
         return;
@@ -95,44 +90,48 @@ void weld(HWND dialog) {
         show_box(dialog, "Please specify an output file!", BoxIcon::Warning, BoxModality::Task);
         return;
     }
-    if (g_reload_needed && run_loading_dialog(dialog) != 0) return;
-    if (state.encrypted == 1 && run_password_dialog(dialog) == 0) return;
-    int code = run_weld_dialog(dialog);
-    g_reload_needed = true;
+    if (w.reload_needed && run_loading_dialog(w, dialog) != 0) return;
+    if (state.encrypted == 1 && run_password_dialog(w, dialog) == 0) return;
+    int code = run_weld_dialog(w, dialog);
+    w.reload_needed = true;
     WeldMessage message = weld_result_message(code);
     if (message.text) show_box(dialog, message.text, message.icon, message.modality);
     if (message.fatal) ExitProcess(UINT(-1));
 }
 
-void open_help(HWND dialog) { open_help_page(dialog, g_welder.program_folder.c_str(), "quorin_window.htm"); }
+void open_help(HWND dialog) { open_help_page(dialog, welder_of(dialog).program_folder.c_str(), "quorin_window.htm"); }
 
-INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != WM_INITDIALOG && !GetWindowLongPtrA(dialog, DWLP_USER))
+        return FALSE;  // messages that come before WM_INITDIALOG
     switch (message) {
         case WM_INITDIALOG: {
-            g_welder.state.first_volume_path.clear();
-            g_welder.state.first_loaded = false;
-            g_reload_needed = false;
-            HICON icon = LoadIconA(g_welder.instance, MAKEINTRESOURCEA(IDI_QUORIN));
+            SetWindowLongPtrA(dialog, DWLP_USER, lparam);
+            Welder &w = *reinterpret_cast<Welder *>(lparam);
+            w.state.first_volume_path.clear();
+            w.state.first_loaded = false;
+            w.reload_needed = false;
+            HICON icon = LoadIconA(w.instance, MAKEINTRESOURCEA(IDI_QUORIN));
             SetClassLongPtrA(dialog, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
             create_tooltips(dialog);
             DragAcceptFiles(dialog, TRUE);
             // The first volume named on the command line is loaded at once;
             // without one the picker opens. Either over the window shown first.
             ShowWindow(dialog, SW_SHOW);
-            if (!g_welder.start_volume.empty())
+            if (!w.start_volume.empty())
                 PostMessageA(dialog, kLoadStartVolume, 0, 0);
             else
                 PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_BROWSE_FIRST, BN_CLICKED), 0);
             return TRUE;
         }
         case kLoadStartVolume:
-            g_welder.state.output_path = path_field(dialog, IDC_OUTPUT);
-            load_chosen_first_volume(dialog, g_welder.start_volume);
+            welder_of(dialog).state.output_path = path_field(dialog, IDC_OUTPUT);
+            load_chosen_first_volume(dialog, welder_of(dialog).start_volume);
             return TRUE;
         case WM_DROPFILES: {
             std::string path = take_dropped_file(dialog, reinterpret_cast<HDROP>(wparam));
             if (path.empty()) return TRUE;
-            g_welder.state.output_path = path_field(dialog, IDC_OUTPUT);
+            welder_of(dialog).state.output_path = path_field(dialog, IDC_OUTPUT);
             load_chosen_first_volume(dialog, path);
             return TRUE;
         }
@@ -145,7 +144,7 @@ INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
                 case IDC_BROWSE_OUTPUT: browse_output_file(dialog); return TRUE;
                 case IDC_WELD: weld(dialog); return TRUE;
                 case IDC_HELP_BUTTON: open_help(dialog); return TRUE;
-                case IDC_ABOUT: run_about_dialog(dialog); return TRUE;
+                case IDC_ABOUT: run_about_dialog(welder_of(dialog), dialog); return TRUE;
                 case IDC_EXIT:
                 case IDCANCEL:
                     EndDialog(dialog, 0);
@@ -158,8 +157,9 @@ INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
 
 }  // namespace
 
-void run_main_dialog() {
-    DialogBoxParamA(g_welder.instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog, 0);
+void run_main_dialog(Welder &welder) {
+    DialogBoxParamA(welder.instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog,
+                    reinterpret_cast<LPARAM>(&welder));
 }
 
 }  // namespace morvanta

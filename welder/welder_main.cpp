@@ -9,16 +9,17 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
     using namespace morvanta;
-    g_welder.instance = instance;
+    Welder welder;  // the program's state, for the main dialog's whole run
+    welder.instance = instance;
     char program_file[MAX_PATH + 1] = {};
     GetModuleFileNameA(nullptr, program_file, MAX_PATH);
     std::string folder = split_path(program_file).folder;
     if (folder.empty() || folder.back() != '\\') folder += '\\';
-    g_welder.program_folder = folder;
-    g_welder.start_volume = first_command_argument(arguments);
+    welder.program_folder = folder;
+    welder.start_volume = first_command_argument(arguments);
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    run_main_dialog();
+    run_main_dialog(welder);
     return 0;
 }
