@@ -17,13 +17,16 @@
 namespace morvanta {
 namespace {
 
+// The work dialogs' context is the program's Extractor.
+Extractor &extractor_of(void *context) { return *static_cast<Extractor *>(context); }
+
 // The loading dialog: its Cancel, the Escape key and the close box end the
 // program at once, also mid-read.
-void open_loading(HWND, void *) { release_own_file(&g_extractor.state); }
-INT_PTR load(const HWND *dialog, void *) {
+void open_loading(HWND, void *context) { release_own_file(&extractor_of(context).state); }
+INT_PTR load(const HWND *dialog, void *context) {
     const Host host = window_host(dialog);
     // The window thread reads the state only after the dialog has ended.
-    if (!load_own_file(&g_extractor.state, &host))
+    if (!load_own_file(&extractor_of(context).state, &host))
         fail(*dialog, "Cannot find the program's own file!\nTry to run it from a shorter path!");
     return 0;
 }
@@ -45,66 +48,72 @@ void set_progress(void *context, uint32_t done) {
 }
 void set_status(void *context, const char *text) { SetDlgItemTextA(dialog_of(context), IDC_LABEL, text); }
 OverwriteChoice ask_overwrite(void *context, const char *file_name, bool) {
-    return ask_existing_file(g_extractor.instance, dialog_of(context), kFileExists, file_name, true);
+    // The question's template is the program's, as the dialog's was.
+    HWND dialog = dialog_of(context);
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE));
+    return ask_existing_file(instance, dialog, kFileExists, file_name, true);
 }
 
-void open_extraction(HWND dialog, void *) {
-    g_extractor.state.cancel = 0;
+void open_extraction(HWND dialog, void *context) {
+    ExtractorState &state = extractor_of(context).state;
+    state.cancel = 0;
     TextBuffer<kMaxPath + 40> text;
-    text.add("Extracting \"").add(g_extractor.state.output_file_name).add("\". Please wait...");
+    text.add("Extracting \"").add(state.output_file_name).add("\". Please wait...");
     SetDlgItemTextA(dialog, IDC_LABEL, text.c_str());
 }
-INT_PTR extract(const HWND *dialog, void *) {
+INT_PTR extract(const HWND *dialog, void *context) {
     Host host = window_host(dialog);
     host.set_progress_range = set_progress_range;
     host.set_progress = set_progress;
     host.set_status = set_status;
     host.ask_overwrite = ask_overwrite;
-    return extract_package(&g_extractor.state, &host);
+    return extract_package(&extractor_of(context).state, &host);
 }
-void cancel_extraction(void *) { g_extractor.state.cancel = 1; }
+void cancel_extraction(void *context) { extractor_of(context).state.cancel = 1; }
 
 }  // namespace
 
-void run_loading_dialog(HWND owner) {
+void run_loading_dialog(Extractor &x, HWND owner) {
     WorkDialog work;
     work.template_id = IDD_LOADING;
+    work.context = &x;
     work.cancel_id = IDC_CANCEL_BUTTON;
     work.caption = kExtractorCaption;
     work.open = open_loading;
     work.work = load;
     work.cancel = end_program;
-    run_work_dialog(g_extractor.instance, owner, work, -1);
+    run_work_dialog(x.instance, owner, work, -1);
 }
 
-int run_extraction_dialog(HWND owner) {
+int run_extraction_dialog(Extractor &x, HWND owner) {
     WorkDialog work;
-    work.template_id = g_extractor.state.auto_extract != 0 ? IDD_EXTRACT_ZIP : IDD_EXTRACT_PLAIN;
+    work.template_id = x.state.auto_extract != 0 ? IDD_EXTRACT_ZIP : IDD_EXTRACT_PLAIN;
+    work.context = &x;
     work.cancel_id = IDC_CANCEL_BUTTON;
     work.caption = kExtractorCaption;
     work.open = open_extraction;
     work.work = extract;
     work.cancel = cancel_extraction;
-    return int(run_work_dialog(g_extractor.instance, owner, work, -1));
+    return int(run_work_dialog(x.instance, owner, work, -1));
 }
 
-int run_password_dialog(HWND owner) {
+int run_password_dialog(Extractor &x, HWND owner) {
     const PasswordDialog dialog = {IDD_PASSWORD, IDC_PASSWORD, IDC_OK_BUTTON, IDC_CANCEL_BUTTON, kExtractorCaption};
     char *password = nullptr;
-    if (!ask_password(g_extractor.instance, owner, dialog, &password)) return 0;
-    if (!set_password(&g_extractor.state, password)) fail(owner, kMemoryProblemText);
+    if (!ask_password(x.instance, owner, dialog, &password)) return 0;
+    if (!set_password(&x.state, password)) fail(owner, kMemoryProblemText);
     std::free(password);
     return 1;
 }
 
 // The package's About box: the designer's about text, expanded.
-void run_about_dialog(HWND owner) {
+void run_about_dialog(const Extractor &x, HWND owner) {
     AboutBox box = {};
     box.template_id = IDD_ABOUT;
     box.ok_id = IDC_OK_BUTTON;
     box.text_id = IDC_LABEL;
-    box.text = g_extractor.texts.header.about_box_text;
-    show_about_box(g_extractor.instance, owner, box);
+    box.text = x.texts.header.about_box_text;
+    show_about_box(x.instance, owner, box);
 }
 
 }  // namespace morvanta

@@ -15,27 +15,22 @@
 namespace morvanta {
 namespace {
 
-// 1 after every extraction: the own file's header and tail are read again
-// before the next one.
-bool g_reload_needed = false;
-HWND g_window = nullptr;  // owner of the boxes of the window's own start-up
-
-void fill_path_field(HWND window) {
+void fill_path_field(const Extractor &x, HWND window) {
     char text[2 * kMaxPath + 2];
-    path_field_text(g_extractor.state, text);
+    path_field_text(x.state, text);
     SetDlgItemTextA(window, IDC_PATH, text);
 }
 
-void read_path_field(HWND window) {
+void read_path_field(Extractor &x, HWND window) {
     char text[kMaxPath + 1] = {};
     GetDlgItemTextA(window, IDC_PATH, text, sizeof text);
-    read_path_field(&g_extractor.state, &g_extractor.texts.values, text);
+    read_path_field(&x.state, &x.texts.values, text);
 }
 
 // The leftside picture, composed from the header's image and mask; a picture
 // whose stored sizes do not fit its files is not drawn. The blocks go after.
-void show_picture(HWND window) {
-    PackageHeader &header = g_extractor.texts.header;
+void show_picture(Extractor &x, HWND window) {
+    PackageHeader &header = x.texts.header;
     LeftsidePicture picture;
     if (open_leftside_picture(header.leftside_image, header.leftside_image_size, header.leftside_mask,
                               header.leftside_mask_size, &picture)) {
@@ -48,43 +43,43 @@ void show_picture(HWND window) {
     header.leftside_image_size = header.leftside_mask_size = 0;
 }
 
-void open_window(HWND window) {
-    ExtractorState &state = g_extractor.state;
-    g_reload_needed = false;
+void open_window(Extractor &x, HWND window) {
+    ExtractorState &state = x.state;
+    x.window = window;
+    x.reload_needed = false;
     release_own_file(&state);
-    HICON icon = LoadIconA(g_extractor.instance, MAKEINTRESOURCEA(IDI_HEADPIECE));
+    HICON icon = LoadIconA(x.instance, MAKEINTRESOURCEA(IDI_HEADPIECE));
     SetClassLongPtrA(window, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
     HMENU menu = GetSystemMenu(window, FALSE);
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, IDM_ABOUT_EXTRACTOR, "&About Morvanta Extractor...");
 
-    run_loading_dialog(window);
-    resolve_system_folders(window, &g_extractor.texts.values);
-    g_window = window;
-    const Host host = window_host(&g_window);
-    SetupResult result = read_own_package(&state, &g_extractor.texts, &host);
+    run_loading_dialog(x, window);
+    resolve_system_folders(window, &x.texts.values);
+    const Host host = window_host(&x.window);
+    SetupResult result = read_own_package(&state, &x.texts, &host);
     if (result != SetupResult::Ok) fail(window, setup_failure_text(result));
-    show_picture(window);
-    fill_path_field(window);
-    SetWindowTextA(window, g_extractor.texts.header.window_caption_text);
-    SetDlgItemTextA(window, IDC_DESCRIPTION, g_extractor.texts.header.description_text);
+    show_picture(x, window);
+    fill_path_field(x, window);
+    SetWindowTextA(window, x.texts.header.window_caption_text);
+    SetDlgItemTextA(window, IDC_DESCRIPTION, x.texts.header.description_text);
 }
 
-void browse_file(HWND window) {
-    read_path_field(window);
+void browse_file(Extractor &x, HWND window) {
+    read_path_field(x, window);
     char file[kMaxPath] = {};
     char start[2 * kMaxPath + 2];
-    path_field_text(g_extractor.state, start);
+    path_field_text(x.state, start);
     std::strncpy(file, start, sizeof file - 1);  // file ends with the zero it was made with
     // No overwrite prompt: the engine asks about existing files.
-    const FileChoice choice = {GetSaveFileNameA, "Extract as", g_extractor.texts.save_filter};
+    const FileChoice choice = {GetSaveFileNameA, "Extract as", x.texts.save_filter};
     if (!choose_file(window, choice, file, sizeof file)) return;
-    read_path_field(&g_extractor.state, &g_extractor.texts.values, file);
-    fill_path_field(window);
+    read_path_field(&x.state, &x.texts.values, file);
+    fill_path_field(x, window);
 }
 
-void browse_folder(HWND window) {
-    read_path_field(window);
+void browse_folder(Extractor &x, HWND window) {
+    read_path_field(x, window);
     char folder[MAX_PATH + 1] = {};
     FolderChoice chosen = choose_folder(window, "Extract to", folder);
     if (chosen == FolderChoice::Cancelled) return;
@@ -93,17 +88,17 @@ void browse_folder(HWND window) {
                  BoxIcon::Error, BoxModality::Task);
         return;
     }
-    std::strcpy(g_extractor.state.extract_folder, folder);
-    fill_path_field(window);
+    std::strcpy(x.state.extract_folder, folder);
+    fill_path_field(x, window);
 }
 
-void extract(HWND window) {
-    ExtractorState &state = g_extractor.state;
-    if (g_reload_needed) run_loading_dialog(window);
-    if (state.encrypted == 1 && run_password_dialog(window) == 0) return;
-    read_path_field(window);
-    int code = run_extraction_dialog(window);
-    g_reload_needed = true;
+void extract(Extractor &x, HWND window) {
+    ExtractorState &state = x.state;
+    if (x.reload_needed) run_loading_dialog(x, window);
+    if (state.encrypted == 1 && run_password_dialog(x, window) == 0) return;
+    read_path_field(x, window);
+    int code = run_extraction_dialog(x, window);
+    x.reload_needed = true;
     ExtractMessage message = extract_result_message(code);
     if (message.text) show_box(window, message.caption, message.text, message.icon, message.modality);
     if (message.after == AfterResult::EndsProcess) ExitProcess(UINT(-1));
@@ -117,11 +112,16 @@ void about_extractor(HWND window) {
                 "About Morvanta Extractor", MB_OK);
 }
 
-INT_PTR CALLBACK main_window(HWND window, UINT message, WPARAM wparam, LPARAM) {
+// The program's state is the window's DWLP_USER.
+INT_PTR CALLBACK main_window(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrA(window, DWLP_USER, lparam);
+        open_window(*reinterpret_cast<Extractor *>(lparam), window);
+        return TRUE;
+    }
+    Extractor *x = reinterpret_cast<Extractor *>(GetWindowLongPtrA(window, DWLP_USER));
+    if (!x) return FALSE;  // messages that come before WM_INITDIALOG
     switch (message) {
-        case WM_INITDIALOG:
-            open_window(window);
-            return TRUE;
         case WM_SYSCOMMAND:
             if ((wparam & 0xFFF0) == IDM_ABOUT_EXTRACTOR) {
                 about_extractor(window);
@@ -132,14 +132,14 @@ INT_PTR CALLBACK main_window(HWND window, UINT message, WPARAM wparam, LPARAM) {
         case WM_COMMAND:
             switch (LOWORD(wparam)) {
                 case IDC_BROWSE:
-                    if (g_extractor.state.auto_extract != 0) browse_folder(window);
-                    else browse_file(window);
+                    if (x->state.auto_extract != 0) browse_folder(*x, window);
+                    else browse_file(*x, window);
                     return TRUE;
                 case IDC_EXTRACT:
                 case IDOK:
-                    extract(window);
+                    extract(*x, window);
                     return TRUE;
-                case IDC_ABOUT: run_about_dialog(window); return TRUE;
+                case IDC_ABOUT: run_about_dialog(*x, window); return TRUE;
                 case IDC_CANCEL_BUTTON:
                 case IDCANCEL:
                     EndDialog(window, 0);
@@ -152,8 +152,8 @@ INT_PTR CALLBACK main_window(HWND window, UINT message, WPARAM wparam, LPARAM) {
 
 }  // namespace
 
-void run_main_window() {
-    DialogBoxParamA(g_extractor.instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_window, 0);
+void run_main_window(Extractor &x) {
+    DialogBoxParamA(x.instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_window, reinterpret_cast<LPARAM>(&x));
 }
 
 }  // namespace morvanta

@@ -1,10 +1,8 @@
-// The program's state, boxes with the program's caption, and the fatal end.
+// Boxes with the program's caption, and the fatal end.
 #include "extractor/extractor_windows.h"
 #include "platform/message_box_host_win32.h"
 
 namespace morvanta {
-
-Extractor g_extractor;
 
 void show_box(HWND owner, const char *caption, const char *text, BoxIcon icon, BoxModality modality) {
     MessageBoxA(owner, text, caption, MB_OK | message_box_flags(icon, modality));
