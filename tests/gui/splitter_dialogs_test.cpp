@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,24 @@ protected:
     HWND main = nullptr;
 };
 
+// Every tool of a window's tooltips is one of that window's own controls,
+// each control once: a table entry naming another dialog's id shows no tip.
+void expect_own_controls(HWND window, const std::vector<gui::Tool> &tools) {
+    std::vector<HWND> seen;
+    for (const gui::Tool &tool : tools) {
+        EXPECT_TRUE(tool.control && GetParent(tool.control) == window) << tool.text;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), tool.control), 0) << tool.text;
+        seen.push_back(tool.control);
+    }
+}
+
 TEST_F(SplitterDialogs, TooltipsOfTheMainWindowAndTheAdvancedDialogs) {
     ASSERT_TRUE(main);
     HWND tips = gui::find_tooltip(main);
     ASSERT_TRUE(tips);
     std::vector<gui::Tool> tools = gui::read_tools(tips);
     ASSERT_EQ(tools.size(), 33u);
+    expect_own_controls(main, tools);
     EXPECT_EQ(tools[0].text, "Path to the file that will be splitted");
     EXPECT_EQ(gui::tip_of(tools, GetDlgItem(main, IDC_FIRST_ADVANCED)), "Advanced options for the first volume");
     EXPECT_EQ(gui::tip_of(tools, GetDlgItem(main, IDC_FIRST_EXTENSION_MENU)), "");
@@ -77,6 +90,7 @@ TEST_F(SplitterDialogs, TooltipsOfTheMainWindowAndTheAdvancedDialogs) {
     ASSERT_TRUE(first);
     tools = gui::read_tools(gui::find_tooltip(first));
     ASSERT_EQ(tools.size(), 16u);
+    expect_own_controls(first, tools);
     EXPECT_EQ(gui::tip_of(tools, GetDlgItem(first, IDC_ABOUT_TEXT)), "Text of the \"About\" box");
     EXPECT_EQ(gui::tip_of(tools, GetDlgItem(first, IDC_CAPTION_PREVIEW)), "");
     close(first, IDC_DIALOG_CANCEL);
@@ -85,6 +99,7 @@ TEST_F(SplitterDialogs, TooltipsOfTheMainWindowAndTheAdvancedDialogs) {
     ASSERT_TRUE(next);
     tools = gui::read_tools(gui::find_tooltip(next));
     ASSERT_EQ(tools.size(), 5u);
+    expect_own_controls(next, tools);
     EXPECT_EQ(tools[0].text, "Message that is displayed when starting a next volume");
     close(next, IDC_DIALOG_CANCEL);
 }
