@@ -1,7 +1,6 @@
 // Making a recovery set: the files are read once (one pass while the recovery
 // slices fit the memory budget), hashed and summed into the recovery slices,
 // which are written at the end.
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <memory>
 
 #include "platform/path_join.h"
+#include "recovery/crc32_fold.h"
 #include "recovery/file_io.h"
 #include "recovery/gf16.h"
 #include "recovery/recovery_set.h"
@@ -321,7 +321,7 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
             for (size_t k = 0; k < n; ++k) {
                 Par2SliceCheck check;
                 check.md5 = slice_hashes[k].finish();
-                check.crc32 = uint32_t(crc32(0L, g.data->data + k * stride, uInt(slice_size)));
+                check.crc32 = crc32_of(g.data->data + k * stride, size_t(slice_size));
                 inputs[g.slots[k].input].checks.push_back(check);
             }
         };

@@ -1,7 +1,6 @@
 // Reading a recovery set back: every *.par2 file of the folder is searched for
 // packets, byte by byte, so that packets after damage are still found; a
 // packet counts only when its hash holds.
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "platform/folder_list.h"
 #include "package/volume_format.h"
 #include "platform/path_join.h"
+#include "recovery/crc32_fold.h"
 #include "recovery/file_io.h"
 #include "recovery/recovery_set.h"
 
@@ -323,7 +323,7 @@ bool partly_matches(const FileOps &ops, const std::string &folder, const Partial
                 uint64_t want = std::min(p.slice_size, d.second.length - start);
                 if (start + want > size || !read_at(ops, file, start, slice.data(), size_t(want))) break;
                 std::memset(slice.data() + want, 0, size_t(p.slice_size - want));
-                found = uint32_t(crc32(0L, slice.data(), uInt(slice.size()))) == c->second[size_t(s)].crc32 &&
+                found = crc32_of(slice.data(), slice.size()) == c->second[size_t(s)].crc32 &&
                         md5(slice.data(), slice.size()) == c->second[size_t(s)].md5;
             }
         }
