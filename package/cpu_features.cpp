@@ -9,7 +9,7 @@
 namespace morvanta {
 namespace {
 
-enum : int { kUnknown = -1, kSsse3 = 1, kPclmul = 2, kAvx2 = 4, kGfni = 8, kAvx512Gfni = 16 };
+enum : int { kUnknown = -1, kSsse3 = 1, kPclmul = 2, kAvx2 = 4, kGfni = 8, kAvx512Gfni = 16, kAvx512 = 32 };
 
 // Set once; threads that ask at the same time all find the same answer.
 std::atomic<int> g_features{kUnknown};
@@ -37,7 +37,8 @@ int features() {
             found |= kAvx2;
             const bool gfni = (ecx7 & (1u << 8)) != 0;
             if (gfni) found |= kGfni;
-            // AVX-512 F and BW (EBX bits 16 and 30).
+            // AVX-512 F (EBX bit 16), and BW (bit 30) for bytes and words.
+            if (zmm_saved && (ebx7 & (1u << 16))) found |= kAvx512;
             if (gfni && zmm_saved && (ebx7 & (1u << 16)) && (ebx7 & (1u << 30))) found |= kAvx512Gfni;
         }
     }
@@ -52,6 +53,7 @@ bool cpu_has_ssse3() { return (features() & kSsse3) != 0; }
 bool cpu_has_pclmul() { return (features() & kPclmul) != 0; }
 bool cpu_has_avx2() { return (features() & kAvx2) != 0; }
 bool cpu_has_gfni() { return (features() & kGfni) != 0; }
+bool cpu_has_avx512() { return (features() & kAvx512) != 0; }
 bool cpu_has_avx512_gfni() { return (features() & kAvx512Gfni) != 0; }
 
 }  // namespace morvanta

@@ -96,6 +96,69 @@ size_t mul_add_vectors(const Gf16Factor &f, const uint8_t *src, uint8_t *dst, si
     return i;
 }
 
+// The split form of a region: for each step of two vectors, the words' low
+// bytes gathered into one vector and their high bytes into the next, as the
+// loop above gathers them. Made once for a source that many destinations take.
+template <class V>
+void split_vectors(const uint8_t *src, uint8_t *out, size_t size) {
+    typedef typename V::Vec Vec;
+    const Vec low_mask = V::set16(0x00FF);
+    for (size_t i = 0; i + 2 * sizeof(Vec) <= size; i += 2 * sizeof(Vec)) {
+        Vec a = V::load(src + i), b = V::load(src + i + sizeof(Vec));
+        V::store(out + i, V::pack(V::and_(a, low_mask), V::and_(b, low_mask)));
+        V::store(out + i + sizeof(Vec), V::pack(V::shift_right8(a), V::shift_right8(b)));
+    }
+}
+
+// Several split sources into one destination: the products are summed in
+// registers, and the destination read and written once for all of them.
+template <class V>
+void sum_split_vectors(const Gf16Factor *f, size_t count, const uint8_t *const *split, size_t offset, uint8_t *dst,
+                       size_t size, const Gf16Factor *f2, uint8_t *dst2) {
+    typedef typename V::Vec Vec;
+    constexpr size_t kStep = 2 * sizeof(Vec);
+    size_t i = 0;
+    if (f2) {
+        // Two destinations at a time, which share each source's bytes.
+        for (; i + kStep <= size; i += kStep) {
+            Vec lo0 = V::set16(0), hi0 = lo0, lo1 = lo0, hi1 = lo0;
+            for (size_t k = 0; k < count; ++k) {
+                const uint8_t *s = split[k] + offset + i;
+                const Vec lo = V::load(s), hi = V::load(s + sizeof(Vec));
+                typename V::Tables tables;
+                Vec rlo, rhi;
+                V::load_tables(f[k], &tables);
+                V::products(tables, lo, hi, &rlo, &rhi);
+                lo0 = V::xor_(lo0, rlo);
+                hi0 = V::xor_(hi0, rhi);
+                V::load_tables(f2[k], &tables);
+                V::products(tables, lo, hi, &rlo, &rhi);
+                lo1 = V::xor_(lo1, rlo);
+                hi1 = V::xor_(hi1, rhi);
+            }
+            V::store(dst + i, V::xor_(V::load(dst + i), V::unpack_low(lo0, hi0)));
+            V::store(dst + i + sizeof(Vec), V::xor_(V::load(dst + i + sizeof(Vec)), V::unpack_high(lo0, hi0)));
+            V::store(dst2 + i, V::xor_(V::load(dst2 + i), V::unpack_low(lo1, hi1)));
+            V::store(dst2 + i + sizeof(Vec), V::xor_(V::load(dst2 + i + sizeof(Vec)), V::unpack_high(lo1, hi1)));
+        }
+        return;
+    }
+    for (; i + kStep <= size; i += kStep) {
+        Vec sum_lo = V::set16(0), sum_hi = sum_lo;
+        for (size_t k = 0; k < count; ++k) {
+            typename V::Tables tables;
+            V::load_tables(f[k], &tables);
+            const uint8_t *s = split[k] + offset + i;
+            Vec rlo, rhi;
+            V::products(tables, V::load(s), V::load(s + sizeof(Vec)), &rlo, &rhi);
+            sum_lo = V::xor_(sum_lo, rlo);
+            sum_hi = V::xor_(sum_hi, rhi);
+        }
+        V::store(dst + i, V::xor_(V::load(dst + i), V::unpack_low(sum_lo, sum_hi)));
+        V::store(dst + i + sizeof(Vec), V::xor_(V::load(dst + i + sizeof(Vec)), V::unpack_high(sum_lo, sum_hi)));
+    }
+}
+
 // Split tables: each nibble of the low and high bytes looks up its share of
 // the product's two bytes.
 template <class V>
@@ -225,6 +288,25 @@ size_t mul_add_avx512_gfni(const Gf16Factor &f, const uint8_t *src, uint8_t *dst
     return mul_add_vectors<Avx512Gfni>(f, src, dst, size);
 }
 
+#define MORVANTA_SPLIT_ENTRY(name, Road, t)                                                                     \
+    MORVANTA_TARGET(t) void split_##name(const uint8_t *src, uint8_t *out, size_t size) {                         \
+        split_vectors<Road>(src, out, size);                                                                      \
+    }
+#define MORVANTA_SUM_SPLIT_ENTRY(name, Road, t)                                                                 \
+    MORVANTA_TARGET(t)                                                                                            \
+    void sum_split_##name(const Gf16Factor *f, size_t count, const uint8_t *const *split, size_t offset,          \
+                          uint8_t *dst, size_t size, const Gf16Factor *f2, uint8_t *dst2) {                       \
+        sum_split_vectors<Road>(f, count, split, offset, dst, size, f2, dst2);                                    \
+    }
+// The 256-bit roads share one split form: packing needs no GFNI.
+MORVANTA_SPLIT_ENTRY(ssse3, Ssse3, "ssse3")
+MORVANTA_SPLIT_ENTRY(avx2, Avx2, "avx2")
+MORVANTA_SPLIT_ENTRY(avx512_gfni, Avx512Gfni, "avx512f,avx512bw,gfni")
+MORVANTA_SUM_SPLIT_ENTRY(ssse3, Ssse3, "ssse3")
+MORVANTA_SUM_SPLIT_ENTRY(avx2, Avx2, "avx2")
+MORVANTA_SUM_SPLIT_ENTRY(avx2_gfni, Avx2Gfni, "avx2,gfni")
+MORVANTA_SUM_SPLIT_ENTRY(avx512_gfni, Avx512Gfni, "avx512f,avx512bw,gfni")
+
 #endif
 
 }  // namespace
@@ -340,6 +422,58 @@ void gf16_mul_add(const Gf16Factor &factor, const uint8_t *src, uint8_t *dst, si
     (void)path;
 #endif
     mul_add_scalar(factor, src + done, dst + done, size - done);
+}
+
+}  // namespace morvanta
+
+namespace morvanta {
+
+size_t gf16_split_step(Gf16Path path) {
+#ifdef MORVANTA_GF16_VECTORS
+    if (!gf16_path_available(path)) path = gf16_best_path();
+    switch (path) {
+    case Gf16Path::Scalar: return 0;
+    case Gf16Path::Ssse3: return 32;
+    case Gf16Path::Avx2:
+    case Gf16Path::Avx2Gfni: return 64;
+    case Gf16Path::Avx512Gfni: return 128;
+    }
+#else
+    (void)path;
+#endif
+    return 0;
+}
+
+void gf16_split(const uint8_t *src, uint8_t *out, size_t size, Gf16Path path) {
+#ifdef MORVANTA_GF16_VECTORS
+    if (!gf16_path_available(path)) path = gf16_best_path();
+    switch (path) {
+    case Gf16Path::Scalar: break;
+    case Gf16Path::Ssse3: split_ssse3(src, out, size); break;
+    case Gf16Path::Avx2:
+    case Gf16Path::Avx2Gfni: split_avx2(src, out, size); break;
+    case Gf16Path::Avx512Gfni: split_avx512_gfni(src, out, size); break;
+    }
+#else
+    (void)src, (void)out, (void)size, (void)path;
+#endif
+}
+
+void gf16_sum_split(const Gf16Factor *factors, size_t count, const uint8_t *const *split, size_t offset,
+                    uint8_t *dst, size_t size, Gf16Path path, const Gf16Factor *factors2, uint8_t *dst2) {
+#ifdef MORVANTA_GF16_VECTORS
+    if (!gf16_path_available(path)) path = gf16_best_path();
+    switch (path) {
+    case Gf16Path::Scalar: break;
+    case Gf16Path::Ssse3: sum_split_ssse3(factors, count, split, offset, dst, size, factors2, dst2); break;
+    case Gf16Path::Avx2: sum_split_avx2(factors, count, split, offset, dst, size, factors2, dst2); break;
+    case Gf16Path::Avx2Gfni: sum_split_avx2_gfni(factors, count, split, offset, dst, size, factors2, dst2); break;
+    case Gf16Path::Avx512Gfni: sum_split_avx512_gfni(factors, count, split, offset, dst, size, factors2, dst2); break;
+    }
+#else
+    (void)factors, (void)count, (void)split, (void)offset, (void)dst, (void)size, (void)path, (void)factors2,
+        (void)dst2;
+#endif
 }
 
 }  // namespace morvanta

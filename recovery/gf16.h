@@ -42,4 +42,19 @@ inline void gf16_mul_add(const Gf16Factor &factor, const uint8_t *src, uint8_t *
     gf16_mul_add(factor, src, dst, size, gf16_best_path());
 }
 
+// Many sources into one destination, for the vector roads: each source is
+// put once into the road's split form (low and high bytes of its words
+// gathered apart, a step of bytes at a time), and then any number of
+// destinations take the sum of its products without gathering again.
+// gf16_split_step is the road's step (0: the road has no split form, the
+// scalar road); sizes are whole steps, the bytes past the last step are left.
+size_t gf16_split_step(Gf16Path path);
+void gf16_split(const uint8_t *src, uint8_t *out, size_t size, Gf16Path path);
+// dst ^= sum over k < count of factors[k] * source k, where split[k] + offset
+// is source k's split form of the destination's bytes; where factors2 is
+// given, dst2 takes its sum with them in the same pass over the sources.
+void gf16_sum_split(const Gf16Factor *factors, size_t count, const uint8_t *const *split, size_t offset,
+                    uint8_t *dst, size_t size, Gf16Path path, const Gf16Factor *factors2 = nullptr,
+                    uint8_t *dst2 = nullptr);
+
 }  // namespace morvanta

@@ -1,7 +1,18 @@
 #include "recovery/md5.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include "package/cpu_features.h"
+
+// The lanes rely on GCC's vector extensions compiled per target, as the
+// field arithmetic's roads do; other builds hash one block after another.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__) && (defined(__x86_64__) || defined(__i386__)) && \
+    defined(__SSE2__)
+#define MORVANTA_MD5_LANES 1
+#endif
 
 namespace morvanta {
 namespace {
@@ -72,7 +83,151 @@ inline void blocks(uint32_t *const *states, const uint8_t *const *ps) {
     }
 }
 
+#ifdef MORVANTA_MD5_LANES
+#pragma GCC diagnostic ignored "-Wpsabi"  // the vectors never cross a call: all is inlined into each entry point
+
+typedef uint32_t Lanes4 __attribute__((vector_size(16)));
+typedef uint32_t Lanes8 __attribute__((vector_size(32)));
+typedef uint32_t Lanes16 __attribute__((vector_size(64)));
+
+// blocks whole blocks of L messages at once, one a lane: the words of each
+// block are gathered across the messages, and every step runs on all lanes.
+template <class V, int L>
+inline void lane_blocks(uint32_t *const *states, const uint8_t *const *ps, size_t blocks) {
+    alignas(64) uint32_t gathered[16][L];
+    for (int w = 0; w < 4; ++w)
+        for (int l = 0; l < L; ++l) gathered[w][l] = states[l][w];
+    V a, b, c, d;
+    std::memcpy(&a, gathered[0], sizeof a);
+    std::memcpy(&b, gathered[1], sizeof b);
+    std::memcpy(&c, gathered[2], sizeof c);
+    std::memcpy(&d, gathered[3], sizeof d);
+    for (size_t n = 0; n < blocks; ++n) {
+        for (int l = 0; l < L; ++l) {
+            const uint8_t *p = ps[l] + 64 * n;
+            for (int i = 0; i < 16; ++i) std::memcpy(&gathered[i][l], p + 4 * i, 4);  // little-endian words
+        }
+        V x[16];
+        for (int i = 0; i < 16; ++i) std::memcpy(&x[i], gathered[i], sizeof x[i]);
+        V aa = a, bb = b, cc = c, dd = d;
+#pragma GCC unroll 64
+        for (int i = 0; i < 64; ++i) {
+            V f;
+            int g;
+            switch (i >> 4) {
+            case 0: f = dd ^ (bb & (cc ^ dd)); g = i; break;
+            case 1: f = cc ^ (dd & (bb ^ cc)); g = (5 * i + 1) & 15; break;
+            case 2: f = bb ^ cc ^ dd; g = (3 * i + 5) & 15; break;
+            default: f = cc ^ (bb | ~dd); g = (7 * i) & 15; break;
+            }
+            const int shift = kShift[i >> 4][i & 3];
+            V sum = aa + f + kSine[i] + x[g];
+            V rotated = (sum << shift) | (sum >> (32 - shift));
+            aa = dd;
+            dd = cc;
+            cc = bb;
+            bb = bb + rotated;
+        }
+        a += aa;
+        b += bb;
+        c += cc;
+        d += dd;
+    }
+    std::memcpy(gathered[0], &a, sizeof a);
+    std::memcpy(gathered[1], &b, sizeof b);
+    std::memcpy(gathered[2], &c, sizeof c);
+    std::memcpy(gathered[3], &d, sizeof d);
+    for (int w = 0; w < 4; ++w)
+        for (int l = 0; l < L; ++l) states[l][w] = gathered[w][l];
+}
+
+#ifdef __i386__
+// 32-bit Windows threads may start with a stack aligned to 4 bytes only.
+#define MORVANTA_LANES_TARGET(t) __attribute__((target(t), force_align_arg_pointer, noinline, flatten))
+#else
+#define MORVANTA_LANES_TARGET(t) __attribute__((target(t), noinline, flatten))
+#endif
+MORVANTA_LANES_TARGET("sse2") void lanes4(uint32_t *const *states, const uint8_t *const *ps, size_t blocks) {
+    lane_blocks<Lanes4, 4>(states, ps, blocks);
+}
+MORVANTA_LANES_TARGET("avx2") void lanes8(uint32_t *const *states, const uint8_t *const *ps, size_t blocks) {
+    lane_blocks<Lanes8, 8>(states, ps, blocks);
+}
+MORVANTA_LANES_TARGET("avx512f") void lanes16(uint32_t *const *states, const uint8_t *const *ps, size_t blocks) {
+    lane_blocks<Lanes16, 16>(states, ps, blocks);
+}
+#endif
+
+size_t most_lanes() {
+#ifdef MORVANTA_MD5_LANES
+    if (cpu_has_avx512()) return 16;
+    if (cpu_has_avx2()) return 8;
+    return 4;
+#else
+    return 1;
+#endif
+}
+
 }  // namespace
+
+bool Md5::lanes_available(size_t lanes) {
+    return (lanes == 1 || lanes == 4 || lanes == 8 || lanes == 16) && lanes <= most_lanes();
+}
+
+void Md5::update_many(Md5 *const *hashes, const uint8_t *const *data, const size_t *sizes, size_t count,
+                      size_t lanes) {
+    if (lanes == 0 || !lanes_available(lanes)) lanes = most_lanes();
+    std::vector<size_t> at(count);
+    // A hash named twice takes its bytes in turn: each round takes a hash once.
+    std::vector<size_t> waiting(count), round;
+    for (size_t k = 0; k < count; ++k) waiting[k] = k;
+    while (!waiting.empty()) {
+        round.clear();
+        std::vector<size_t> later;
+        for (size_t k : waiting) {
+            bool named = false;
+            for (size_t r : round) named = named || hashes[r] == hashes[k];
+            (named ? later : round).push_back(k);
+        }
+        waiting.swap(later);
+        // Up to a block boundary one by one, then whole blocks in the lanes
+        // while two hashes at least have some, the rest one by one.
+        std::vector<size_t> active;
+        for (size_t k : round) {
+            at[k] = hashes[k]->fill(data[k], sizes[k]);
+            if (sizes[k] - at[k] >= 64) active.push_back(k);
+        }
+#ifdef MORVANTA_MD5_LANES
+        while (lanes > 1 && active.size() >= 2) {
+            const size_t n = std::min(active.size(), lanes);
+            size_t blocks = SIZE_MAX;
+            uint32_t spare[16][4];  // lanes without a message hash the first one's bytes here
+            uint32_t *states[16];
+            const uint8_t *ps[16];
+            for (size_t l = 0; l < lanes; ++l) {
+                const size_t k = active[l < n ? l : 0];
+                states[l] = l < n ? hashes[k]->state_ : spare[l];
+                ps[l] = data[k] + at[k];
+                if (l < n) blocks = std::min(blocks, (sizes[k] - at[k]) / 64);
+            }
+            if (lanes == 16) lanes16(states, ps, blocks);
+            else if (lanes == 8) lanes8(states, ps, blocks);
+            else lanes4(states, ps, blocks);
+            std::vector<size_t> still;
+            for (size_t l = 0; l < active.size(); ++l) {
+                const size_t k = active[l];
+                if (l < n) {
+                    at[k] += 64 * blocks;
+                    hashes[k]->length_ += 64 * blocks;
+                }
+                if (sizes[k] - at[k] >= 64) still.push_back(k);
+            }
+            active.swap(still);
+        }
+#endif
+        for (size_t k : round) hashes[k]->update(data[k] + at[k], sizes[k] - at[k]);
+    }
+}
 
 void Md5::block(const uint8_t *p) {
     uint32_t *state = state_;

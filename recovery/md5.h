@@ -17,6 +17,15 @@ public:
     // The same bytes into two hashes, their blocks hashed side by side
     // (nearly twice as fast as one after the other).
     static void update_both(Md5 &one, Md5 &other, const void *data, size_t size);
+    // Many hashes, hash k fed sizes[k] bytes of its own from data[k] (a hash
+    // named twice is fed in turn), side by side in the lanes of the
+    // processor's vectors: 16 with AVX-512, 8 with AVX2, 4 with SSE2. The
+    // blocks of one hash wait on each other; those of different hashes do
+    // not. lanes: 0 the most this processor has, or 1, 4, 8 or 16 (a count
+    // it lacks is taken as the most it has).
+    static void update_many(Md5 *const *hashes, const uint8_t *const *data, const size_t *sizes, size_t count,
+                            size_t lanes = 0);
+    static bool lanes_available(size_t lanes);
 
 private:
     void reset();

@@ -1,7 +1,6 @@
 // Making a recovery set: the files are read once (one pass while the recovery
 // slices fit the memory budget), hashed and summed into the recovery slices,
 // which are written at the end.
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <memory>
 
 #include "platform/path_join.h"
+#include "recovery/crc32_fold.h"
 #include "recovery/file_io.h"
 #include "recovery/gf16.h"
 #include "recovery/recovery_set.h"
@@ -27,10 +27,12 @@ constexpr uint64_t kMaxSliceSize = 64 * 1024 * 1024;
 // for each further band of the slices.
 constexpr uint64_t kMemoryBudget = sizeof(void *) >= 8 ? uint64_t(1) << 30 : uint64_t(256) << 20;
 // Input slices summed at once: up to this many, in this many bytes, with
-// this many prepared factors (each about 1 KiB).
+// this many prepared factors (each about 1 KiB); two such groups are held.
 constexpr uint64_t kMaxGroup = 32;
-constexpr uint64_t kGroupBytes = 32 * 1024 * 1024;
+constexpr uint64_t kGroupBytes = 16 * 1024 * 1024;
 constexpr uint64_t kMaxGroupFactors = 4096;
+// Input files held open at once while their slices are read in turn.
+constexpr size_t kOpenFiles = 64;
 
 uint64_t round_up4(uint64_t v) { return (v + 3) / 4 * 4; }
 
@@ -231,10 +233,27 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
     // is read and written once per group rather than once per slice.
     const size_t group = size_t(std::max<uint64_t>(
         1, std::min({kMaxGroup, kGroupBytes / slice_size, kMaxGroupFactors / std::max<uint64_t>(1, recovery)})));
-    Memory buffer{size_t(slice_size * group)};
-    if (!sums->data || !buffer.data) return fail(RecoveryError::OutOfMemory, "");
+    // Two groups: one is read and hashed on this thread while the other is
+    // summed in the background.
+    struct Slot {  // a slice in a group: its file, bytes and number
+        size_t input;
+        uint64_t have;
+        uint16_t log;
+    };
+    struct Group {
+        std::unique_ptr<Memory> data;
+        std::vector<Slot> slots;
+        std::vector<const uint8_t *> sources;
+        std::vector<Gf16Factor> factors;
+    } groups[2];
+    for (Group &g : groups) {
+        g.data.reset(new Memory(size_t(slice_size * group)));
+        if (!g.data->data) return fail(RecoveryError::OutOfMemory, "");
+        g.factors.resize(size_t(recovery) * group);
+    }
+    if (!sums->data) return fail(RecoveryError::OutOfMemory, "");
     std::vector<uint8_t *> bands(recovery);
-    std::vector<Gf16Factor> factors(size_t(recovery) * group);
+    RegionSum summing;  // the last group given to the background; ended before the groups
     uint64_t total_bytes = 0;
     for (uint64_t s : sizes) total_bytes += s;
     const uint64_t passes = (slice_size + band - 1) / band;
@@ -279,79 +298,96 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
         const uint64_t lo = pass * band, width_bytes = std::min(band, slice_size - lo);
         std::memset(sums->data, 0, size_t(uint64_t(recovery) * width_bytes));
         for (uint32_t j = 0; j < recovery; ++j) bands[j] = sums->data + size_t(uint64_t(j) * width_bytes);
-        // The slices of the group in the buffer: their file, bytes and number.
-        struct Slot {
-            size_t input;
-            uint64_t have;
-            uint16_t log;
-        };
-        std::vector<Slot> slots;
-        std::vector<const uint8_t *> sources;
-        // The first pass hashes the group's slices (for the checksums and the
-        // files' hashes) on this thread while the others sum it.
-        auto hash_group = [&]() {
-            for (size_t k = 0; k < slots.size(); ++k) {
-                InputFile &in = inputs[slots[k].input];
-                const uint8_t *data = buffer.data + k * slice_size;
-                Md5 slice_hash;
-                Md5::update_both(wholes[slots[k].input], slice_hash, data, size_t(slots[k].have));
-                slice_hash.update(data + slots[k].have, size_t(slice_size - slots[k].have));
-                Par2SliceCheck check;
-                check.md5 = slice_hash.finish();
-                check.crc32 = uint32_t(crc32(0L, data, uInt(slice_size)));
-                in.checks.push_back(check);
-            }
-        };
-        auto sum_group = [&]() {
-            const size_t n = slots.size();
-            if (n == 0) return;
-            sources.resize(n);
+        size_t filling = 0;  // the group being read
+        const size_t stride = size_t(pass == 0 ? slice_size : width_bytes);
+        // The first pass hashes each group's slices (for the checksums and
+        // the files' hashes, in the files' order) on this thread.
+        auto hash_group = [&](const Group &g) {
+            const size_t n = g.slots.size();
+            std::vector<Md5> slice_hashes(n);
+            std::vector<Md5 *> hashes;
+            std::vector<const uint8_t *> data;
+            std::vector<size_t> sizes;
             for (size_t k = 0; k < n; ++k) {
-                sources[k] = buffer.data + k * (pass == 0 ? slice_size : width_bytes);
-                for (uint32_t j = 0; j < recovery; ++j)
-                    gf16_prepare(input_slice_power(slots[k].log, j), &factors[size_t(j) * n + k]);
+                const uint8_t *bytes = g.data->data + k * stride;
+                hashes.push_back(&wholes[g.slots[k].input]);  // the file's bytes, without the padding
+                data.push_back(bytes);
+                sizes.push_back(size_t(g.slots[k].have));
+                hashes.push_back(&slice_hashes[k]);
+                data.push_back(bytes);
+                sizes.push_back(size_t(slice_size));
             }
-            RegionSides side;
-            if (pass == 0) {
-                side.run = [](void *context) { (*static_cast<decltype(hash_group) *>(context))(); };
-                side.context = &hash_group;
+            Md5::update_many(hashes.data(), data.data(), sizes.data(), hashes.size());
+            for (size_t k = 0; k < n; ++k) {
+                Par2SliceCheck check;
+                check.md5 = slice_hashes[k].finish();
+                check.crc32 = crc32_of(g.data->data + k * stride, size_t(slice_size));
+                inputs[g.slots[k].input].checks.push_back(check);
             }
-            const size_t offset = pass == 0 ? size_t(lo) : 0;
-            for (size_t k = 0; k < n; ++k) sources[k] += offset;
-            gf16_mul_add_sources(sources.data(), n, size_t(width_bytes), factors.data(), bands.data(), recovery, side);
-            slots.clear();
         };
-        for (size_t i = 0; i < inputs.size(); ++i) {
-            InputFile &in = inputs[i];
-            std::string path = join_path(request.folder, in.name);
-            FileHandle file = ops.open_read(path.c_str());
-            if (!file) return remove_all(), fail(RecoveryError::CannotOpen, path);
-            uint64_t slices = slices_of(in.length, slice_size);
-            for (uint64_t s = 0; s < slices; ++s) {
-                if (cancelled(request.watch)) return ops.close(file), remove_all(), fail(RecoveryError::Cancelled, "");
-                uint64_t start = s * slice_size;
-                uint64_t have = std::min(slice_size, in.length - start);
-                uint8_t *slot = buffer.data + slots.size() * (pass == 0 ? slice_size : width_bytes);
-                if (pass == 0) {
-                    if (!read_exactly(ops, file, slot, size_t(have)))
-                        return ops.close(file), remove_all(), fail(RecoveryError::CannotRead, path);
-                    std::memset(slot + have, 0, size_t(slice_size - have));
-                } else if (have > lo) {
-                    uint64_t take = std::min(have - lo, width_bytes);
-                    if (!read_at(ops, file, start + lo, slot, size_t(take)))
-                        return ops.close(file), remove_all(), fail(RecoveryError::CannotRead, path);
-                    std::memset(slot + take, 0, size_t(width_bytes - take));
-                } else {
-                    continue;  // this band of the slice is all padding
+        // The group read is hashed, waits for the one before to be summed
+        // (this thread helping), and goes to the background in its turn.
+        auto sum_group = [&]() {
+            Group &g = groups[filling];
+            const size_t n = g.slots.size();
+            if (n == 0) return;
+            g.sources.resize(n);
+            const size_t offset = pass == 0 ? size_t(lo) : 0;
+            for (size_t k = 0; k < n; ++k) {
+                g.sources[k] = g.data->data + k * stride + offset;
+                for (uint32_t j = 0; j < recovery; ++j)
+                    gf16_prepare(input_slice_power(g.slots[k].log, j), &g.factors[size_t(j) * n + k]);
+            }
+            if (pass == 0) hash_group(g);
+            summing.finish();
+            summing.start(g.sources.data(), n, size_t(width_bytes), g.factors.data(), bands.data(), recovery);
+            filling ^= 1;
+            groups[filling].slots.clear();
+        };
+        // Slice s of every file in turn, so that a group holds slices of
+        // many files and their hashes run side by side. Files stay open
+        // between their slices, up to kOpenFiles of them.
+        uint64_t most_slices = 0;
+        for (const InputFile &in : inputs) most_slices = std::max(most_slices, slices_of(in.length, slice_size));
+        std::vector<FileHandle> open_files(inputs.size(), nullptr);
+        size_t open_count = 0;
+        auto close_inputs = [&]() {
+            for (FileHandle &h : open_files)
+                if (h) ops.close(h), h = nullptr;
+        };
+        for (uint64_t s = 0; s < most_slices; ++s) {
+            for (size_t i = 0; i < inputs.size(); ++i) {
+                InputFile &in = inputs[i];
+                const uint64_t slices = slices_of(in.length, slice_size);
+                if (s >= slices) continue;
+                if (cancelled(request.watch)) return close_inputs(), remove_all(), fail(RecoveryError::Cancelled, "");
+                const uint64_t start = s * slice_size;
+                const uint64_t have = std::min(slice_size, in.length - start);
+                if (pass > 0 && have <= lo) continue;  // this band of the slice is all padding
+                const std::string path = join_path(request.folder, in.name);
+                FileHandle &file = open_files[i];
+                if (!file) {
+                    file = ops.open_read(path.c_str());
+                    if (!file) return close_inputs(), remove_all(), fail(RecoveryError::CannotOpen, path);
+                    ++open_count;
                 }
+                std::vector<Slot> &slots = groups[filling].slots;
+                uint8_t *slot = groups[filling].data->data + slots.size() * stride;
+                const uint64_t at = pass == 0 ? start : start + lo;
+                const uint64_t take = pass == 0 ? have : std::min(have - lo, width_bytes);
+                if (!read_at(ops, file, at, slot, size_t(take)))
+                    return close_inputs(), remove_all(), fail(RecoveryError::CannotRead, path);
+                std::memset(slot + take, 0, size_t(stride - take));
+                if (s + 1 == slices || open_count > kOpenFiles) ops.close(file), file = nullptr, --open_count;
                 slots.push_back(Slot{i, have, logs[size_t(in.first_slice + s)]});
                 if (slots.size() == group) sum_group();
                 done += have;
                 if (request.watch.progress) request.watch.progress(request.watch.context, done, total_bytes * passes);
             }
-            ops.close(file);
         }
+        close_inputs();
         sum_group();
+        summing.finish();
         if (pass == 0)
             for (size_t i = 0; i < inputs.size(); ++i) inputs[i].entry.hash = wholes[i].finish();
 
@@ -375,12 +411,15 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
                     return remove_all(), fail(RecoveryError::CannotWrite, outputs[f].path);
             }
         }
-        // Each recovery slice's packet: header (its hash known only after the
-        // last band, so written then), exponent, data.
-        for (size_t f = 0; f < outputs.size(); ++f) {
-            uint64_t packet_size = kPar2HeaderSize + 4 + slice_size;
-            for (uint32_t j = outputs[f].first; j < outputs[f].first + outputs[f].count; ++j) {
-                uint64_t at = critical.size() + uint64_t(j - outputs[f].first) * packet_size;
+        // Each recovery slice's packet: header, exponent, data. Its hash is
+        // known only after the last band: the hashes of all of them are
+        // taken side by side, and the header is written in the last pass.
+        const bool last = pass + 1 == passes;
+        {
+            std::vector<Md5 *> hashes(recovery);
+            std::vector<const uint8_t *> data(bands.begin(), bands.end());
+            std::vector<size_t> sizes(recovery, size_t(width_bytes));
+            for (uint32_t j = 0; j < recovery; ++j) {
                 if (pass == 0) {
                     packet_hashes[j].reset(new Md5);
                     packet_hashes[j]->update(set_id.data(), 16);
@@ -389,15 +428,24 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
                     put_le32(exponent, j);
                     packet_hashes[j]->update(exponent, 4);
                 }
-                packet_hashes[j]->update(bands[j], size_t(width_bytes));
-                bool ok = ops.seek(handles[f], at + kPar2HeaderSize + 4 + lo) &&
-                          write_exactly(ops, handles[f], bands[j], size_t(width_bytes));
-                if (ok && pass + 1 == passes) {
+                hashes[j] = packet_hashes[j].get();
+            }
+            Md5::update_many(hashes.data(), data.data(), sizes.data(), recovery);
+        }
+        for (size_t f = 0; f < outputs.size(); ++f) {
+            uint64_t packet_size = kPar2HeaderSize + 4 + slice_size;
+            for (uint32_t j = outputs[f].first; j < outputs[f].first + outputs[f].count; ++j) {
+                uint64_t at = critical.size() + uint64_t(j - outputs[f].first) * packet_size;
+                bool ok = true;
+                if (last) {
                     uint8_t header[kPar2HeaderSize + 4];
                     par2_header(Par2PacketType::RecoverySlice, set_id, 4 + slice_size, packet_hashes[j]->finish(), header);
                     put_le32(header + kPar2HeaderSize, j);
                     ok = ops.seek(handles[f], at) && write_exactly(ops, handles[f], header, sizeof header);
                 }
+                // One pass writes each file from its start to its end.
+                ok = ok && (passes == 1 || ops.seek(handles[f], at + kPar2HeaderSize + 4 + lo)) &&
+                     write_exactly(ops, handles[f], bands[j], size_t(width_bytes));
                 if (!ok) return remove_all(), fail(RecoveryError::CannotWrite, outputs[f].path);
             }
         }

@@ -1,7 +1,6 @@
 // Reading a recovery set back: every *.par2 file of the folder is searched for
 // packets, byte by byte, so that packets after damage are still found; a
 // packet counts only when its hash holds.
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "platform/folder_list.h"
 #include "package/volume_format.h"
 #include "platform/path_join.h"
+#include "recovery/crc32_fold.h"
 #include "recovery/file_io.h"
 #include "recovery/recovery_set.h"
 
@@ -208,16 +208,18 @@ bool scan_file(const FileOps &ops, const std::string &path, std::map<Md5Digest, 
     return true;
 }
 
-// Every recovery file (*.par2, any case) of folder, scanned.
+// Every recovery file (*.par2, any case) of folder, scanned, but those of skip.
 bool scan_folder(const FileOps &ops, const std::string &folder, std::map<Md5Digest, Partial> *sets,
-                 std::vector<ScannedFile> *files, uint32_t *bad) {
+                 std::vector<ScannedFile> *files, uint32_t *bad, const std::vector<std::string> &skip = {}) {
     std::vector<std::string> names;
     if (!list_folder_files(folder, &names)) return false;
     std::sort(names.begin(), names.end());
     for (const std::string &name : names) {
         if (!ends_with_par2(name)) continue;
+        const std::string path = join_path(folder, name);
+        if (std::find(skip.begin(), skip.end(), path) != skip.end()) continue;
         ScannedFile scanned;
-        scan_file(ops, join_path(folder, name), sets, bad, &scanned);
+        scan_file(ops, path, sets, bad, &scanned);
         files->push_back(scanned);
     }
     return true;
@@ -321,7 +323,7 @@ bool partly_matches(const FileOps &ops, const std::string &folder, const Partial
                 uint64_t want = std::min(p.slice_size, d.second.length - start);
                 if (start + want > size || !read_at(ops, file, start, slice.data(), size_t(want))) break;
                 std::memset(slice.data() + want, 0, size_t(p.slice_size - want));
-                found = uint32_t(crc32(0L, slice.data(), uInt(slice.size()))) == c->second[size_t(s)].crc32 &&
+                found = crc32_of(slice.data(), slice.size()) == c->second[size_t(s)].crc32 &&
                         md5(slice.data(), slice.size()) == c->second[size_t(s)].md5;
             }
         }
@@ -417,9 +419,10 @@ bool find_recovery_files_of(const std::string &folder, const std::string &name, 
     std::vector<ScannedFile> scanned;
     uint32_t bad = 0;
     paths->clear();
-    if (!scan_folder(ops, folder, &sets, &scanned, &bad)) return false;
+    // The files kept are not read: a set just written is no small read.
+    if (!scan_folder(ops, folder, &sets, &scanned, &bad, keep)) return false;
     for (const ScannedFile &f : scanned) {
-        if (!f.whole || f.sets.empty() || std::find(keep.begin(), keep.end(), f.path) != keep.end()) continue;
+        if (!f.whole || f.sets.empty()) continue;
         bool all = true;
         for (const Md5Digest &id : f.sets) all = all && describes(sets[id], name);
         if (all) paths->push_back(f.path);

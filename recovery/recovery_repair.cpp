@@ -1,5 +1,4 @@
 // Checking the files of a set and rebuilding the missing and damaged ones.
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "package/volume_format.h"
 #include "platform/path_join.h"
+#include "recovery/crc32_fold.h"
 #include "recovery/file_io.h"
 #include "recovery/gf16.h"
 #include "recovery/recovery_set.h"
@@ -25,7 +25,7 @@ constexpr uint64_t kRepairBudget = uint64_t(64) << 20;
 bool cancelled(const RecoveryWatch &w) { return w.cancel && w.cancel->load() != 0; }
 
 bool slice_matches(const uint8_t *data, uint64_t size, const Par2SliceCheck &check) {
-    if (uint32_t(crc32(0L, data, uInt(size))) != check.crc32) return false;
+    if (crc32_of(data, size_t(size)) != check.crc32) return false;
     return md5(data, size_t(size)) == check.md5;
 }
 

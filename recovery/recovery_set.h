@@ -122,7 +122,7 @@ RecoveryError load_recovery_set(const std::string &folder, const std::string &wa
 
 // The recovery files of folder made only of packets (their hashes holding)
 // of sets that describe the file name: the files of a set that a new set
-// over the same files replaces. The paths in keep are never listed.
+// over the same files replaces. The paths in keep are neither read nor listed.
 bool find_recovery_files_of(const std::string &folder, const std::string &name, const FileOps *files,
                             const std::vector<std::string> &keep, std::vector<std::string> *paths);
 

@@ -5,6 +5,17 @@
 #include <vector>
 
 namespace morvanta {
+
+struct RegionSum::Job {
+    const uint8_t *const *srcs;
+    size_t sources, size, piece, stretch, step;
+    const Gf16Factor *factors;
+    uint8_t *const *dsts;
+    size_t count;
+    Gf16Path path;
+    std::atomic<size_t> next{0};
+};
+
 namespace {
 
 // The sources' pieces together stay within the second-level cache, and one
@@ -20,27 +31,33 @@ constexpr size_t kMaxStretch = 64 * 1024;
 // Less work than this is not worth a thread.
 constexpr size_t kWorkPerThread = 4 * 1024 * 1024;
 
-struct Job {
-    const uint8_t *const *srcs;
-    size_t sources, size, piece, stretch;
-    const Gf16Factor *factors;
-    uint8_t *const *dsts;
-    size_t count;
-    Gf16Path path;
-    std::atomic<size_t> next{0};
-};
-
-void run(Job *job) {
+// scratch: room for every source's piece in the road's split form.
+void run(RegionSum::Job *job, uint8_t *scratch) {
+    std::vector<const uint8_t *> split(job->sources);
+    for (size_t k = 0; k < job->sources; ++k) split[k] = scratch + k * job->piece;
     for (;;) {
         size_t start = job->next.fetch_add(job->stretch);
         if (start >= job->size) return;
         size_t end = job->size - start < job->stretch ? job->size : start + job->stretch;
         for (size_t at = start; at < end; at += job->piece) {
             size_t n = end - at < job->piece ? end - at : job->piece;
-            for (size_t j = 0; j < job->count; ++j) {
-                const Gf16Factor *f = job->factors + j * job->sources;
+            // Whole steps through the split form, the last bytes word by word.
+            size_t whole = job->step ? n / job->step * job->step : 0;
+            if (whole)
                 for (size_t k = 0; k < job->sources; ++k)
-                    gf16_mul_add(f[k], job->srcs[k] + at, job->dsts[j] + at, n, job->path);
+                    gf16_split(job->srcs[k] + at, scratch + k * job->piece, whole, job->path);
+            // Two destinations at a time, in one pass over the split sources.
+            for (size_t j = 0; j < job->count; j += 2) {
+                const size_t pair = j + 1 < job->count ? 2 : 1;
+                const Gf16Factor *f = job->factors + j * job->sources;
+                if (whole)
+                    gf16_sum_split(f, job->sources, split.data(), 0, job->dsts[j] + at, whole, job->path,
+                                   pair == 2 ? f + job->sources : nullptr, pair == 2 ? job->dsts[j + 1] + at : nullptr);
+                if (whole < n)
+                    for (size_t d = j; d < j + pair; ++d)
+                        for (size_t k = 0; k < job->sources; ++k)
+                            gf16_mul_add(job->factors[d * job->sources + k], job->srcs[k] + at + whole,
+                                         job->dsts[d] + at + whole, n - whole, job->path);
             }
         }
     }
@@ -48,10 +65,15 @@ void run(Job *job) {
 
 }  // namespace
 
-void gf16_mul_add_sources(const uint8_t *const *srcs, size_t sources, size_t size, const Gf16Factor *factors,
-                          uint8_t *const *dsts, size_t count, RegionSides side) {
+RegionSum::RegionSum() = default;
+RegionSum::~RegionSum() { finish(); }
+
+void RegionSum::start(const uint8_t *const *srcs, size_t sources, size_t size, const Gf16Factor *factors,
+                      uint8_t *const *dsts, size_t count, Gf16Path path) {
+    finish();
     static const unsigned cores = std::thread::hardware_concurrency();
-    Job job;
+    job_.reset(new Job);
+    Job &job = *job_;
     job.srcs = srcs;
     job.sources = sources;
     job.size = size;
@@ -61,23 +83,41 @@ void gf16_mul_add_sources(const uint8_t *const *srcs, size_t sources, size_t siz
     job.factors = factors;
     job.dsts = dsts;
     job.count = count;
-    job.path = gf16_best_path();
+    job.path = gf16_path_available(path) ? path : gf16_best_path();
     size_t threads = cores > 1 ? cores : 1;
     if (threads > 8) threads = 8;
     while (threads > 1 && size * count * sources / threads < kWorkPerThread) --threads;
     size_t stretch = (size / (4 * threads) + 127) / 128 * 128;
     job.stretch = stretch > kMaxStretch ? kMaxStretch : stretch < kMinPiece ? kMinPiece : stretch;
-    std::vector<std::thread> helpers;
+    job.step = gf16_split_step(job.path);
+    // Each thread's split sources, aligned for the widest road.
+    const size_t scratch_size = job.step ? sources * job.piece : 0;
+    if (scratch_.size() < threads * scratch_size + 64) scratch_.resize(threads * scratch_size + 64);
+    uint8_t *aligned = scratch_.data() + (64 - reinterpret_cast<uintptr_t>(scratch_.data()) % 64) % 64;
+    own_scratch_ = aligned;
     for (size_t t = 1; t < threads; ++t) {
         try {
-            helpers.emplace_back(run, &job);
+            helpers_.emplace_back(run, &job, aligned + t * scratch_size);
         } catch (...) {
             break;  // no thread to be had: the others do its share
         }
     }
+}
+
+void RegionSum::finish() {
+    if (!job_) return;
+    run(job_.get(), own_scratch_);
+    for (std::thread &h : helpers_) h.join();
+    helpers_.clear();
+    job_.reset();
+}
+
+void gf16_mul_add_sources(const uint8_t *const *srcs, size_t sources, size_t size, const Gf16Factor *factors,
+                          uint8_t *const *dsts, size_t count, RegionSides side, Gf16Path path) {
+    RegionSum sum;
+    sum.start(srcs, sources, size, factors, dsts, count, path);
     if (side.run) side.run(side.context);
-    run(&job);
-    for (std::thread &h : helpers) h.join();
+    sum.finish();
 }
 
 void gf16_mul_add_many(const uint8_t *src, size_t size, const Gf16Factor *factors, uint8_t *const *dsts, size_t count) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "recovery/reed_solomon.h"
@@ -61,8 +62,9 @@ TEST(Gf16, RegionRoadsAgree) {
 }
 
 // Summing several sources into many destinations at once gives what
-// multiplying each source into each destination one at a time gives, for
-// sizes that share out among threads unevenly and pieces with odd tails.
+// multiplying each source into each destination one at a time gives, on
+// every road, for sizes that share out among threads unevenly, pieces with
+// odd tails, and odd and even counts of destinations (taken two at a time).
 TEST(Gf16, SourcesSummedAtOnceAgreeWithOneByOne) {
     struct Case {
         size_t sources, count, size;
@@ -84,15 +86,22 @@ TEST(Gf16, SourcesSummedAtOnceAgreeWithOneByOne) {
             }
         }
         for (const test::Bytes &s : srcs) src_ptrs.push_back(s.data());
-        int side_runs = 0;
-        RegionSides side;
-        side.run = [](void *context) { ++*static_cast<int *>(context); };
-        side.context = &side_runs;
-        gf16_mul_add_sources(src_ptrs.data(), c.sources, c.size, factors.data(), dst_ptrs.data(), c.count, side);
-        EXPECT_EQ(side_runs, 1);
-        for (size_t j = 0; j < c.count; ++j)
-            EXPECT_TRUE(got[j] == expected[j]) << c.sources << " sources, " << c.count << " destinations, " << c.size
-                                               << " bytes: destination " << j;
+        const std::vector<test::Bytes> start = got;
+        for (Gf16Path path : {Gf16Path::Scalar, Gf16Path::Ssse3, Gf16Path::Avx2, Gf16Path::Avx2Gfni,
+                              Gf16Path::Avx512Gfni}) {
+            if (!gf16_path_available(path)) continue;
+            for (size_t j = 0; j < c.count; ++j) std::copy(start[j].begin(), start[j].end(), got[j].begin());
+            int side_runs = 0;
+            RegionSides side;
+            side.run = [](void *context) { ++*static_cast<int *>(context); };
+            side.context = &side_runs;
+            gf16_mul_add_sources(src_ptrs.data(), c.sources, c.size, factors.data(), dst_ptrs.data(), c.count, side,
+                                 path);
+            EXPECT_EQ(side_runs, 1);
+            for (size_t j = 0; j < c.count; ++j)
+                EXPECT_TRUE(got[j] == expected[j]) << "road " << int(path) << ": " << c.sources << " sources, " << c.count
+                                                   << " destinations, " << c.size << " bytes: destination " << j;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace morvanta {
 namespace {
@@ -58,6 +59,49 @@ TEST(Md5, UpdateBothMatchesOneAtATime) {
             other_alone.update(data.data(), size);
             EXPECT_EQ(hex(one.finish()), hex(one_alone.finish())) << before[0] << '/' << before[1] << ' ' << size;
             EXPECT_EQ(hex(other.finish()), hex(other_alone.finish())) << before[0] << '/' << before[1] << ' ' << size;
+        }
+    }
+}
+
+// Many hashes fed side by side in vector lanes give what each gives alone:
+// on every lane count this processor has, for more and fewer hashes than
+// lanes, lengths around each boundary of the padding and the blocks, hashes
+// that had bytes before (in and off the blocks), lengths that differ from
+// hash to hash, and a hash named twice, which takes its bytes in turn.
+TEST(Md5, UpdateManyMatchesOneAtATime) {
+    std::string data(3000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 151 + (i >> 6));
+    const size_t sizes[] = {0, 1, 55, 56, 63, 64, 65, 119, 120, 127, 128, 129, 1000, 64 * 17 + 3};
+    for (size_t lanes : {size_t(1), size_t(4), size_t(8), size_t(16)}) {
+        if (!Md5::lanes_available(lanes)) continue;
+        for (size_t count : {size_t(1), size_t(2), size_t(3), size_t(5), size_t(8), size_t(16), size_t(17), size_t(33)}) {
+            for (size_t size : sizes) {
+                for (int uneven = 0; uneven < 2; ++uneven) {
+                    std::vector<Md5> many(count), alone(count);
+                    std::vector<Md5 *> hashes;
+                    std::vector<const uint8_t *> from;
+                    std::vector<size_t> lengths;
+                    for (size_t k = 0; k < count; ++k) {
+                        const size_t before = uneven ? (k * 37) % 70 : (k % 2) * 64;
+                        many[k].update(data.data() + 2000, before);
+                        alone[k].update(data.data() + 2000, before);
+                        hashes.push_back(&many[k]);
+                        from.push_back(reinterpret_cast<const uint8_t *>(data.data()) + 7 * k);
+                        lengths.push_back(uneven ? size + (k * 64 + k) % 200 : size);
+                    }
+                    // The first hash twice: its second bytes follow its first.
+                    hashes.push_back(&many[0]);
+                    from.push_back(reinterpret_cast<const uint8_t *>(data.data()) + 500);
+                    lengths.push_back(size / 2 + 1);
+                    Md5::update_many(hashes.data(), from.data(), lengths.data(), hashes.size(), lanes);
+                    for (size_t k = 0; k < hashes.size(); ++k)
+                        (k < count ? alone[k] : alone[0]).update(from[k], lengths[k]);
+                    for (size_t k = 0; k < count; ++k)
+                        EXPECT_EQ(hex(many[k].finish()), hex(alone[k].finish()))
+                            << lanes << " lanes, " << count << " hashes, " << size << " bytes, uneven " << uneven
+                            << ": hash " << k;
+                }
+            }
         }
     }
 }
