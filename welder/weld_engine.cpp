@@ -221,6 +221,8 @@ public:
     // code other than 0 ends the chunk's pieces; it is the chunk's code if
     // the check passes.
     virtual int piece(const uint8_t *, uint32_t) { return kWeldDone; }
+    // The file piece writes to, or null; a null piece then tells bytes copied there.
+    virtual FileHandle output() const { return nullptr; }
     // A chunk whose CRC-16 does not match; return 0 to go on regardless.
     virtual int crc_mismatch(uint32_t number, const std::string &path) = 0;
     // A chunk that passed its check, all its pieces taken.
@@ -259,7 +261,7 @@ int visit_chunk(WeldState *state, const Host *host, ChainVisitor &visitor, const
     int code = kWeldDone;
     uint16_t crc = 0;
     if (!pass_chunk(volume, span.offset, span.length, state->encrypted == 1 ? &key : nullptr, sink, &visitor, &code,
-                    &crc))
+                    &crc, visitor.output()))
         fail_read(state, host);
     close_volume_file(volume);
     if (crc != read_trailer(tail->bytes, tail->count)) {
@@ -345,8 +347,9 @@ public:
         show_problem(host_, problem);
     }
     int piece(const uint8_t *bytes, uint32_t length) override {
-        return files_.write(output_, bytes, length) ? kWeldDone : kWeldWriteFailed;
+        return !bytes || files_.write(output_, bytes, length) ? kWeldDone : kWeldWriteFailed;
     }
+    FileHandle output() const override { return output_; }
     int crc_mismatch(uint32_t, const std::string &) override { return kWeldCrcFailed; }
     int chunk(uint32_t, const std::string &, uint32_t length) override {
         *verified_ += length;

@@ -210,6 +210,7 @@ struct FailingReads {
                 position += n;
                 return native_file_ops().read(f, b, n);
             };
+            o.map_view = nullptr;  // every byte through the reads
             return o;
         }();
         return ops;
@@ -301,13 +302,7 @@ TEST_F(ReaderTest, ChunkPassReadingAheadOrNot) {
                                             << c.failing_piece << (ahead ? " ahead" : " one after the other"));
             FailingReads::fail_from = UINT64_MAX;
             open(file, FailingReads::ops());
-#ifndef _WIN32
-            ASSERT_TRUE(volume.worker != nullptr);  // POSIX builds read ahead
-#endif
-            if (!ahead) {
-                stop_worker_thread(volume.worker);
-                volume.worker = nullptr;
-            }
+            volume.read_ahead = ahead;
             if (c.failing_piece >= 0) FailingReads::fail_from = offset + uint64_t(c.failing_piece) * kReadPiece + 1;
             Taken taken;
             taken.stop_after = c.stop_after;
@@ -323,9 +318,107 @@ TEST_F(ReaderTest, ChunkPassReadingAheadOrNot) {
                 EXPECT_EQ(crc, crc16(0, plain.data(), c.length));
                 EXPECT_EQ(code, c.stop_after >= 0 ? 5 : 0);
             }
+#ifndef _WIN32
+            // POSIX builds start the worker for a chunk of more than one piece only.
+            EXPECT_EQ(volume.worker != nullptr, ahead && c.length > kReadPiece);
+#endif
         }
     }
 }
+
+// A reader that passes no chunk never starts a worker.
+TEST_F(ReaderTest, NoWorkerWithoutAChunk) {
+    Bytes bytes = filler(1000);
+    open(bytes);
+    uint32_t offset = 0;
+    EXPECT_EQ(find_volume_magic(&volume, &offset), VolumeSearch::NotFound);
+    EXPECT_EQ(volume.worker, nullptr);
+}
+
+#ifndef _WIN32
+// Views and copies that fail on purpose: the window at which a view can no
+// longer be had (-1: never), and how much a copy takes of each window.
+struct MappedFaults {
+    static int map_fails_from;  // window index
+    static int copy_mode;       // 0: no copy, 1: all, 2: half of the first window then none, 3: none from window 1
+    static uint64_t chunk_offset;
+    static const FileOps &ops() {
+        static FileOps ops = [] {
+            FileOps o = native_file_ops();
+            o.map_view = [](FileHandle f, uint64_t offset, uint32_t n, FileView *view) {
+                if (map_fails_from >= 0 && offset - chunk_offset >= uint64_t(map_fails_from) * kViewWindow) return false;
+                return native_file_ops().map_view(f, offset, n, view);
+            };
+            o.copy_range = [](FileHandle from, uint64_t offset, FileHandle to, uint32_t n) -> uint32_t {
+                const uint64_t at = offset - chunk_offset;
+                if (copy_mode == 0 || (copy_mode == 3 && at >= kViewWindow)) return 0;
+                if (copy_mode == 2) n = at == 0 ? n / 2 : 0;
+                return native_file_ops().copy_range(from, offset, to, n);
+            };
+            return o;
+        }();
+        return ops;
+    }
+};
+int MappedFaults::map_fails_from = -1;
+int MappedFaults::copy_mode = 0;
+uint64_t MappedFaults::chunk_offset = 0;
+
+// A plain chunk checksummed where it lies and copied into the output: the
+// output holds the chunk and the checksum is the chunk's whether the views
+// and the copies work, fall short or fail, ahead or not; the sink writes what
+// was not copied and counts what was.
+TEST_F(ReaderTest, PlainChunkThroughViewsAndCopies) {
+    const uint32_t offset = 4099, length = 2 * kViewWindow + 77;
+    const Bytes plain = pattern(length, 5);
+    Bytes file = filler(offset);
+    file.insert(file.end(), plain.begin(), plain.end());
+    file.resize(file.size() + 9, 'z');
+    MappedFaults::chunk_offset = offset;
+    const struct {
+        int map_fails_from, copy_mode;
+        bool copied;  // some bytes were copied
+    } cases[] = {
+        {-1, 0, false}, {-1, 1, true}, {-1, 2, true}, {-1, 3, true},
+        {0, 1, false},  {1, 1, true},  {2, 3, true},
+    };
+    struct Output {
+        FileHandle file;
+        uint64_t copied = 0, written = 0;
+    };
+    auto sink = [](void *context, const uint8_t *piece, uint32_t n) {
+        Output *out = static_cast<Output *>(context);
+        if (!piece) return out->copied += n, 0;
+        out->written += n;
+        return native_file_ops().write(out->file, piece, n) ? 0 : 7;
+    };
+    for (const auto &c : cases) {
+        for (bool ahead : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "views fail from " << c.map_fails_from << ", copies " << c.copy_mode
+                                            << (ahead ? ", ahead" : ", one after the other"));
+            MappedFaults::map_fails_from = c.map_fails_from;
+            MappedFaults::copy_mode = c.copy_mode;
+            open(file, MappedFaults::ops());
+            volume.read_ahead = ahead;
+            Output out{native_file_ops().create_write(folder.file("out").c_str())};
+            ASSERT_NE(out.file, nullptr);
+            int code = -1;
+            uint16_t crc = 1;
+            EXPECT_TRUE(pass_chunk(&volume, offset, length, nullptr, sink, &out, &code, &crc, out.file));
+            native_file_ops().close(out.file);
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(crc, crc16(0, plain.data(), length));
+            EXPECT_EQ(out.copied + out.written, length);
+            EXPECT_EQ(out.copied != 0, c.copied);
+            Bytes written;
+            ASSERT_TRUE(read_bytes(folder.file("out"), &written));
+            EXPECT_TRUE(written == plain);
+        }
+    }
+    MappedFaults::map_fails_from = -1;
+    MappedFaults::copy_mode = 0;
+}
+#endif
 
 }  // namespace
 }  // namespace test
