@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "package/byte_block.h"
+#include "package/chunk_pass.h"
 #include "package/crc16.h"
 #include "package/scramble.h"
 #include "package/volume_format.h"
@@ -115,6 +116,7 @@ private:
     bool read_piece(ChunkStream *chunk);
     bool take(uint8_t *buffer, uint32_t count, uint32_t *got);
     SplitResult write_chunk(OpenFile *volume, ChunkStream *chunk);
+    bool pass_mapped(OpenFile *volume, ChunkStream *chunk, uint16_t *crc);
     SplitResult read_failure(OpenFile *volume);
     void empty_volume(OpenFile *volume);
     SplitResult name_and_create(bool first, bool last, OpenFile *volume);
@@ -552,6 +554,19 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
         chunk->done += n;
         return true;
     };
+#ifndef _WIN32
+    // A plain chunk of a file this run opened: the first piece, read already,
+    // is written; the rest goes where it can through views and copies, and
+    // the source is read on from where they stopped.
+    if (s_.encrypt != 1 && !stream_ && !in_.source && files_.map_view && files_.unmap_view && files_.copy_range &&
+        chunk->size > chunk->held) {
+        if (!pass(piece_.get(), chunk->held)) return SplitResult::VolumeWriteFailed;
+        chunk->held = 0;
+        if (!pass_mapped(volume, chunk, &crc)) return SplitResult::VolumeWriteFailed;
+        if (!files_.seek(source(), uint64_t(bytes_done_) + chunk->done)) return read_failure(volume);
+        if (chunk->done < chunk->size && !read_piece(chunk)) return read_failure(volume);
+    }
+#endif
     for (;;) {
         const uint32_t rest = chunk->size - chunk->done - chunk->held;
         const bool ahead = worker_.worker && spare_ && !stream_ && rest != 0;
@@ -586,6 +601,44 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
     chunk->checksum = crc;
     return SplitResult::Done;
 }
+
+#ifndef _WIN32
+// The rest of a plain chunk, from bytes_done_ + chunk->done of the source on,
+// a window at a time: checksummed where it lies while the worker copies it
+// into the volume inside the system; what a copy leaves is written from the
+// view. Stops at a window that cannot be seen (the reads take over there).
+// False when the volume cannot be written.
+bool SplitRun::pass_mapped(OpenFile *volume, ChunkStream *chunk, uint16_t *crc) {
+    struct Copy {
+        const FileOps *files;
+        FileHandle from, to;
+        uint64_t offset;
+        uint32_t count, copied;
+    };
+    auto run_copy = [](void *context) {
+        Copy *c = static_cast<Copy *>(context);
+        c->copied = c->files->copy_range(c->from, c->offset, c->to, c->count);
+    };
+    bool copying = true;
+    while (chunk->done < chunk->size) {
+        const uint32_t rest = chunk->size - chunk->done;
+        const uint32_t n = rest < kViewWindow ? rest : kViewWindow;
+        const uint64_t at = uint64_t(bytes_done_) + chunk->done;
+        FileView view;
+        if (!files_.map_view(source(), at, n, &view)) return true;
+        Copy copy{&files_, source(), volume->get(), at, copying ? n : 0, 0};
+        if (copying) begin_job(worker_.worker, run_copy, &copy);
+        *crc = crc16(*crc, view.bytes, n);
+        if (copying) finish_job(worker_.worker);
+        if (copy.copied < n) copying = false;  // written from here on
+        const bool written = copy.copied == n || write(*volume, view.bytes + copy.copied, n - copy.copied);
+        files_.unmap_view(&view);
+        if (!written) return false;
+        chunk->done += n;
+    }
+    return true;
+}
+#endif
 
 // A source that fails part-way leaves the volume as empty as a failed first
 // read does; one that proves too large is refused.
