@@ -20,77 +20,106 @@ void read_piece(void *context) {
 }
 
 #ifndef _WIN32
-// The worker's part of a window: copying it into the output, or, where
-// nothing is copied, mapping the next one.
-struct WindowJob {
-    const FileOps *files;
-    FileHandle volume;
-    uint64_t offset;  // the window's
-    uint32_t count;
-    FileHandle copy_to;  // null: nothing to copy
-    uint32_t copied;
-    uint64_t next_offset;
-    uint32_t next_count;  // 0: nothing to map
-    FileView next;
-    bool next_mapped;
-};
-
-void map_window(const FileOps &files, FileHandle volume, uint64_t offset, uint32_t count, FileView *view,
-                bool *mapped) {
-    *mapped = files.map_view(volume, offset, count, view);
-}
-
-void run_window_job(void *context) {
-    WindowJob *job = static_cast<WindowJob *>(context);
-    if (job->copy_to) job->copied = job->files->copy_range(job->volume, job->offset, job->copy_to, job->count);
-    if (job->next_count) map_window(*job->files, job->volume, job->next_offset, job->next_count, &job->next, &job->next_mapped);
-}
-
 uint32_t window_at(uint32_t done, uint32_t length) {
     const uint32_t rest = length - done;
     return rest < kViewWindow ? rest : kViewWindow;
 }
 
-// The plain chunk through mappings of the volume: each window is checksummed
-// and handed on where it lies, and copied into copy_to inside the system
-// where that works (the worker copies while the caller checksums). Returns
-// how many bytes it passed; the rest (a window that cannot be mapped) is left
-// to the reads. Once a copy falls short, the sink writes the rest.
-uint32_t pass_mapped(VolumeFile *volume, uint32_t offset, uint32_t length, PieceSink sink, void *context,
-                     int *sink_code, uint16_t *crc, FileHandle copy_to) {
+// A window copied into the output on the worker.
+struct WindowCopy {
+    const FileOps *files;
+    FileHandle volume, to;
+    uint64_t offset;
+    uint32_t count, copied;
+};
+
+void run_copy(void *context) {
+    WindowCopy *c = static_cast<WindowCopy *>(context);
+    c->copied = c->files->copy_range(c->volume, c->offset, c->to, c->count);
+}
+
+// count bytes at offset, a piece at a time through the buffer: checksummed,
+// and with a sink (its code 0 so far) handed on. False on a failed read.
+bool read_through(VolumeFile *volume, uint32_t offset, uint32_t count, uint16_t *crc, PieceSink sink, void *context,
+                  int *sink_code) {
+    for (uint32_t at = 0; at < count;) {
+        const uint32_t m = count - at < kReadPiece ? count - at : kReadPiece;
+        if (!read_volume_bytes(volume, offset + at, volume->buffer, m)) return false;
+        if (crc) *crc = crc16(*crc, volume->buffer, m);
+        if (sink && *sink_code == 0) *sink_code = sink(context, volume->buffer, m);
+        at += m;
+    }
+    return true;
+}
+
+// A plain chunk copied into copy_to inside the system, a window at a time on
+// the worker, while the caller reads the same window through the buffer for
+// its checksum (a read costs about what a mapping does, and a volume cut
+// short meanwhile is then a failed read, not a signal). Where a copy falls
+// short, the sink takes the rest of its window and the reads the rest of the
+// chunk: *done tells how far this went. False on a failed read.
+bool pass_copied(VolumeFile *volume, uint32_t offset, uint32_t length, PieceSink sink, void *context,
+                 int *sink_code, uint16_t *crc, FileHandle copy_to, uint32_t *done) {
+    *done = 0;
+    while (*done < length && *sink_code == 0) {
+        const uint32_t n = window_at(*done, length);
+        const uint32_t at = offset + *done;
+        WindowCopy copy{volume->files, volume->handle, copy_to, at, n, 0};
+        const bool on_worker = start_reading_ahead(volume);
+        if (on_worker) begin_job(volume->worker, run_copy, &copy);
+        const bool read = read_through(volume, at, n, crc, nullptr, nullptr, sink_code);
+        if (on_worker) finish_job(volume->worker);
+        else run_copy(&copy);
+        if (copy.copied) *sink_code = sink(context, nullptr, copy.copied);
+        if (!read) return false;
+        *done += n;
+        if (copy.copied < n) {
+            return read_through(volume, at + copy.copied, n - copy.copied, nullptr, sink, context, sink_code);
+        }
+    }
+    return true;
+}
+
+// The worker's part of a window seen where it lies: mapping the next one.
+struct WindowMap {
+    const FileOps *files;
+    FileHandle volume;
+    uint64_t offset;
+    uint32_t count;  // 0: nothing to map
+    FileView view;
+    bool mapped;
+};
+
+void run_map(void *context) {
+    WindowMap *m = static_cast<WindowMap *>(context);
+    m->mapped = m->count && m->files->map_view(m->volume, m->offset, m->count, &m->view);
+}
+
+// A plain chunk nobody copies (verify, or an output that takes no copies):
+// checksummed and handed on where it lies, in mappings of the volume, the
+// next window mapped on the worker meanwhile. Returns how many bytes it
+// passed; the rest (a window that cannot be mapped) is left to the reads.
+uint32_t pass_viewed(VolumeFile *volume, uint32_t offset, uint32_t length, PieceSink sink, void *context,
+                     int *sink_code, uint16_t *crc) {
     const FileOps &files = *volume->files;
     if (!files.map_view || !files.unmap_view) return 0;
-    bool copying = copy_to && sink && files.copy_range;
-    FileView view;
-    bool mapped = false;
-    map_window(files, volume->handle, offset, window_at(0, length), &view, &mapped);
-    if (!mapped) return 0;
+    WindowMap now{&files, volume->handle, offset, window_at(0, length), FileView(), false};
+    run_map(&now);
     for (uint32_t done = 0;;) {
-        const uint32_t n = window_at(done, length);
-        const uint32_t rest = length - done - n;
-        const bool copy = copying && *sink_code == 0;
-        WindowJob job{&files, volume->handle, uint64_t(offset) + done, n, copy ? copy_to : nullptr, 0,
-                      uint64_t(offset) + done + n, 0, FileView(), false};
-        // Without a copy the worker maps the next window; with one the
-        // caller does, once the checksum is done.
-        if (!copy) job.next_count = rest < kViewWindow ? rest : kViewWindow;
-        const bool on_worker = (copy || job.next_count) && start_reading_ahead(volume);
-        if (on_worker) begin_job(volume->worker, run_window_job, &job);
-        *crc = crc16(*crc, view.bytes, n);
-        if (copy && rest) map_window(files, volume->handle, job.next_offset, rest < kViewWindow ? rest : kViewWindow,
-                                     &job.next, &job.next_mapped);
+        if (!now.mapped) return done;
+        const uint32_t n = now.count;
+        WindowMap next{&files, volume->handle, uint64_t(offset) + done + n, window_at(done + n, length), FileView(),
+                       false};
+        const bool on_worker = next.count && start_reading_ahead(volume);
+        if (on_worker) begin_job(volume->worker, run_map, &next);
+        *crc = crc16(*crc, now.view.bytes, n);
+        if (*sink_code == 0 && sink) *sink_code = sink(context, now.view.bytes, n);
         if (on_worker) finish_job(volume->worker);
-        else run_window_job(&job);
-        if (*sink_code == 0 && sink) {
-            if (job.copied) *sink_code = sink(context, nullptr, job.copied);
-            if (*sink_code == 0 && job.copied < n) *sink_code = sink(context, view.bytes + job.copied, n - job.copied);
-            if (copy && job.copied < n) copying = false;  // the sink writes from here on
-        }
-        files.unmap_view(&view);
+        else run_map(&next);
+        files.unmap_view(&now.view);
         done += n;
-        if (!rest) return done;
-        if (!job.next_mapped) return done;
-        view = job.next;
+        if (done == length) return done;
+        now = next;
     }
 }
 #endif
@@ -105,7 +134,11 @@ bool pass_chunk(VolumeFile *volume, uint32_t offset, uint32_t length, const Key 
     uint32_t done = 0;
 #ifndef _WIN32
     if (!key) {
-        done = pass_mapped(volume, offset, length, sink, context, sink_code, crc, copy_to);
+        if (copy_to && sink && volume->files->copy_range) {
+            if (!pass_copied(volume, offset, length, sink, context, sink_code, crc, copy_to, &done)) return false;
+        } else {
+            done = pass_viewed(volume, offset, length, sink, context, sink_code, crc);
+        }
         if (done == length) return true;
     }
 #else

@@ -3,8 +3,9 @@
 // unscrambled there (in an encrypted package), checksummed, and each plain
 // piece handed on while it is still in the cache. Where the volume has a
 // worker, the next piece is read on it meanwhile. On POSIX a plain chunk is
-// checksummed where it lies (a mapping of the volume, a window at a time) and
-// copied into the output inside the system while it is checksummed.
+// copied into the output inside the system while it is read for its
+// checksum, or, where nothing is copied, checksummed where it lies (a
+// mapping of the volume, a window at a time).
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,9 @@
 
 namespace morvanta {
 
-// A plain chunk's window where it is mapped: the next is mapped while one is
-// checksummed, so that at most two are mapped at a time (a 32-bit process
-// never maps much).
+// A plain chunk's window: copied on the worker while it is read for its
+// checksum; or, mapped, the next mapped while one is checksummed, so that at
+// most two are mapped at a time (a 32-bit process never maps much).
 constexpr uint32_t kViewWindow = 4 * 1024 * 1024;
 
 // Takes the next plain piece of a chunk; a code other than 0 stops the

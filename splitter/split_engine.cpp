@@ -116,7 +116,7 @@ private:
     bool read_piece(ChunkStream *chunk);
     bool take(uint8_t *buffer, uint32_t count, uint32_t *got);
     SplitResult write_chunk(OpenFile *volume, ChunkStream *chunk);
-    bool pass_mapped(OpenFile *volume, ChunkStream *chunk, uint16_t *crc);
+    bool pass_copied(OpenFile *volume, ChunkStream *chunk, uint16_t *crc, bool *read_failed);
     SplitResult read_failure(OpenFile *volume);
     void empty_volume(OpenFile *volume);
     SplitResult name_and_create(bool first, bool last, OpenFile *volume);
@@ -556,14 +556,14 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
     };
 #ifndef _WIN32
     // A plain chunk of a file this run opened: the first piece, read already,
-    // is written; the rest goes where it can through views and copies, and
-    // the source is read on from where they stopped.
-    if (s_.encrypt != 1 && !stream_ && !in_.source && files_.map_view && files_.unmap_view && files_.copy_range &&
-        chunk->size > chunk->held) {
+    // is written; the rest is copied where it can be, and the source is read
+    // on from where the copies stopped.
+    if (s_.encrypt != 1 && !stream_ && !in_.source && files_.copy_range && chunk->size > chunk->held) {
         if (!pass(piece_.get(), chunk->held)) return SplitResult::VolumeWriteFailed;
         chunk->held = 0;
-        if (!pass_mapped(volume, chunk, &crc)) return SplitResult::VolumeWriteFailed;
-        if (!files_.seek(source(), uint64_t(bytes_done_) + chunk->done)) return read_failure(volume);
+        bool read_failed = false;
+        if (!pass_copied(volume, chunk, &crc, &read_failed)) return SplitResult::VolumeWriteFailed;
+        if (read_failed || !files_.seek(source(), uint64_t(bytes_done_) + chunk->done)) return read_failure(volume);
         if (chunk->done < chunk->size && !read_piece(chunk)) return read_failure(volume);
     }
 #endif
@@ -604,11 +604,12 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
 
 #ifndef _WIN32
 // The rest of a plain chunk, from bytes_done_ + chunk->done of the source on,
-// a window at a time: checksummed where it lies while the worker copies it
-// into the volume inside the system; what a copy leaves is written from the
-// view. Stops at a window that cannot be seen (the reads take over there).
-// False when the volume cannot be written.
-bool SplitRun::pass_mapped(OpenFile *volume, ChunkStream *chunk, uint16_t *crc) {
+// a window at a time: the worker copies it into the volume inside the system
+// while the caller reads it through the buffer for its checksum. Where a
+// copy falls short, the rest of its window is written from the buffer and
+// the reads take the chunk on. False when the volume cannot be written,
+// *read_failed when the source cannot be read.
+bool SplitRun::pass_copied(OpenFile *volume, ChunkStream *chunk, uint16_t *crc, bool *read_failed) {
     struct Copy {
         const FileOps *files;
         FileHandle from, to;
@@ -619,22 +620,31 @@ bool SplitRun::pass_mapped(OpenFile *volume, ChunkStream *chunk, uint16_t *crc) 
         Copy *c = static_cast<Copy *>(context);
         c->copied = c->files->copy_range(c->from, c->offset, c->to, c->count);
     };
-    bool copying = true;
+    // count bytes at offset through the buffer: checksummed, or written.
+    auto read_through = [&](uint64_t offset, uint32_t count, bool write_them) {
+        if (!files_.seek(source(), offset)) return !(*read_failed = true);
+        for (uint32_t at = 0; at < count;) {
+            const uint32_t m = count - at < kPiece ? count - at : kPiece;
+            if (!files_.read(source(), piece_.get(), m)) return !(*read_failed = true);
+            if (!write_them) *crc = crc16(*crc, piece_.get(), m);
+            else if (!write(*volume, piece_.get(), m)) return false;
+            at += m;
+        }
+        return true;
+    };
+    *read_failed = false;
     while (chunk->done < chunk->size) {
         const uint32_t rest = chunk->size - chunk->done;
         const uint32_t n = rest < kViewWindow ? rest : kViewWindow;
         const uint64_t at = uint64_t(bytes_done_) + chunk->done;
-        FileView view;
-        if (!files_.map_view(source(), at, n, &view)) return true;
-        Copy copy{&files_, source(), volume->get(), at, copying ? n : 0, 0};
-        if (copying) begin_job(worker_.worker, run_copy, &copy);
-        *crc = crc16(*crc, view.bytes, n);
-        if (copying) finish_job(worker_.worker);
-        if (copy.copied < n) copying = false;  // written from here on
-        const bool written = copy.copied == n || write(*volume, view.bytes + copy.copied, n - copy.copied);
-        files_.unmap_view(&view);
-        if (!written) return false;
+        Copy copy{&files_, source(), volume->get(), at, n, 0};
+        begin_job(worker_.worker, run_copy, &copy);
+        const bool read = read_through(at, n, false);
+        finish_job(worker_.worker);
+        if (!read) return true;
+        if (copy.copied < n && !read_through(at + copy.copied, n - copy.copied, true)) return *read_failed;
         chunk->done += n;
+        if (copy.copied < n) break;
     }
     return true;
 }

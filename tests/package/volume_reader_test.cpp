@@ -364,10 +364,10 @@ int MappedFaults::map_fails_from = -1;
 int MappedFaults::copy_mode = 0;
 uint64_t MappedFaults::chunk_offset = 0;
 
-// A plain chunk checksummed where it lies and copied into the output: the
-// output holds the chunk and the checksum is the chunk's whether the views
-// and the copies work, fall short or fail, ahead or not; the sink writes what
-// was not copied and counts what was.
+// A plain chunk copied into the output inside the system, or seen where it
+// lies and written by the sink: the output holds the chunk and the checksum
+// is the chunk's whether the copies and the views work, fall short or fail,
+// ahead or not; the sink writes what was not copied and counts what was.
 TEST_F(ReaderTest, PlainChunkThroughViewsAndCopies) {
     const uint32_t offset = 4099, length = 2 * kViewWindow + 77;
     const Bytes plain = pattern(length, 5);
@@ -377,10 +377,12 @@ TEST_F(ReaderTest, PlainChunkThroughViewsAndCopies) {
     MappedFaults::chunk_offset = offset;
     const struct {
         int map_fails_from, copy_mode;
-        bool copied;  // some bytes were copied
+        bool copy_to;  // the sink's file is given for copies
+        bool copied;   // some bytes were copied
     } cases[] = {
-        {-1, 0, false}, {-1, 1, true}, {-1, 2, true}, {-1, 3, true},
-        {0, 1, false},  {1, 1, true},  {2, 3, true},
+        {-1, 1, true, true},   {-1, 2, true, true},   {-1, 3, true, true},   {-1, 0, true, false},
+        {0, 1, true, true},    {-1, 1, false, false}, {0, 1, false, false},  {1, 1, false, false},
+        {2, 1, false, false},
     };
     struct Output {
         FileHandle file;
@@ -395,6 +397,7 @@ TEST_F(ReaderTest, PlainChunkThroughViewsAndCopies) {
     for (const auto &c : cases) {
         for (bool ahead : {true, false}) {
             SCOPED_TRACE(testing::Message() << "views fail from " << c.map_fails_from << ", copies " << c.copy_mode
+                                            << (c.copy_to ? "" : ", no copies asked")
                                             << (ahead ? ", ahead" : ", one after the other"));
             MappedFaults::map_fails_from = c.map_fails_from;
             MappedFaults::copy_mode = c.copy_mode;
@@ -404,7 +407,8 @@ TEST_F(ReaderTest, PlainChunkThroughViewsAndCopies) {
             ASSERT_NE(out.file, nullptr);
             int code = -1;
             uint16_t crc = 1;
-            EXPECT_TRUE(pass_chunk(&volume, offset, length, nullptr, sink, &out, &code, &crc, out.file));
+            EXPECT_TRUE(pass_chunk(&volume, offset, length, nullptr, sink, &out, &code, &crc,
+                                   c.copy_to ? out.file : nullptr));
             native_file_ops().close(out.file);
             EXPECT_EQ(code, 0);
             EXPECT_EQ(crc, crc16(0, plain.data(), length));

@@ -484,56 +484,46 @@ TEST_F(SplitExistingFile, VolumeTakingAnotherFilesNameIsRefused) {
 }
 
 #ifndef _WIN32
-// Views and copies of the source that fail on purpose: the map call from
-// which views cannot be had (-1: never), and what copies take.
-struct SourceViews {
-    static int map_fails_from, maps;
-    static int copy_mode;  // 0: none, 1: all, 2: half of the first copy, then none
+// Copies of the source into the volumes that take all, fall short or fail.
+struct SourceCopies {
+    static int mode;  // 0: none, 1: all, 2: half of the first copy, then none
     static int copies;
     static const FileOps &ops() {
         static FileOps ops = [] {
             FileOps o = native_file_ops();
-            o.map_view = [](FileHandle f, uint64_t offset, uint32_t n, FileView *view) {
-                if (map_fails_from >= 0 && maps++ >= map_fails_from) return false;
-                return native_file_ops().map_view(f, offset, n, view);
-            };
             o.copy_range = [](FileHandle from, uint64_t offset, FileHandle to, uint32_t n) -> uint32_t {
                 const int copy = copies++;
-                if (copy_mode == 0 || (copy_mode == 2 && copy > 0)) return 0;
-                return native_file_ops().copy_range(from, offset, to, copy_mode == 2 ? n / 2 : n);
+                if (mode == 0 || (mode == 2 && copy > 0)) return 0;
+                return native_file_ops().copy_range(from, offset, to, mode == 2 ? n / 2 : n);
             };
             return o;
         }();
         return ops;
     }
 };
-int SourceViews::map_fails_from = -1, SourceViews::maps = 0, SourceViews::copy_mode = 1, SourceViews::copies = 0;
+int SourceCopies::mode = 1, SourceCopies::copies = 0;
 
-// Plain chunks of more than a window, seen where they lie and copied into
-// their volumes: the volumes are those of reading every piece, whether views
-// and copies work, fall short or fail part-way.
-TEST(SplitThroughViews, VolumesAreThoseOfTheReads) {
+// Plain chunks of more than a window, copied into their volumes inside the
+// system: the volumes are those of reading and writing every piece, whether
+// the copies take all, fall short or fail.
+TEST(SplitThroughCopies, VolumesAreThoseOfTheReads) {
     SplitFixture f;
     f.dress(StubMode::Executable, StubMode::None);
     f.set_source(2 * kViewWindow + 5000);
     f.settings.maxVolumeSize = kViewWindow + 300000;
     FileOps reads = native_file_ops();
-    reads.map_view = nullptr;
+    reads.copy_range = nullptr;
     ASSERT_EQ(f.split(&reads).result, SplitResult::Done);
     std::map<std::string, Bytes> expected;
     for (const std::string &name : f.output_files()) expected[name] = load_bytes(f.out_file(name));
     ASSERT_GE(expected.size(), 2u);
-    const struct {
-        int map_fails_from, copy_mode;
-    } cases[] = {{-1, 1}, {-1, 2}, {-1, 0}, {0, 1}, {1, 1}, {2, 2}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "views fail from " << c.map_fails_from << ", copies " << c.copy_mode);
-        SourceViews::map_fails_from = c.map_fails_from;
-        SourceViews::copy_mode = c.copy_mode;
-        SourceViews::maps = SourceViews::copies = 0;
+    for (int mode : {1, 2, 0}) {
+        SCOPED_TRACE(testing::Message() << "copies " << mode);
+        SourceCopies::mode = mode;
+        SourceCopies::copies = 0;
         f.clear_output();
-        ASSERT_EQ(f.split(&SourceViews::ops()).result, SplitResult::Done);
-        EXPECT_EQ(SourceViews::copies > 0, c.map_fails_from != 0);
+        ASSERT_EQ(f.split(&SourceCopies::ops()).result, SplitResult::Done);
+        EXPECT_GT(SourceCopies::copies, 0);
         std::map<std::string, Bytes> made;
         for (const std::string &name : f.output_files()) made[name] = load_bytes(f.out_file(name));
         EXPECT_TRUE(made == expected);
