@@ -165,7 +165,6 @@ FileOps make_keeping_ops() {
     ops.write = [](FileHandle, const void *, uint32_t) { return false; };
     ops.map_view = kept_map_view;
     ops.unmap_view = kept_unmap_view;
-    ops.copy_range = nullptr;
     return ops;
 }
 

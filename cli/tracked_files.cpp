@@ -149,17 +149,10 @@ bool map_view(FileHandle file, uint64_t offset, uint32_t count, FileView *view) 
 }
 void unmap_view(FileView *view) { os().unmap_view(view); }
 
-// The same for a copy: its bytes count as read and written.
-uint32_t copy_range(FileHandle from, uint64_t offset, FileHandle to, uint32_t count) {
-    const uint32_t done = os().copy_range ? os().copy_range(from, offset, to, count) : 0;
-    if (done) g_activity.bytes_written += done, note_transfer();
-    return done;
-}
-
 const FileOps kTracked = {open_read, create_write,  open_write, size,    read,        write, seek,
                           close,     remove,        folder_exists, create_folder, inspect, inspect_open,
                           create_temp, rename_file, truncate_file, flush, flush_folder, open_stream, read_up_to,
-                          map_view,  unmap_view,    copy_range};
+                          map_view,  unmap_view};
 
 }  // namespace
 

@@ -150,7 +150,7 @@ struct Output {
 
 int write_piece(void *context, const uint8_t *piece, uint32_t length) {
     Output *out = static_cast<Output *>(context);
-    if (piece && !out->files->write(out->file, piece, length)) return 1;
+    if (!out->files->write(out->file, piece, length)) return 1;
     out->written += length;
     return 0;
 }
@@ -182,7 +182,7 @@ ChainEnd pass_volume(ExtractorState *state, const Host *host, Output *out, Volum
     uint16_t crc = 0;
     // A piece that cannot be read ends the process; the output's temporary file goes with it.
     if (!pass_chunk(volume, span.offset, span.length, state->encrypted != 0 ? &key : nullptr, write_piece, out,
-                    &write_code, &crc, out->file))
+                    &write_code, &crc))
         fail_read(state, host);
     close_volume_file(volume);
     if (crc != read_trailer(tail->bytes, tail->count)) return ChainEnd::CrcFailed;

@@ -25,61 +25,6 @@ uint32_t window_at(uint32_t done, uint32_t length) {
     return rest < kViewWindow ? rest : kViewWindow;
 }
 
-// A window copied into the output on the worker.
-struct WindowCopy {
-    const FileOps *files;
-    FileHandle volume, to;
-    uint64_t offset;
-    uint32_t count, copied;
-};
-
-void run_copy(void *context) {
-    WindowCopy *c = static_cast<WindowCopy *>(context);
-    c->copied = c->files->copy_range(c->volume, c->offset, c->to, c->count);
-}
-
-// count bytes at offset, a piece at a time through the buffer: checksummed,
-// and with a sink (its code 0 so far) handed on. False on a failed read.
-bool read_through(VolumeFile *volume, uint32_t offset, uint32_t count, uint16_t *crc, PieceSink sink, void *context,
-                  int *sink_code) {
-    for (uint32_t at = 0; at < count;) {
-        const uint32_t m = count - at < kReadPiece ? count - at : kReadPiece;
-        if (!read_volume_bytes(volume, offset + at, volume->buffer, m)) return false;
-        if (crc) *crc = crc16(*crc, volume->buffer, m);
-        if (sink && *sink_code == 0) *sink_code = sink(context, volume->buffer, m);
-        at += m;
-    }
-    return true;
-}
-
-// A plain chunk copied into copy_to inside the system, a window at a time on
-// the worker, while the caller reads the same window through the buffer for
-// its checksum (a read costs about what a mapping does, and a volume cut
-// short meanwhile is then a failed read, not a signal). Where a copy falls
-// short, the sink takes the rest of its window and the reads the rest of the
-// chunk: *done tells how far this went. False on a failed read.
-bool pass_copied(VolumeFile *volume, uint32_t offset, uint32_t length, PieceSink sink, void *context,
-                 int *sink_code, uint16_t *crc, FileHandle copy_to, uint32_t *done) {
-    *done = 0;
-    while (*done < length && *sink_code == 0) {
-        const uint32_t n = window_at(*done, length);
-        const uint32_t at = offset + *done;
-        WindowCopy copy{volume->files, volume->handle, copy_to, at, n, 0};
-        const bool on_worker = start_reading_ahead(volume);
-        if (on_worker) begin_job(volume->worker, run_copy, &copy);
-        const bool read = read_through(volume, at, n, crc, nullptr, nullptr, sink_code);
-        if (on_worker) finish_job(volume->worker);
-        else run_copy(&copy);
-        if (copy.copied) *sink_code = sink(context, nullptr, copy.copied);
-        if (!read) return false;
-        *done += n;
-        if (copy.copied < n) {
-            return read_through(volume, at + copy.copied, n - copy.copied, nullptr, sink, context, sink_code);
-        }
-    }
-    return true;
-}
-
 // The worker's part of a window seen where it lies: mapping the next one.
 struct WindowMap {
     const FileOps *files;
@@ -95,12 +40,11 @@ void run_map(void *context) {
     m->mapped = m->count && m->files->map_view(m->volume, m->offset, m->count, &m->view);
 }
 
-// A plain chunk nobody copies (verify, or an output that takes no copies):
-// checksummed and handed on where it lies, in mappings of the volume, the
-// next window mapped on the worker meanwhile. Returns how many bytes it
-// passed; the rest (a window that cannot be mapped) is left to the reads.
-uint32_t pass_viewed(VolumeFile *volume, uint32_t offset, uint32_t length, PieceSink sink, void *context,
-                     int *sink_code, uint16_t *crc) {
+// A plain chunk that is only checked: checksummed where it lies, in
+// mappings of the volume, the next window mapped on the worker meanwhile.
+// Returns how many bytes it checksummed; the rest (a window that cannot be
+// mapped) is left to the reads.
+uint32_t pass_viewed(VolumeFile *volume, uint32_t offset, uint32_t length, uint16_t *crc) {
     const FileOps &files = *volume->files;
     if (!files.map_view || !files.unmap_view) return 0;
     WindowMap now{&files, volume->handle, offset, window_at(0, length), FileView(), false};
@@ -113,7 +57,6 @@ uint32_t pass_viewed(VolumeFile *volume, uint32_t offset, uint32_t length, Piece
         const bool on_worker = next.count && start_reading_ahead(volume);
         if (on_worker) begin_job(volume->worker, run_map, &next);
         *crc = crc16(*crc, now.view.bytes, n);
-        if (*sink_code == 0 && sink) *sink_code = sink(context, now.view.bytes, n);
         if (on_worker) finish_job(volume->worker);
         else run_map(&next);
         files.unmap_view(&now.view);
@@ -127,22 +70,17 @@ uint32_t pass_viewed(VolumeFile *volume, uint32_t offset, uint32_t length, Piece
 }  // namespace
 
 bool pass_chunk(VolumeFile *volume, uint32_t offset, uint32_t length, const Key *key, PieceSink sink,
-                void *context, int *sink_code, uint16_t *crc, FileHandle copy_to) {
+                void *context, int *sink_code, uint16_t *crc) {
     *crc = 0;
     *sink_code = 0;
     if (length == 0) return true;
     uint32_t done = 0;
 #ifndef _WIN32
-    if (!key) {
-        if (copy_to && sink && volume->files->copy_range) {
-            if (!pass_copied(volume, offset, length, sink, context, sink_code, crc, copy_to, &done)) return false;
-        } else {
-            done = pass_viewed(volume, offset, length, sink, context, sink_code, crc);
-        }
+    // Bytes that go nowhere need not be read: they are checksummed where they lie.
+    if (!key && !sink) {
+        done = pass_viewed(volume, offset, length, crc);
         if (done == length) return true;
     }
-#else
-    (void)copy_to;
 #endif
     // With a worker and a second buffer the next piece is read while this one
     // is unscrambled, checked and handed on; otherwise after it, into the same buffer.

@@ -84,12 +84,6 @@ struct FileOps {
     bool (*map_view)(FileHandle file, uint64_t offset, uint32_t count, FileView *view) = nullptr;
     // Gives back a view map_view made. May be null with map_view.
     void (*unmap_view)(FileView *view) = nullptr;
-    // Copies up to count bytes at offset of from to the position of to, inside
-    // the system (no copy through the caller's memory), and moves to's
-    // position past them. Returns how many it copied: fewer than count (0
-    // where the two files cannot be copied between, e.g. to a pipe) leaves the
-    // rest to the caller. May be null (never).
-    uint32_t (*copy_range)(FileHandle from, uint64_t offset, FileHandle to, uint32_t count) = nullptr;
 };
 
 // A temporary file's path: GetTempFileNameA's limit on Windows; on POSIX one

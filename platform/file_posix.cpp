@@ -165,23 +165,6 @@ void unmap_view(FileView *view) {
     *view = FileView();
 }
 
-uint32_t copy_range(FileHandle from, uint64_t offset, FileHandle to, uint32_t count) {
-    uint32_t done = 0;
-#ifdef __linux__
-    loff_t at = loff_t(offset);
-    while (done < count) {
-        ssize_t n = copy_file_range(to_fd(from), &at, to_fd(to), nullptr, count - done, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // EXDEV, EINVAL, ENOSYS...: the caller writes the rest
-        done += uint32_t(n);
-    }
-    if (done) write_behind(to_fd(to), done);
-#else
-    (void)from, (void)offset, (void)to, (void)count;
-#endif
-    return done;
-}
-
 bool seek(FileHandle file, uint64_t offset) { return lseek(to_fd(file), off_t(offset), SEEK_SET) >= 0; }
 bool truncate_file(FileHandle file, uint64_t size) {
     return ftruncate(to_fd(file), off_t(size)) == 0 && seek(file, size);
@@ -276,7 +259,7 @@ bool inspect_open(FileHandle file, FileInfo *info) {
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
                       close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
                       create_temp,     rename_file, truncate_file, flush_file, flush_folder, open_stream,
-                      read_up_to, map_view,   unmap_view,    copy_range};
+                      read_up_to, map_view,   unmap_view};
 
 }  // namespace
 

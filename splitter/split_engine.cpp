@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "package/byte_block.h"
-#include "package/chunk_pass.h"
 #include "package/crc16.h"
 #include "package/scramble.h"
 #include "package/volume_format.h"
@@ -116,7 +115,6 @@ private:
     bool read_piece(ChunkStream *chunk);
     bool take(uint8_t *buffer, uint32_t count, uint32_t *got);
     SplitResult write_chunk(OpenFile *volume, ChunkStream *chunk);
-    bool pass_copied(OpenFile *volume, ChunkStream *chunk, uint16_t *crc, bool *read_failed);
     SplitResult read_failure(OpenFile *volume);
     void empty_volume(OpenFile *volume);
     SplitResult name_and_create(bool first, bool last, OpenFile *volume);
@@ -554,19 +552,6 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
         chunk->done += n;
         return true;
     };
-#ifndef _WIN32
-    // A plain chunk of a file this run opened: the first piece, read already,
-    // is written; the rest is copied where it can be, and the source is read
-    // on from where the copies stopped.
-    if (s_.encrypt != 1 && !stream_ && !in_.source && files_.copy_range && chunk->size > chunk->held) {
-        if (!pass(piece_.get(), chunk->held)) return SplitResult::VolumeWriteFailed;
-        chunk->held = 0;
-        bool read_failed = false;
-        if (!pass_copied(volume, chunk, &crc, &read_failed)) return SplitResult::VolumeWriteFailed;
-        if (read_failed || !files_.seek(source(), uint64_t(bytes_done_) + chunk->done)) return read_failure(volume);
-        if (chunk->done < chunk->size && !read_piece(chunk)) return read_failure(volume);
-    }
-#endif
     for (;;) {
         const uint32_t rest = chunk->size - chunk->done - chunk->held;
         const bool ahead = worker_.worker && spare_ && !stream_ && rest != 0;
@@ -601,54 +586,6 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
     chunk->checksum = crc;
     return SplitResult::Done;
 }
-
-#ifndef _WIN32
-// The rest of a plain chunk, from bytes_done_ + chunk->done of the source on,
-// a window at a time: the worker copies it into the volume inside the system
-// while the caller reads it through the buffer for its checksum. Where a
-// copy falls short, the rest of its window is written from the buffer and
-// the reads take the chunk on. False when the volume cannot be written,
-// *read_failed when the source cannot be read.
-bool SplitRun::pass_copied(OpenFile *volume, ChunkStream *chunk, uint16_t *crc, bool *read_failed) {
-    struct Copy {
-        const FileOps *files;
-        FileHandle from, to;
-        uint64_t offset;
-        uint32_t count, copied;
-    };
-    auto run_copy = [](void *context) {
-        Copy *c = static_cast<Copy *>(context);
-        c->copied = c->files->copy_range(c->from, c->offset, c->to, c->count);
-    };
-    // count bytes at offset through the buffer: checksummed, or written.
-    auto read_through = [&](uint64_t offset, uint32_t count, bool write_them) {
-        if (!files_.seek(source(), offset)) return !(*read_failed = true);
-        for (uint32_t at = 0; at < count;) {
-            const uint32_t m = count - at < kPiece ? count - at : kPiece;
-            if (!files_.read(source(), piece_.get(), m)) return !(*read_failed = true);
-            if (!write_them) *crc = crc16(*crc, piece_.get(), m);
-            else if (!write(*volume, piece_.get(), m)) return false;
-            at += m;
-        }
-        return true;
-    };
-    *read_failed = false;
-    while (chunk->done < chunk->size) {
-        const uint32_t rest = chunk->size - chunk->done;
-        const uint32_t n = rest < kViewWindow ? rest : kViewWindow;
-        const uint64_t at = uint64_t(bytes_done_) + chunk->done;
-        Copy copy{&files_, source(), volume->get(), at, n, 0};
-        begin_job(worker_.worker, run_copy, &copy);
-        const bool read = read_through(at, n, false);
-        finish_job(worker_.worker);
-        if (!read) return true;
-        if (copy.copied < n && !read_through(at + copy.copied, n - copy.copied, true)) return *read_failed;
-        chunk->done += n;
-        if (copy.copied < n) break;
-    }
-    return true;
-}
-#endif
 
 // A source that fails part-way leaves the volume as empty as a failed first
 // read does; one that proves too large is refused.

@@ -81,11 +81,6 @@ struct FailingReads {
                 position += n;
                 return native_file_ops().read(f, b, n);
             };
-            // A view of the failing byte cannot be had either (the engine then reads it).
-            o.map_view = [](FileHandle f, uint64_t offset, uint32_t n, FileView *view) {
-                if (paths[f] == path && offset <= at && offset + n > at) return false;
-                return native_file_ops().map_view(f, offset, n, view);
-            };
             return o;
         }();
         return &ops;
@@ -185,12 +180,6 @@ struct FailingWrites {
                 return native_file_ops().write(f, b, n);
             };
             o.flush = [](FileHandle f) { return !fail_flush && native_file_ops().flush(f); };
-            // A copy fails where a write would.
-            o.copy_range = [](FileHandle from, uint64_t offset, FileHandle to, uint32_t n) -> uint32_t {
-                if (writes_left == 0) return 0;
-                if (writes_left > 0) --writes_left;
-                return native_file_ops().copy_range(from, offset, to, n);
-            };
             return o;
         }();
         return &ops;

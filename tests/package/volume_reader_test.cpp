@@ -336,91 +336,67 @@ TEST_F(ReaderTest, NoWorkerWithoutAChunk) {
 }
 
 #ifndef _WIN32
-// Views and copies that fail on purpose: the window at which a view can no
-// longer be had (-1: never), and how much a copy takes of each window.
-struct MappedFaults {
-    static int map_fails_from;  // window index
-    static int copy_mode;       // 0: no copy, 1: all, 2: half of the first window then none, 3: none from window 1
+// Views that fail on purpose from a given window on (-1: never), counted.
+struct FailingViews {
+    static int fails_from, maps;
     static uint64_t chunk_offset;
     static const FileOps &ops() {
         static FileOps ops = [] {
             FileOps o = native_file_ops();
             o.map_view = [](FileHandle f, uint64_t offset, uint32_t n, FileView *view) {
-                if (map_fails_from >= 0 && offset - chunk_offset >= uint64_t(map_fails_from) * kViewWindow) return false;
+                ++maps;
+                if (fails_from >= 0 && offset - chunk_offset >= uint64_t(fails_from) * kViewWindow) return false;
                 return native_file_ops().map_view(f, offset, n, view);
-            };
-            o.copy_range = [](FileHandle from, uint64_t offset, FileHandle to, uint32_t n) -> uint32_t {
-                const uint64_t at = offset - chunk_offset;
-                if (copy_mode == 0 || (copy_mode == 3 && at >= kViewWindow)) return 0;
-                if (copy_mode == 2) n = at == 0 ? n / 2 : 0;
-                return native_file_ops().copy_range(from, offset, to, n);
             };
             return o;
         }();
         return ops;
     }
 };
-int MappedFaults::map_fails_from = -1;
-int MappedFaults::copy_mode = 0;
-uint64_t MappedFaults::chunk_offset = 0;
+int FailingViews::fails_from = -1, FailingViews::maps = 0;
+uint64_t FailingViews::chunk_offset = 0;
 
-// A plain chunk copied into the output inside the system, or seen where it
-// lies and written by the sink: the output holds the chunk and the checksum
-// is the chunk's whether the copies and the views work, fall short or fail,
-// ahead or not; the sink writes what was not copied and counts what was.
-TEST_F(ReaderTest, PlainChunkThroughViewsAndCopies) {
+// A plain chunk that is only checked is checksummed where it lies: the
+// checksum is the chunk's whether the views work or fail from some window
+// on (the reads take over there), ahead or not. A chunk handed to a sink is
+// read, never viewed.
+TEST_F(ReaderTest, CheckedChunkThroughViews) {
     const uint32_t offset = 4099, length = 2 * kViewWindow + 77;
     const Bytes plain = pattern(length, 5);
     Bytes file = filler(offset);
     file.insert(file.end(), plain.begin(), plain.end());
     file.resize(file.size() + 9, 'z');
-    MappedFaults::chunk_offset = offset;
-    const struct {
-        int map_fails_from, copy_mode;
-        bool copy_to;  // the sink's file is given for copies
-        bool copied;   // some bytes were copied
-    } cases[] = {
-        {-1, 1, true, true},   {-1, 2, true, true},   {-1, 3, true, true},   {-1, 0, true, false},
-        {0, 1, true, true},    {-1, 1, false, false}, {0, 1, false, false},  {1, 1, false, false},
-        {2, 1, false, false},
-    };
-    struct Output {
-        FileHandle file;
-        uint64_t copied = 0, written = 0;
-    };
-    auto sink = [](void *context, const uint8_t *piece, uint32_t n) {
-        Output *out = static_cast<Output *>(context);
-        if (!piece) return out->copied += n, 0;
-        out->written += n;
-        return native_file_ops().write(out->file, piece, n) ? 0 : 7;
-    };
-    for (const auto &c : cases) {
+    FailingViews::chunk_offset = offset;
+    for (int fails_from : {-1, 0, 1, 2}) {
         for (bool ahead : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "views fail from " << c.map_fails_from << ", copies " << c.copy_mode
-                                            << (c.copy_to ? "" : ", no copies asked")
+            SCOPED_TRACE(testing::Message() << "views fail from " << fails_from
                                             << (ahead ? ", ahead" : ", one after the other"));
-            MappedFaults::map_fails_from = c.map_fails_from;
-            MappedFaults::copy_mode = c.copy_mode;
-            open(file, MappedFaults::ops());
+            FailingViews::fails_from = fails_from;
+            FailingViews::maps = 0;
+            open(file, FailingViews::ops());
             volume.read_ahead = ahead;
-            Output out{native_file_ops().create_write(folder.file("out").c_str())};
-            ASSERT_NE(out.file, nullptr);
             int code = -1;
             uint16_t crc = 1;
-            EXPECT_TRUE(pass_chunk(&volume, offset, length, nullptr, sink, &out, &code, &crc,
-                                   c.copy_to ? out.file : nullptr));
-            native_file_ops().close(out.file);
+            EXPECT_TRUE(pass_chunk(&volume, offset, length, nullptr, nullptr, nullptr, &code, &crc));
             EXPECT_EQ(code, 0);
             EXPECT_EQ(crc, crc16(0, plain.data(), length));
-            EXPECT_EQ(out.copied + out.written, length);
-            EXPECT_EQ(out.copied != 0, c.copied);
-            Bytes written;
-            ASSERT_TRUE(read_bytes(folder.file("out"), &written));
-            EXPECT_TRUE(written == plain);
+            EXPECT_GT(FailingViews::maps, 0);
         }
     }
-    MappedFaults::map_fails_from = -1;
-    MappedFaults::copy_mode = 0;
+    FailingViews::fails_from = -1;
+    FailingViews::maps = 0;
+    Bytes taken;
+    auto sink = [](void *context, const uint8_t *piece, uint32_t n) {
+        Bytes *t = static_cast<Bytes *>(context);
+        t->insert(t->end(), piece, piece + n);
+        return 0;
+    };
+    int code = -1;
+    uint16_t crc = 1;
+    EXPECT_TRUE(pass_chunk(&volume, offset, length, nullptr, sink, &taken, &code, &crc));
+    EXPECT_EQ(crc, crc16(0, plain.data(), length));
+    EXPECT_TRUE(taken == plain);
+    EXPECT_EQ(FailingViews::maps, 0);
 }
 #endif
 

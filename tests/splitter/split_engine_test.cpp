@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "package/chunk_pass.h"
 #include "tests/splitter/package_walk.h"
 #include "tests/splitter/split_support.h"
 
@@ -482,54 +481,6 @@ TEST_F(SplitExistingFile, VolumeTakingAnotherFilesNameIsRefused) {
     // 3691 and 3709 bytes of data in the first two, the last 2600 and 30 more.
     EXPECT_EQ(seen, (std::vector<uint64_t>{4000, 4000, 2630}));
 }
-
-#ifndef _WIN32
-// Copies of the source into the volumes that take all, fall short or fail.
-struct SourceCopies {
-    static int mode;  // 0: none, 1: all, 2: half of the first copy, then none
-    static int copies;
-    static const FileOps &ops() {
-        static FileOps ops = [] {
-            FileOps o = native_file_ops();
-            o.copy_range = [](FileHandle from, uint64_t offset, FileHandle to, uint32_t n) -> uint32_t {
-                const int copy = copies++;
-                if (mode == 0 || (mode == 2 && copy > 0)) return 0;
-                return native_file_ops().copy_range(from, offset, to, mode == 2 ? n / 2 : n);
-            };
-            return o;
-        }();
-        return ops;
-    }
-};
-int SourceCopies::mode = 1, SourceCopies::copies = 0;
-
-// Plain chunks of more than a window, copied into their volumes inside the
-// system: the volumes are those of reading and writing every piece, whether
-// the copies take all, fall short or fail.
-TEST(SplitThroughCopies, VolumesAreThoseOfTheReads) {
-    SplitFixture f;
-    f.dress(StubMode::Executable, StubMode::None);
-    f.set_source(2 * kViewWindow + 5000);
-    f.settings.maxVolumeSize = kViewWindow + 300000;
-    FileOps reads = native_file_ops();
-    reads.copy_range = nullptr;
-    ASSERT_EQ(f.split(&reads).result, SplitResult::Done);
-    std::map<std::string, Bytes> expected;
-    for (const std::string &name : f.output_files()) expected[name] = load_bytes(f.out_file(name));
-    ASSERT_GE(expected.size(), 2u);
-    for (int mode : {1, 2, 0}) {
-        SCOPED_TRACE(testing::Message() << "copies " << mode);
-        SourceCopies::mode = mode;
-        SourceCopies::copies = 0;
-        f.clear_output();
-        ASSERT_EQ(f.split(&SourceCopies::ops()).result, SplitResult::Done);
-        EXPECT_GT(SourceCopies::copies, 0);
-        std::map<std::string, Bytes> made;
-        for (const std::string &name : f.output_files()) made[name] = load_bytes(f.out_file(name));
-        EXPECT_TRUE(made == expected);
-    }
-}
-#endif
 
 }  // namespace
 }  // namespace test

@@ -71,12 +71,6 @@ struct FaultyFiles {
                     return false;
                 return native_file_ops().map_view(f, offset, n, view);
             };
-            // A copy fails where a write would.
-            o.copy_range = [](FileHandle from, uint64_t offset, FileHandle to, uint32_t n) -> uint32_t {
-                if (writes_left == 0) return 0;
-                if (writes_left > 0) --writes_left;
-                return native_file_ops().copy_range(from, offset, to, n);
-            };
             return o;
         }();
         return &ops;
