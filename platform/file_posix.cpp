@@ -147,7 +147,7 @@ bool map_view(FileHandle file, uint64_t offset, uint32_t count, FileView *view) 
     static const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
     const uint64_t start = offset / page * page;
     const uint64_t length = offset - start + count;
-    if (length > SIZE_MAX || start > uint64_t(INT64_MAX)) return false;
+    if (length > SIZE_MAX || start > uint64_t(INT64_MAX) || uint64_t(off_t(start)) != start) return false;
     int flags = MAP_SHARED;
 #ifdef MAP_POPULATE
     flags |= MAP_POPULATE;  // the pages in one go, not a fault each
