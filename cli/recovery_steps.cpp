@@ -132,6 +132,21 @@ bool kept_inspect_open(FileHandle file, FileInfo *info) {
     return true;
 }
 
+// A kept file is seen in its bytes; another as the system maps it.
+bool kept_map_view(FileHandle file, uint64_t offset, uint32_t count, FileView *view) {
+    KeptHandle *h = handle_of(file);
+    if (h->real) return tracked().map_view && tracked().map_view(h->real, offset, count, view);
+    *view = FileView();
+    if (offset > h->kept->bytes.size() || h->kept->bytes.size() - offset < count) return false;
+    view->bytes = h->kept->bytes.data() + offset;
+    return true;
+}
+
+void kept_unmap_view(FileView *view) {
+    if (view->base) tracked().unmap_view(view);
+    *view = FileView();
+}
+
 FileOps make_keeping_ops() {
     FileOps ops = tracked_file_ops();
     ops.open_read = kept_open_read;
@@ -148,6 +163,8 @@ FileOps make_keeping_ops() {
     ops.truncate = nullptr;
     ops.flush = nullptr;
     ops.write = [](FileHandle, const void *, uint32_t) { return false; };
+    ops.map_view = kept_map_view;
+    ops.unmap_view = kept_unmap_view;
     return ops;
 }
 

@@ -138,9 +138,21 @@ bool inspect(const char *path, bool follow_link, FileInfo *info) { return os().i
 bool truncate_file(FileHandle file, uint64_t size) { return os().truncate && os().truncate(file, size); }
 bool inspect_open(FileHandle file, FileInfo *info) { return os().inspect_open(file, info); }
 
+// A view counts as a read of its bytes; one that cannot be had is no failure
+// (the engine reads the bytes instead).
+bool map_view(FileHandle file, uint64_t offset, uint32_t count, FileView *view) {
+    if (!os().map_view || !os().map_view(file, offset, count, view)) return false;
+    auto open = g_read_paths.find(file);
+    if (open != g_read_paths.end()) g_activity.last_data_path = open->second;
+    g_activity.bytes_read += count, note_transfer();
+    return true;
+}
+void unmap_view(FileView *view) { os().unmap_view(view); }
+
 const FileOps kTracked = {open_read, create_write,  open_write, size,    read,        write, seek,
                           close,     remove,        folder_exists, create_folder, inspect, inspect_open,
-                          create_temp, rename_file, truncate_file, flush, flush_folder, open_stream, read_up_to};
+                          create_temp, rename_file, truncate_file, flush, flush_folder, open_stream, read_up_to,
+                          map_view,  unmap_view};
 
 }  // namespace
 

@@ -115,6 +115,15 @@ public:
             static_cast<Handle *>(f)->position = offset;
             return true;
         };
+        // Views are of the held bytes.
+        ops_.map_view = [](FileHandle f, uint64_t offset, uint32_t count, FileView *view) {
+            const Bytes &b = current()->bytes_of(f);
+            *view = FileView();
+            if (offset > b.size() || b.size() - offset < count) return false;
+            view->bytes = b.data() + offset;
+            return true;
+        };
+        ops_.unmap_view = [](FileView *view) { *view = FileView(); };
         ops_.close = [](FileHandle) {};  // handles live as long as the files: a fatal end leaves some open
         ops_.remove = [](const char *path) { return current()->remove(path); };
         ops_.folder_exists = [](const char *path) { return std::strcmp(path, kMemoryFolder) == 0; };

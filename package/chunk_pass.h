@@ -2,7 +2,9 @@
 // chunk is read from its volume a piece at a time into the volume's buffers,
 // unscrambled there (in an encrypted package), checksummed, and each plain
 // piece handed on while it is still in the cache. Where the volume has a
-// worker, the next piece is read on it meanwhile.
+// worker, the next piece is read on it meanwhile. On POSIX a plain chunk
+// that is only checked (no sink) is checksummed where it lies, in mappings
+// of the volume a window at a time, with no copy at all.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,10 @@
 
 namespace morvanta {
 
+// A checked chunk's window: the next is mapped while one is checksummed, so
+// that at most two are mapped at a time (a 32-bit process never maps much).
+constexpr uint32_t kViewWindow = 4 * 1024 * 1024;
+
 // Takes the next plain piece of a chunk; a code other than 0 stops the
 // hand-over (the pass still reads, unscrambles and checksums the rest).
 using PieceSink = int (*)(void *context, const uint8_t *piece, uint32_t length);
@@ -20,7 +26,8 @@ using PieceSink = int (*)(void *context, const uint8_t *piece, uint32_t length);
 // *crc gets the chunk's CRC-16 (from 0) over its plain bytes; *sink_code the
 // first code other than 0 that the sink returned, or 0. key null: the chunk
 // is plain. False when a piece cannot be read: the pass stops there, the
-// pieces before it handed on. The sink runs on the caller's thread.
+// pieces before it handed on. The sink runs on the caller's thread; null:
+// the chunk is only checked.
 bool pass_chunk(VolumeFile *volume, uint32_t offset, uint32_t length, const Key *key, PieceSink sink,
                 void *context, int *sink_code, uint16_t *crc);
 

@@ -36,18 +36,27 @@ bool measure_volume(VolumeFile *volume) {
 
 bool ready_volume_buffer(VolumeFile *volume) {
     if (!volume->buffer) volume->buffer = static_cast<uint8_t *>(std::malloc(kReadPiece));
-    if (!volume->buffer) return false;
+    return volume->buffer != nullptr;
+}
+
+bool start_reading_ahead(VolumeFile *volume) {
     // Reading ahead is a gain, never a need: without it a chunk is read a
-    // piece after the other.
-    if (!volume->other && !volume->worker) {
-        volume->other = static_cast<uint8_t *>(std::malloc(kReadPiece));
-        if (volume->other) volume->worker = start_worker_thread();
-        if (!volume->worker) {
-            std::free(volume->other);
-            volume->other = nullptr;
-        }
+    // piece after the other. Readers that pass no chunk never start it.
+#ifdef _WIN32
+    (void)volume;
+    return false;  // no worker there
+#else
+    if (volume->worker) return true;
+    if (!volume->read_ahead) return false;
+    volume->other = static_cast<uint8_t *>(std::malloc(kReadPiece));
+    if (volume->other) volume->worker = start_worker_thread();
+    if (!volume->worker) {
+        std::free(volume->other);
+        volume->other = nullptr;
+        volume->read_ahead = false;  // not tried again for every chunk
     }
-    return true;
+    return volume->worker != nullptr;
+#endif
 }
 
 void close_volume_file(VolumeFile *volume) {

@@ -29,6 +29,8 @@ struct VolumeFile {
     // the last one is passed on; both null: one piece after the other.
     uint8_t *other = nullptr;  // kReadPiece bytes
     WorkerThread *worker = nullptr;
+    // false: the worker is never started, every piece is read after the last.
+    bool read_ahead = true;
 };
 
 enum class VolumeOpen { Opened, CannotOpen, NotRegularFile };
@@ -43,9 +45,12 @@ extern const char kNotRegularFileReason[];  // "It is not a regular file."
 VolumeOpen open_volume_file(VolumeFile *volume, const FileOps &files, const char *path, FileInfo *info);
 // Takes the open volume's size; false when it is unknown or over 4 GiB - 1.
 bool measure_volume(VolumeFile *volume);
-// Has the buffer ready (and, where they can be had, the other buffer and the
-// worker); false when memory cannot be had.
+// Has the buffer ready; false when memory cannot be had.
 bool ready_volume_buffer(VolumeFile *volume);
+// Starts the worker and takes the other buffer, where they can be had and
+// are not there yet (a chunk pass does, when it has more than one piece);
+// whether they are there.
+bool start_reading_ahead(VolumeFile *volume);
 void close_volume_file(VolumeFile *volume);
 // Closes the volume, frees the buffers and ends the worker.
 void free_volume_file(VolumeFile *volume);

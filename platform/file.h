@@ -10,6 +10,13 @@ namespace morvanta {
 
 using FileHandle = void *;
 
+// Bytes of a file seen where they lie (a mapping of the file), read-only.
+struct FileView {
+    const uint8_t *bytes = nullptr;  // the bytes asked for
+    void *base = nullptr;            // what the mapping started at; null: nothing to unmap
+    uint64_t length = 0;             // the mapping's length
+};
+
 // What a path names, and which file it is: the same device (volume) and index
 // (inode, or Windows' file index) is the same file, whatever its path.
 enum class FileKind { Regular, Folder, Link, Pipe, Device, Socket, Other };  // Other: not known
@@ -71,6 +78,12 @@ struct FileOps {
     // writer has closed it); *done tells how many. False on a failure. May be
     // null (nothing can be read to its end).
     bool (*read_up_to)(FileHandle file, void *buffer, uint32_t count, uint32_t *done) = nullptr;
+    // Shows count bytes at offset of a file open for reading without copying
+    // them (POSIX: mmap, its pages read in up front). False where it cannot;
+    // the caller then reads them. May be null (never).
+    bool (*map_view)(FileHandle file, uint64_t offset, uint32_t count, FileView *view) = nullptr;
+    // Gives back a view map_view made. May be null with map_view.
+    void (*unmap_view)(FileView *view) = nullptr;
 };
 
 // A temporary file's path: GetTempFileNameA's limit on Windows; on POSIX one

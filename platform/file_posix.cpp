@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +141,30 @@ bool write_all(FileHandle file, const void *buffer, uint32_t count) {
     return true;
 }
 
+bool map_view(FileHandle file, uint64_t offset, uint32_t count, FileView *view) {
+    *view = FileView();
+    if (count == 0) return false;
+    static const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    const uint64_t start = offset / page * page;
+    const uint64_t length = offset - start + count;
+    if (length > SIZE_MAX || start > uint64_t(INT64_MAX) || uint64_t(off_t(start)) != start) return false;
+    int flags = MAP_SHARED;
+#ifdef MAP_POPULATE
+    flags |= MAP_POPULATE;  // the pages in one go, not a fault each
+#endif
+    void *base = mmap(nullptr, size_t(length), PROT_READ, flags, to_fd(file), off_t(start));
+    if (base == MAP_FAILED) return false;
+    view->base = base;
+    view->length = length;
+    view->bytes = static_cast<const uint8_t *>(base) + (offset - start);
+    return true;
+}
+
+void unmap_view(FileView *view) {
+    if (view->base) munmap(view->base, size_t(view->length));
+    *view = FileView();
+}
+
 bool seek(FileHandle file, uint64_t offset) { return lseek(to_fd(file), off_t(offset), SEEK_SET) >= 0; }
 bool truncate_file(FileHandle file, uint64_t size) {
     return ftruncate(to_fd(file), off_t(size)) == 0 && seek(file, size);
@@ -234,7 +259,7 @@ bool inspect_open(FileHandle file, FileInfo *info) {
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
                       close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
                       create_temp,     rename_file, truncate_file, flush_file, flush_folder, open_stream,
-                      read_up_to};
+                      read_up_to, map_view,   unmap_view};
 
 }  // namespace
 

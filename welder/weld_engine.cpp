@@ -221,6 +221,9 @@ public:
     // code other than 0 ends the chunk's pieces; it is the chunk's code if
     // the check passes.
     virtual int piece(const uint8_t *, uint32_t) { return kWeldDone; }
+    // Whether piece takes the bytes; a visitor that only checks is passed no
+    // pieces, so that its chunks are checksummed where they lie.
+    virtual bool takes_pieces() const { return false; }
     // A chunk whose CRC-16 does not match; return 0 to go on regardless.
     virtual int crc_mismatch(uint32_t number, const std::string &path) = 0;
     // A chunk that passed its check, all its pieces taken.
@@ -258,8 +261,8 @@ int visit_chunk(WeldState *state, const Host *host, ChainVisitor &visitor, const
     };
     int code = kWeldDone;
     uint16_t crc = 0;
-    if (!pass_chunk(volume, span.offset, span.length, state->encrypted == 1 ? &key : nullptr, sink, &visitor, &code,
-                    &crc))
+    if (!pass_chunk(volume, span.offset, span.length, state->encrypted == 1 ? &key : nullptr,
+                    visitor.takes_pieces() ? +sink : nullptr, &visitor, &code, &crc))
         fail_read(state, host);
     close_volume_file(volume);
     if (crc != read_trailer(tail->bytes, tail->count)) {
@@ -347,6 +350,7 @@ public:
     int piece(const uint8_t *bytes, uint32_t length) override {
         return files_.write(output_, bytes, length) ? kWeldDone : kWeldWriteFailed;
     }
+    bool takes_pieces() const override { return true; }
     int crc_mismatch(uint32_t, const std::string &) override { return kWeldCrcFailed; }
     int chunk(uint32_t, const std::string &, uint32_t length) override {
         *verified_ += length;

@@ -210,6 +210,7 @@ struct FailingReads {
                 position += n;
                 return native_file_ops().read(f, b, n);
             };
+            o.map_view = nullptr;  // every byte through the reads
             return o;
         }();
         return ops;
@@ -301,13 +302,7 @@ TEST_F(ReaderTest, ChunkPassReadingAheadOrNot) {
                                             << c.failing_piece << (ahead ? " ahead" : " one after the other"));
             FailingReads::fail_from = UINT64_MAX;
             open(file, FailingReads::ops());
-#ifndef _WIN32
-            ASSERT_TRUE(volume.worker != nullptr);  // POSIX builds read ahead
-#endif
-            if (!ahead) {
-                stop_worker_thread(volume.worker);
-                volume.worker = nullptr;
-            }
+            volume.read_ahead = ahead;
             if (c.failing_piece >= 0) FailingReads::fail_from = offset + uint64_t(c.failing_piece) * kReadPiece + 1;
             Taken taken;
             taken.stop_after = c.stop_after;
@@ -323,9 +318,87 @@ TEST_F(ReaderTest, ChunkPassReadingAheadOrNot) {
                 EXPECT_EQ(crc, crc16(0, plain.data(), c.length));
                 EXPECT_EQ(code, c.stop_after >= 0 ? 5 : 0);
             }
+#ifndef _WIN32
+            // POSIX builds start the worker for a chunk of more than one piece only.
+            EXPECT_EQ(volume.worker != nullptr, ahead && c.length > kReadPiece);
+#endif
         }
     }
 }
+
+// A reader that passes no chunk never starts a worker.
+TEST_F(ReaderTest, NoWorkerWithoutAChunk) {
+    Bytes bytes = filler(1000);
+    open(bytes);
+    uint32_t offset = 0;
+    EXPECT_EQ(find_volume_magic(&volume, &offset), VolumeSearch::NotFound);
+    EXPECT_EQ(volume.worker, nullptr);
+}
+
+#ifndef _WIN32
+// Views that fail on purpose from a given window on (-1: never), counted.
+struct FailingViews {
+    static int fails_from, maps;
+    static uint64_t chunk_offset;
+    static const FileOps &ops() {
+        static FileOps ops = [] {
+            FileOps o = native_file_ops();
+            o.map_view = [](FileHandle f, uint64_t offset, uint32_t n, FileView *view) {
+                ++maps;
+                if (fails_from >= 0 && offset - chunk_offset >= uint64_t(fails_from) * kViewWindow) return false;
+                return native_file_ops().map_view(f, offset, n, view);
+            };
+            return o;
+        }();
+        return ops;
+    }
+};
+int FailingViews::fails_from = -1, FailingViews::maps = 0;
+uint64_t FailingViews::chunk_offset = 0;
+
+// A plain chunk that is only checked is checksummed where it lies: the
+// checksum is the chunk's whether the views work or fail from some window
+// on (the reads take over there), ahead or not. A chunk handed to a sink is
+// read, never viewed.
+TEST_F(ReaderTest, CheckedChunkThroughViews) {
+    const uint32_t offset = 4099, length = 2 * kViewWindow + 77;
+    const Bytes plain = pattern(length, 5);
+    Bytes file = filler(offset);
+    file.insert(file.end(), plain.begin(), plain.end());
+    file.resize(file.size() + 9, 'z');
+    FailingViews::chunk_offset = offset;
+    for (int fails_from : {-1, 0, 1, 2}) {
+        for (bool ahead : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "views fail from " << fails_from
+                                            << (ahead ? ", ahead" : ", one after the other"));
+            FailingViews::fails_from = fails_from;
+            FailingViews::maps = 0;
+            open(file, FailingViews::ops());
+            volume.read_ahead = ahead;
+            int code = -1;
+            uint16_t crc = 1;
+            EXPECT_TRUE(pass_chunk(&volume, offset, length, nullptr, nullptr, nullptr, &code, &crc));
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(crc, crc16(0, plain.data(), length));
+            EXPECT_GT(FailingViews::maps, 0);
+        }
+    }
+    FailingViews::fails_from = -1;
+    FailingViews::maps = 0;
+    Bytes taken;
+    auto sink = [](void *context, const uint8_t *piece, uint32_t n) {
+        Bytes *t = static_cast<Bytes *>(context);
+        t->insert(t->end(), piece, piece + n);
+        return 0;
+    };
+    int code = -1;
+    uint16_t crc = 1;
+    EXPECT_TRUE(pass_chunk(&volume, offset, length, nullptr, sink, &taken, &code, &crc));
+    EXPECT_EQ(crc, crc16(0, plain.data(), length));
+    EXPECT_TRUE(taken == plain);
+    EXPECT_EQ(FailingViews::maps, 0);
+}
+#endif
 
 }  // namespace
 }  // namespace test

@@ -64,6 +64,13 @@ struct FaultyFiles {
                 position += n;
                 return !fail_read && native_file_ops().read(f, b, n);
             };
+            // A view of bytes whose read fails cannot be had either (the engine then reads them).
+            o.map_view = [](FileHandle f, uint64_t offset, uint32_t n, FileView *view) {
+                if (fail_read || (!fail_reads_of.empty() && paths[f] == fail_reads_of && offset <= fail_reads_at &&
+                                  offset + n > fail_reads_at))
+                    return false;
+                return native_file_ops().map_view(f, offset, n, view);
+            };
             return o;
         }();
         return &ops;
