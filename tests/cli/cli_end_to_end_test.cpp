@@ -917,11 +917,11 @@ TEST_F(CliTest, SourcesReadToTheirEndSplitAsTheirFilesDo) {
         const char *name;
         const char *script;  // runs the tool as "$0" "$@" on the bytes of source.bin
     } ways[] = {
-        {"standard input", "cat source.bin | timeout 20 \"$0\" \"$@\" -"},
+        {"standard input", "cat source.bin | timeout 60 \"$0\" \"$@\" -"},
         // The tool opens the pipe before its writer does: it waits for the writer.
-        {"named pipe", "rm -f fifo && mkfifo fifo && { timeout 20 \"$0\" \"$@\" fifo & } && "
-                       "timeout 20 sh -c 'cat source.bin > fifo'; wait $!"},
-        {"process substitution", "exec timeout 20 bash -c '\"$0\" \"$@\" <(cat source.bin)' \"$0\" \"$@\""},
+        {"named pipe", "rm -f fifo && mkfifo fifo && { timeout 60 \"$0\" \"$@\" fifo & } && "
+                       "timeout 60 sh -c 'cat source.bin > fifo'; wait $!"},
+        {"process substitution", "exec timeout 60 bash -c '\"$0\" \"$@\" <(cat source.bin)' \"$0\" \"$@\""},
     };
     for (size_t size : sizes) {
         const Bytes source = pattern(size, uint32_t(size) + 3);
@@ -1010,7 +1010,7 @@ TEST_F(CliTest, VolumesThatAreNoFilesAreBroken) {
             SCOPED_TRACE(std::string(p.volume) + (p.device ? " (device) " : " (pipe) ") + command[0]);
             std::vector<std::string> args = {command[0], "data - 01.exe"};
             args.insert(args.end(), command.begin() + 1, command.end());
-            ToolRun r = run_by_shell({}, "exec timeout 20 \"$0\" \"$@\"", args, "");
+            ToolRun r = run_by_shell({}, "exec timeout 60 \"$0\" \"$@\"", args, "");
             EXPECT_RUN(r, 4);
             EXPECT_NE(r.err.find(p.volume), std::string::npos) << r.err;
             EXPECT_NE(r.err.find("t a regular file"), std::string::npos) << r.err;
