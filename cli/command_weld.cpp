@@ -107,7 +107,7 @@ int run_weld(const std::vector<std::string> &args) {
     terminal.messages.clear();
     note_weld_in_progress(&state);
     watch_pending_outputs(&state.output_pending);
-    int code = weld_package(&state, &terminal.host);
+    WeldResult code = weld_package(&state, &terminal.host);
     watch_pending_outputs(nullptr);
     note_weld_in_progress(nullptr);
     file_activity().on_transfer = nullptr;
@@ -117,42 +117,42 @@ int run_weld(const std::vector<std::string> &args) {
     const FileActivity &a = file_activity();
     const std::string &output = state.output_written;
     switch (code) {
-    case kWeldDone:
+    case WeldResult::Done:
         if (terminal.show_progress)
             std::fprintf(stderr, "morvanta-cli: '%s' welded from %u volume%s\n", printable(output).c_str(),
                          unsigned(volumes), volumes == 1 ? "" : "s");
         return kExitDone;
-    case kWeldCancelled:
+    case WeldResult::Cancelled:
         if (!terminal.refused_file.empty()) print_error("'" + output + "' already exists; --force overwrites it");
         else if (terminal.declined) print_error("'" + output + "' was not overwritten");
         else print_error("cancelled; " + partial_output_note(state, true));
         return kExitCancelled;
-    case kWeldCannotCreateOutput:
+    case WeldResult::CannotCreateOutput:
         print_error("cannot create '" + output + "': " + a.last_error + "; " + partial_output_note(state, false));
         return kExitFailure;
-    case kWeldOutputAppeared:
+    case WeldResult::OutputAppeared:
         print_error("'" + output + "' was made by another program while the weld ran; it is not overwritten, "
                     "the welded file is removed");
         return kExitFailure;
-    case kWeldWriteFailed:
+    case WeldResult::WriteFailed:
         print_error("cannot write '" + output + "': " + a.last_error + "; " + partial_output_note(state, true));
         return kExitFailure;
-    case kWeldCannotCreateFolder:
+    case WeldResult::CannotCreateFolder:
         print_error("cannot create the folder '" + local_folder(output) + "': " + a.last_error +
                     " (only the last folder of the path is created)");
         return kExitFailure;
-    case kWeldCrcFailed:
+    case WeldResult::CrcFailed:
         print_error((state.encrypted == 1
                          ? "the checksum of '" + a.last_data_path + "' does not match: the password is wrong or the volume is damaged"
                          : "the checksum of '" + a.last_data_path + "' does not match: the volume is damaged") +
                     "; " + partial_output_note(state, true));
         return kExitDamaged;
-    case kWeldVolumeLoadFailed: {
+    case WeldResult::VolumeLoadFailed: {
         int exit_code = kExitDamaged;
         print_error(describe_weld_problem(state.problem, &exit_code) + "; " + partial_output_note(state, false));
         return exit_code;
     }
-    case kWeldOutputIsVolume:
+    case WeldResult::OutputIsVolume:
         print_error("'" + state.output_path + "' is " +
                     (state.output_volume == state.output_path ? std::string("a volume")
                                                               : "the volume '" + state.output_volume + "'") +

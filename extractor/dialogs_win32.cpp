@@ -60,7 +60,7 @@ INT_PTR extract(const HWND *dialog, void *) {
     host.set_progress = set_progress;
     host.set_status = set_status;
     host.ask_overwrite = ask_overwrite;
-    return extract_package(&g_extractor.state, &host);
+    return INT_PTR(extract_package(&g_extractor.state, &host));
 }
 void cancel_extraction(void *) { g_extractor.state.cancel = 1; }
 
@@ -77,7 +77,7 @@ void run_loading_dialog(HWND owner) {
     run_work_dialog(g_extractor.instance, owner, work, -1);
 }
 
-int run_extraction_dialog(HWND owner) {
+ExtractResult run_extraction_dialog(HWND owner) {
     WorkDialog work;
     work.template_id = g_extractor.state.auto_extract != 0 ? IDD_EXTRACT_ZIP : IDD_EXTRACT_PLAIN;
     work.cancel_id = IDC_CANCEL_BUTTON;
@@ -85,7 +85,8 @@ int run_extraction_dialog(HWND owner) {
     work.open = open_extraction;
     work.work = extract;
     work.cancel = cancel_extraction;
-    return int(run_work_dialog(g_extractor.instance, owner, work, -1));
+    // A dialog that cannot be shown comes to no result: no box, the window stays.
+    return ExtractResult(run_work_dialog(g_extractor.instance, owner, work, -1));
 }
 
 int run_password_dialog(HWND owner) {

@@ -28,8 +28,8 @@ void run_loading_dialog(HWND owner);
 int run_password_dialog(HWND owner);
 // The extraction dialog (105 in ZIP mode, 106 in plain mode): extract_package
 // on a worker thread, asking the file-exists question (template 102) of ZIP
-// mode. Returns its result code.
-int run_extraction_dialog(HWND owner);
+// mode. Returns its result.
+ExtractResult run_extraction_dialog(HWND owner);
 void run_about_dialog(HWND owner);
 
 // A box owned by owner; ends the process with exit code -1 after it when fatal.

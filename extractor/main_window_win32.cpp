@@ -102,9 +102,9 @@ void extract(HWND window) {
     if (g_reload_needed) run_loading_dialog(window);
     if (state.encrypted == 1 && run_password_dialog(window) == 0) return;
     read_path_field(window);
-    int code = run_extraction_dialog(window);
+    ExtractResult result = run_extraction_dialog(window);
     g_reload_needed = true;
-    ExtractMessage message = extract_result_message(code);
+    ExtractMessage message = extract_result_message(result);
     if (message.text) show_box(window, message.caption, message.text, message.icon, message.modality);
     if (message.after == AfterResult::EndsProcess) ExitProcess(UINT(-1));
     if (message.after == AfterResult::Closes) EndDialog(window, 0);

@@ -17,7 +17,7 @@ namespace {
 // The loading dialog has no buttons and cannot be cancelled.
 INT_PTR load(const HWND *dialog, void *) {
     const Host host = window_host(dialog);
-    return load_first_volume(&g_welder.state, &host);
+    return load_first_volume(&g_welder.state, &host) ? 1 : 0;
 }
 
 void open_weld(HWND dialog, void *) {
@@ -27,7 +27,7 @@ void open_weld(HWND dialog, void *) {
 }
 INT_PTR weld(const HWND *dialog, void *) {
     const Host host = window_host(dialog);
-    return weld_package(&g_welder.state, &host);
+    return INT_PTR(weld_package(&g_welder.state, &host));
 }
 void cancel_weld(void *) { g_welder.state.cancel = 1; }
 
@@ -45,15 +45,15 @@ const Tooltip kTips[] = {
 
 }  // namespace
 
-int run_loading_dialog(HWND owner) {
+bool run_loading_dialog(HWND owner) {
     WorkDialog work;
     work.template_id = IDD_LOADING;
     work.caption = kWelderCaption;
     work.work = load;
-    return int(run_work_dialog(g_welder.instance, owner, work, -1));
+    return run_work_dialog(g_welder.instance, owner, work, 0) == 1;
 }
 
-int run_weld_dialog(HWND owner) {
+WeldResult run_weld_dialog(HWND owner) {
     WorkDialog work;
     work.template_id = IDD_WELD;
     work.cancel_id = IDC_CANCEL_BUTTON;
@@ -61,7 +61,8 @@ int run_weld_dialog(HWND owner) {
     work.open = open_weld;
     work.work = weld;
     work.cancel = cancel_weld;
-    return int(run_work_dialog(g_welder.instance, owner, work, -1));
+    // A dialog that cannot be shown comes to no result: no box follows.
+    return WeldResult(run_work_dialog(g_welder.instance, owner, work, -1));
 }
 
 int run_password_dialog(HWND owner) {

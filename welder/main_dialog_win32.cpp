@@ -57,7 +57,7 @@ void load_chosen_first_volume(HWND dialog, const std::string &path) {
     WeldState &state = g_welder.state;
     state.first_volume_path = path;
     g_reload_needed = false;
-    if (run_loading_dialog(dialog) != 0) {
+    if (!run_loading_dialog(dialog)) {
         state.first_volume_path.clear();
         SetDlgItemTextA(dialog, IDC_FIRST_VOLUME, "");
         return;
@@ -95,11 +95,11 @@ void weld(HWND dialog) {
         show_box(dialog, "Please specify an output file!", BoxIcon::Warning, BoxModality::Task);
         return;
     }
-    if (g_reload_needed && run_loading_dialog(dialog) != 0) return;
+    if (g_reload_needed && !run_loading_dialog(dialog)) return;
     if (state.encrypted == 1 && run_password_dialog(dialog) == 0) return;
-    int code = run_weld_dialog(dialog);
+    WeldResult result = run_weld_dialog(dialog);
     g_reload_needed = true;
-    WeldMessage message = weld_result_message(code);
+    WeldMessage message = weld_result_message(result);
     if (message.text) show_box(dialog, message.text, message.icon, message.modality);
     if (message.fatal) ExitProcess(UINT(-1));
 }

@@ -126,7 +126,7 @@ public:
         return std::string();
     }
 
-    int extract() {
+    ExtractResult extract() {
         Host h = script.host();
         return extract_package(&state, &h);
     }

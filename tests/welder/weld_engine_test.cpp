@@ -16,6 +16,11 @@ namespace morvanta {
 namespace test {
 namespace {
 
+// Ends that are no result of the engine's: the first volume did not load, or
+// the host's fatal end ran.
+constexpr WeldResult kNotLoaded = WeldResult(-1);
+constexpr WeldResult kFatalEnd = WeldResult(-2);
+
 const char kCannotOpenVolume[] = "Cannot open a volume!\nTry to restart your computer!";
 const char kNotAVolume[] = "The file doesn't seem to be a Morvanta package volume!\nPlease choose another file!";
 const char kNotFirst[] = "The file doesn't seem to be a first volume!\nPlease choose a first volume of a package!";
@@ -88,14 +93,14 @@ protected:
     }
 
     // Loads the first volume and welds it into output (in the temp folder by default).
-    int weld(const std::string &first, const std::string &output, const char *password = nullptr) {
+    WeldResult weld(const std::string &first, const std::string &output, const char *password = nullptr) {
         state.first_volume_path = first;
         state.output_path = output;
-        if (load_first_volume(&state, &host) != 0) return -1;
+        if (!load_first_volume(&state, &host)) return kNotLoaded;
         state.password = password ? password : "";
         return weld_package(&state, &host);
     }
-    int weld(const std::string &first) { return weld(first, folder.file("out.bin")); }
+    WeldResult weld(const std::string &first) { return weld(first, folder.file("out.bin")); }
 
     Bytes output() {
         Bytes bytes;
@@ -155,12 +160,12 @@ TEST_F(WeldTest, EveryPackageShapeWeldsBackByteForByte) {
         fresh.files = FaultyFiles::ops();
         fresh.first_volume_path = first;
         fresh.output_path = here.file("welded.doc");
-        ASSERT_EQ(load_first_volume(&fresh, &host), 0) << recorder.texts();
+        ASSERT_TRUE(load_first_volume(&fresh, &host)) << recorder.texts();
         EXPECT_STREQ(fresh.source_file_name, "report.doc");
         EXPECT_EQ(fresh.encrypted, c.password ? 1 : 0);
         fresh.password = c.password ? c.password : "";
         recorder.progress = 0;
-        EXPECT_EQ(weld_package(&fresh, &host), kWeldDone) << recorder.texts();
+        EXPECT_EQ(weld_package(&fresh, &host), WeldResult::Done) << recorder.texts();
         Bytes welded;
         ASSERT_TRUE(read_bytes(here.file("welded.doc"), &welded));
         EXPECT_TRUE(welded == plan.source);
@@ -209,13 +214,13 @@ TEST_F(WeldTest, EveryDressStreamsVolumesLargerThanAPiece) {
             fresh.files = FaultyFiles::ops();
             fresh.first_volume_path = first;
             fresh.output_path = here.file("welded.doc");
-            ASSERT_EQ(load_first_volume(&fresh, &host), 0) << recorder.texts();
+            ASSERT_TRUE(load_first_volume(&fresh, &host)) << recorder.texts();
             fresh.password = password ? password : "";
-            EXPECT_EQ(weld_package(&fresh, &host), kWeldDone) << recorder.texts();
+            EXPECT_EQ(weld_package(&fresh, &host), WeldResult::Done) << recorder.texts();
             EXPECT_TRUE(load_bytes(here.file("welded.doc")) == plan.source);
 
             std::vector<VolumeReport> reports;
-            EXPECT_EQ(verify_package(&fresh, &host, &reports), kWeldDone);
+            EXPECT_EQ(verify_package(&fresh, &host, &reports), WeldResult::Done);
             EXPECT_EQ(reports.size(), 3u);
         }
     }
@@ -237,7 +242,7 @@ TEST_F(WeldTest, ReadFailureInsideAChunkLeavesNoOutput) {
             std::string first = write_package(here, plan);
             state.first_volume_path = first;
             state.output_path = here.file("out.bin");
-            ASSERT_EQ(load_first_volume(&state, &host), 0);
+            ASSERT_TRUE(load_first_volume(&state, &host));
             state.password = password ? password : "";
 
             FaultyFiles::fail_reads_of = here.file(volume_name(plan, failing));
@@ -261,7 +266,7 @@ TEST_F(WeldTest, WrongPasswordFailsTheCrcAndLeavesNoOutput) {
     plan.source = pattern(9000);
     plan.chunks = {5000, 4000};
     plan.password = "right";
-    EXPECT_EQ(weld(write_package(folder, plan), folder.file("out.bin"), "wrong"), kWeldCrcFailed);
+    EXPECT_EQ(weld(write_package(folder, plan), folder.file("out.bin"), "wrong"), WeldResult::CrcFailed);
     EXPECT_FALSE(exists(folder.file("out.bin")));
     EXPECT_EQ(recorder.texts(), "");  // the window shows the CRC message for the code
 }
@@ -272,7 +277,7 @@ TEST_F(WeldTest, MissingSecondVolumeLeavesNoOutput) {
     plan.chunks = {5000, 4000};
     std::string first = write_package(folder, plan);
     std::filesystem::remove(folder.file(volume_name(plan, 1)));
-    EXPECT_EQ(weld(first), kWeldVolumeLoadFailed);
+    EXPECT_EQ(weld(first), WeldResult::VolumeLoadFailed);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, kCannotOpenVolume);
     EXPECT_EQ(recorder.messages[0].caption, "Quorin");
@@ -287,13 +292,13 @@ TEST_F(WeldTest, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
     ASSERT_TRUE(write_bytes(folder.file("out.bin"), old));
 
     recorder.confirm_answer = false;
-    EXPECT_EQ(weld(first), kWeldCancelled);
+    EXPECT_EQ(weld(first), WeldResult::Cancelled);
     EXPECT_TRUE(output() == old);
     ASSERT_EQ(recorder.questions.size(), 1u);
     EXPECT_EQ(recorder.questions[0], "File already exists|The file \"out.bin\" already exists.\nOverwrite it?");
 
     recorder.confirm_answer = true;
-    EXPECT_EQ(weld(first), kWeldDone);
+    EXPECT_EQ(weld(first), WeldResult::Done);
     EXPECT_TRUE(output() == plan.source);
 }
 
@@ -304,11 +309,11 @@ TEST_F(WeldTest, OnlyTheLastMissingFolderIsCreated) {
     std::string one_missing = join_path(folder.file("new"), "out.bin");
     std::string two_missing = join_path(join_path(folder.file("a"), "b"), "out.bin");
 
-    EXPECT_EQ(weld(first, two_missing), kWeldCannotCreateFolder);
+    EXPECT_EQ(weld(first, two_missing), WeldResult::CannotCreateFolder);
     EXPECT_FALSE(exists(folder.file("a")));
-    EXPECT_EQ(weld(first, "bare-name.bin"), kWeldCannotCreateFolder);
+    EXPECT_EQ(weld(first, "bare-name.bin"), WeldResult::CannotCreateFolder);
     EXPECT_FALSE(exists("bare-name.bin"));
-    EXPECT_EQ(weld(first, one_missing), kWeldDone);
+    EXPECT_EQ(weld(first, one_missing), WeldResult::Done);
     Bytes welded;
     ASSERT_TRUE(read_bytes(one_missing, &welded));
     EXPECT_TRUE(welded == plan.source);
@@ -320,7 +325,7 @@ TEST_F(WeldTest, FailedWriteLeavesNoOutput) {
     plan.chunks = {3000, 3000, 3000};
     std::string first = write_package(folder, plan);
     FaultyFiles::writes_left = 1;
-    EXPECT_EQ(weld(first), kWeldWriteFailed);
+    EXPECT_EQ(weld(first), WeldResult::WriteFailed);
     EXPECT_FALSE(exists(folder.file("out.bin")));
 }
 
@@ -334,11 +339,11 @@ TEST_F(WeldTest, FailedWriteInsideALongChunk) {
     std::string first = write_package(folder, plan);
 
     FaultyFiles::writes_left = 1;
-    EXPECT_EQ(weld(first, folder.file("out.bin"), "right"), kWeldWriteFailed);
+    EXPECT_EQ(weld(first, folder.file("out.bin"), "right"), WeldResult::WriteFailed);
     EXPECT_FALSE(exists(folder.file("out.bin")));
 
     FaultyFiles::writes_left = 1;
-    EXPECT_EQ(weld(first, folder.file("wrong.bin"), "wrong"), kWeldCrcFailed);
+    EXPECT_EQ(weld(first, folder.file("wrong.bin"), "wrong"), WeldResult::CrcFailed);
     EXPECT_FALSE(exists(folder.file("wrong.bin")));
 }
 
@@ -349,12 +354,12 @@ TEST_F(WeldTest, CancelDeletesTheOutput) {
     std::string first = write_package(folder, plan);
 
     state.cancel = 1;  // before anything: nothing is created
-    EXPECT_EQ(weld(first), kWeldCancelled);
+    EXPECT_EQ(weld(first), WeldResult::Cancelled);
     EXPECT_FALSE(exists(folder.file("out.bin")));
 
     state.cancel = 0;
     recorder.cancel_at_progress = &state.cancel;  // pressed while the first chunk is written
-    EXPECT_EQ(weld(first), kWeldCancelled);
+    EXPECT_EQ(weld(first), WeldResult::Cancelled);
     EXPECT_EQ(recorder.progress_calls, 1);
     EXPECT_FALSE(exists(folder.file("out.bin")));
 }
@@ -366,15 +371,15 @@ TEST_F(WeldTest, FailuresLeaveNoOutputAndKeepAnExistingFile) {
     struct Case {
         const char *label;
         Cause cause;
-        int expected;  // -2: a fatal end
+        WeldResult expected;
     };
     const Case cases[] = {
-        {"CRC mismatch in the last volume", Cause::LaterCrc, kWeldCrcFailed},
-        {"missing last volume", Cause::MissingLater, kWeldVolumeLoadFailed},
-        {"cancel after the first chunk", Cause::Cancel, kWeldCancelled},
-        {"read failure inside the second chunk", Cause::ReadFailure, -2},
-        {"write failure in the second chunk", Cause::WriteFailure, kWeldWriteFailed},
-        {"flush failure of the whole file", Cause::FlushFailure, kWeldWriteFailed},
+        {"CRC mismatch in the last volume", Cause::LaterCrc, WeldResult::CrcFailed},
+        {"missing last volume", Cause::MissingLater, WeldResult::VolumeLoadFailed},
+        {"cancel after the first chunk", Cause::Cancel, WeldResult::Cancelled},
+        {"read failure inside the second chunk", Cause::ReadFailure, kFatalEnd},
+        {"write failure in the second chunk", Cause::WriteFailure, WeldResult::WriteFailed},
+        {"flush failure of the whole file", Cause::FlushFailure, WeldResult::WriteFailed},
     };
     const Bytes old = bytes_of("the user's own file");
     for (const Case &c : cases) {
@@ -408,11 +413,11 @@ TEST_F(WeldTest, FailuresLeaveNoOutputAndKeepAnExistingFile) {
             case Cause::WriteFailure: FaultyFiles::writes_left = 1; break;
             case Cause::FlushFailure: FaultyFiles::fail_flush = true; break;
             }
-            int code = -1;
+            WeldResult code = kNotLoaded;
             try {
                 code = weld(first, here.file("out.bin"));
             } catch (const FatalEnd &) {
-                code = -2;
+                code = kFatalEnd;
             }
             EXPECT_EQ(code, c.expected);
             if (existing) {
@@ -438,12 +443,12 @@ TEST_F(WeldTest, AFileThatAppearsMeanwhileStays) {
     recorder.at_progress = [] {
         if (!exists(intruder)) write_bytes(intruder, bytes_of("another program's"));
     };
-    EXPECT_EQ(weld(first), kWeldOutputAppeared);
+    EXPECT_EQ(weld(first), WeldResult::OutputAppeared);
     recorder.at_progress = nullptr;
     EXPECT_TRUE(output() == bytes_of("another program's"));
     EXPECT_TRUE(recorder.questions.empty());
     EXPECT_TRUE(temporaries_under(folder.path()).empty());
-    EXPECT_NE(weld_result_message(kWeldOutputAppeared).text, nullptr);
+    EXPECT_NE(weld_result_message(WeldResult::OutputAppeared).text, nullptr);
 }
 
 TEST_F(WeldTest, UnreadableVolumesAreReported) {
@@ -453,7 +458,7 @@ TEST_F(WeldTest, UnreadableVolumesAreReported) {
     state.first_volume_path = first;
 
     FaultyFiles::fail_size = true;
-    EXPECT_EQ(load_first_volume(&state, &host), 1);
+    EXPECT_FALSE(load_first_volume(&state, &host));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text,
               "Volume size seems to be inproper!\nProbably the splitted package is unusable!");
@@ -475,7 +480,7 @@ TEST_F(WeldTest, UnreadableVolumesAreReported) {
     FaultyFiles::fail_read = false;
     state.first_volume_path = folder.file("nothing here.exe");
     recorder.messages.clear();
-    EXPECT_EQ(load_first_volume(&state, &host), 1);
+    EXPECT_FALSE(load_first_volume(&state, &host));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, "Cannot open the first volume!\nTry to restart your computer!");
     EXPECT_EQ(recorder.messages[0].modality, BoxModality::Task);
@@ -544,7 +549,7 @@ TEST_F(WeldTest, MalformedFirstVolumesAreRefused) {
         ASSERT_TRUE(write_bytes(folder.file("first.mrv"), c.volume));
         recorder.messages.clear();
         state.first_volume_path = folder.file("first.mrv");
-        EXPECT_EQ(load_first_volume(&state, &host), 1);
+        EXPECT_FALSE(load_first_volume(&state, &host));
         EXPECT_FALSE(state.first_loaded);
         EXPECT_EQ(state.volume_count, 0u);
         EXPECT_EQ(state.encrypted, 0);
@@ -601,7 +606,7 @@ TEST_F(WeldTest, BrokenChainsEndTheWeldSafely) {
 
         recorder.messages.clear();
         FaultyFiles::opened.clear();
-        EXPECT_EQ(weld(here.file("first.mrv"), here.file("out.bin")), kWeldVolumeLoadFailed);
+        EXPECT_EQ(weld(here.file("first.mrv"), here.file("out.bin")), WeldResult::VolumeLoadFailed);
         ASSERT_EQ(recorder.messages.size(), 1u);
         EXPECT_NE(recorder.messages[0].text.find(c.message_part), std::string::npos) << recorder.messages[0].text;
         EXPECT_FALSE(exists(here.file("out.bin")));
@@ -619,7 +624,7 @@ TEST_F(WeldTest, NameRecordWithoutAnEndIsRefused) {
     Bytes first = package[0];
     std::fill(first.end() - 2 - kNameRecordSize, first.end() - 2, 'x');
     ASSERT_TRUE(write_bytes(folder.file("first.mrv"), first));
-    EXPECT_EQ(weld(folder.file("first.mrv")), kWeldVolumeLoadFailed);
+    EXPECT_EQ(weld(folder.file("first.mrv")), WeldResult::VolumeLoadFailed);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text.rfind("The volume \"first.mrv\" is broken!\n", 0), 0u);
 }
@@ -652,7 +657,7 @@ TEST_F(WeldTest, AVolumeOfAnotherLengthEndsTheWalk) {
         const std::string bad = here.file(volume_name(plan, c.index));
 
         recorder.messages.clear();
-        EXPECT_EQ(weld(here.file(volume_name(plan, 0)), here.file("out.bin")), kWeldVolumeLoadFailed);
+        EXPECT_EQ(weld(here.file(volume_name(plan, 0)), here.file("out.bin")), WeldResult::VolumeLoadFailed);
         ASSERT_EQ(recorder.messages.size(), 1u);
         EXPECT_EQ(recorder.messages[0].text,
                   "Volume size seems to be inproper!\nProbably the splitted package is unusable!");
@@ -661,8 +666,8 @@ TEST_F(WeldTest, AVolumeOfAnotherLengthEndsTheWalk) {
         EXPECT_FALSE(exists(here.file("out.bin")));
 
         std::vector<VolumeReport> reports;
-        ASSERT_EQ(load_first_volume(&state, &host), 0);
-        EXPECT_EQ(verify_package(&state, &host, &reports), kWeldVolumeLoadFailed);
+        ASSERT_TRUE(load_first_volume(&state, &host));
+        EXPECT_EQ(verify_package(&state, &host, &reports), WeldResult::VolumeLoadFailed);
         ASSERT_EQ(reports.size(), c.index + 1);
         EXPECT_EQ(reports.back().status, VolumeStatus::Broken);
         EXPECT_EQ(reports.back().problem.verdict, ChainVerdict::OtherPackage);
@@ -680,8 +685,8 @@ TEST_F(WeldTest, VerifyNamesEveryBadVolume) {
     state.first_volume_path = folder.file(volume_name(plan, 0));
     std::vector<VolumeReport> reports;
 
-    ASSERT_EQ(load_first_volume(&state, &host), 0);
-    EXPECT_EQ(verify_package(&state, &host, &reports), kWeldCrcFailed);
+    ASSERT_TRUE(load_first_volume(&state, &host));
+    EXPECT_EQ(verify_package(&state, &host, &reports), WeldResult::CrcFailed);
     ASSERT_EQ(reports.size(), 4u);
     const VolumeStatus damaged[] = {VolumeStatus::Ok, VolumeStatus::CrcMismatch, VolumeStatus::Ok, VolumeStatus::Ok};
     for (size_t i = 0; i < 4; ++i) {
@@ -691,8 +696,8 @@ TEST_F(WeldTest, VerifyNamesEveryBadVolume) {
     }
 
     std::filesystem::remove(folder.file(volume_name(plan, 2)));
-    ASSERT_EQ(load_first_volume(&state, &host), 0);
-    EXPECT_EQ(verify_package(&state, &host, &reports), kWeldVolumeLoadFailed);
+    ASSERT_TRUE(load_first_volume(&state, &host));
+    EXPECT_EQ(verify_package(&state, &host, &reports), WeldResult::VolumeLoadFailed);
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[2].status, VolumeStatus::Missing);
     EXPECT_EQ(reports[2].message, kCannotOpenVolume);
