@@ -129,7 +129,7 @@ int load_package(const ReaderOptions &options, TerminalHost *terminal, Extractor
         return kExitFailure;
     }
     load_own_file(state, &terminal->host);
-    if (state->own_has_magic && state->own_magic_offset == 0) {
+    if (state->own.has_magic && state->own.magic == 0) {
         print_error("'" + path + "' is a bare first volume: it has no extractor; use 'morvanta-cli weld'");
         return kExitDamaged;
     }
@@ -248,6 +248,8 @@ int report(ExtractResult code, const ExtractorState &state, const TerminalHost &
         print_error("'" + target + "' is the volume '" + std::string(state.output_volume) +
                     "' of this package; nothing was written: extract into another folder (-C)");
         return kExitUsage;
+    case ExtractResult::NoMemory:  // the extractor's own box says it
+        break;
     }
     ExtractMessage message = extract_result_message(code);
     print_error((message.text ? join_lines(message.text) : "the extraction failed") + note);

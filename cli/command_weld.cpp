@@ -35,15 +35,16 @@ void on_transfer(void *) {
 // folder given (it ends in a separator or is one; the package's file name
 // inside it), or the package's file name in the current folder. Missing
 // folder levels are made, as archivers do. The engine wants a folder part,
-// so a bare name gets "./".
-bool choose_output(const ReaderOptions &options, WeldState *state) {
+// so a bare name gets "./". kStepOk, or the exit code after the error has
+// been printed.
+int choose_output(const ReaderOptions &options, WeldState *state) {
     const std::string &given = options.output;
     if (given == "-") {
         state->output_stream = standard_output();
         state->output_path = "-";
-        if (state->output_stream) return true;
+        if (state->output_stream) return kStepOk;
         print_error("there is no standard output to weld into");
-        return false;
+        return kExitFailure;
     }
     const FileOps &files = native_file_ops();
     const char *name = state->source_file_name;
@@ -52,9 +53,10 @@ bool choose_output(const ReaderOptions &options, WeldState *state) {
     if (into_folder) {
         // The name comes from the package: it may only name a file in that folder.
         if (!is_bare_file_name(name) || has_control_characters(name)) {
+            // A name no package of ours stores: the package is broken, as extract says too.
             print_error("the file name stored in the package, '" + std::string(name) +
                         "', is not a plain file name; give the output file with -o");
-            return false;
+            return kExitDamaged;
         }
         output = join_path(given.empty() ? "." : given, name);
     } else if (local_folder(output).empty()) {
@@ -65,10 +67,10 @@ bool choose_output(const ReaderOptions &options, WeldState *state) {
     std::string folder = local_folder(output);
     if (!create_folder_levels(files, folder)) {
         print_error("cannot create the folder '" + folder + "': " + last_system_error());
-        return false;
+        return kExitFailure;
     }
     state->output_path = output;
-    return true;
+    return kStepOk;
 }
 
 }  // namespace
@@ -90,7 +92,8 @@ int run_weld(const std::vector<std::string> &args) {
     step = check_volumes_before_reading(options.first_volume, &terminal);
     if (step != kExitDone) return step;
     forward_interrupt_to(&state.cancel);
-    if (!choose_output(options, &state)) return kExitFailure;
+    step = choose_output(options, &state);
+    if (step != kStepOk) return step;
     terminal.volume_folder = local_folder(state.output_path);
     step = get_package_password(options.password_file, &state);
     if (step != kStepOk) return step;

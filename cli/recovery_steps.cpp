@@ -242,7 +242,7 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
             return false;
         default:
             *error = volume + ": The path of its next volume \"" + join_path(local_folder(first_volume), name) +
-                     "\" is longer than 260 characters.";
+                     "\" is longer than " + std::to_string(kLongestVolumePath) + " characters.";
             return false;
         }
         const std::string path = chain.next_path();

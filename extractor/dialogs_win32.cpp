@@ -43,7 +43,7 @@ void set_progress_range(void *context, uint32_t total) {
 void set_progress(void *context, uint32_t done) {
     SendMessageA(GetDlgItem(dialog_of(context), IDC_PROGRESS), PBM_SETPOS, WPARAM(done), 0);
 }
-void set_status(void *context, const char *text) { SetDlgItemTextA(dialog_of(context), IDC_LABEL, text); }
+void set_status(void *context, const char *text, const char *) { SetDlgItemTextA(dialog_of(context), IDC_LABEL, text); }
 OverwriteChoice ask_overwrite(void *context, const char *file_name, bool) {
     return ask_existing_file(g_extractor.instance, dialog_of(context), kFileExists, file_name, true);
 }

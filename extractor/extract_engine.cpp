@@ -16,13 +16,8 @@ namespace morvanta {
 const char kExtractorCaption[] = "Morvanta Extractor";
 
 void release_own_file(ExtractorState *state) {
-    std::free(state->own_header);
-    state->own_header = nullptr;
-    state->own_header_size = 0;
-    state->own_has_magic = false;
-    state->own_magic_offset = 0;
+    free_first_volume_parts(&state->own);
     state->own_size = 0;
-    state->own_tail_size = 0;
 }
 
 bool set_password(ExtractorState *state, const char *text) {
@@ -107,18 +102,10 @@ bool load_own_file(ExtractorState *state, const Host *host) {
     ReadVolume volume;
     if (open_volume(state, host, state->own_file_name, &volume) != OwnFolderOpen::Opened) return false;
     state->own_size = volume.size;
-    uint32_t magic = 0;
-    VolumeSearch found = find_volume_magic(&volume, &magic);
-    if (found == VolumeSearch::ReadFailed) fail_read(state, host);
-    if (found == VolumeSearch::Found) {
-        HeaderRead read = read_volume_header(&volume, magic, true, &state->own_header, &state->own_header_size);
-        if (read == HeaderRead::OutOfMemory)
-            end_extractor(state, host, kExtractorCaption, "Not enough memory!\nTry to restart your computer!");
-        if (read == HeaderRead::ReadFailed) fail_read(state, host);
-        state->own_has_magic = true;
-        state->own_magic_offset = magic;
-    }
-    if (!read_volume_tail_bytes(&volume, state->own_tail, &state->own_tail_size)) fail_read(state, host);
+    FirstVolumeRead read = read_first_volume_parts(&volume, true, &state->own);
+    if (read == FirstVolumeRead::NoMemory)
+        end_extractor(state, host, kExtractorCaption, "Not enough memory!\nTry to restart your computer!");
+    if (read == FirstVolumeRead::ReadFailed) fail_read(state, host);
     return true;
 }
 
@@ -300,7 +287,8 @@ ExtractResult extract_plain(ExtractorState *state, const Host *host) {
     if (replace) {
         TextBuffer<kMaxPath + 100> text;
         text.add("The file \"").add(state->output_file_name).add("\" already exists.\nOverwrite it?");
-        if (!host_confirm(host, "File already exists", text.c_str())) return ExtractResult::Cancelled;
+        if (!host_confirm(host, "File already exists", text.c_str(), state->output_file_name))
+            return ExtractResult::Cancelled;
     }
     if (!files.folder_exists(state->extract_folder) && !files.create_folder(state->extract_folder)) {
         std::memcpy(state->failed_path, state->extract_folder, sizeof state->extract_folder);

@@ -26,12 +26,7 @@ struct ExtractorState {
     // What load_own_file keeps of the own file: its size, where its magic lies,
     // the header after it and the tail; the chunk is read as it is extracted.
     uint32_t own_size = 0;
-    bool own_has_magic = false;
-    uint32_t own_magic_offset = 0;
-    uint8_t *own_header = nullptr;  // malloc'd; null while none is held
-    uint32_t own_header_size = 0;
-    uint8_t own_tail[kTailSize] = {};
-    uint32_t own_tail_size = 0;
+    FirstVolumeParts own = {};
     uint32_t data_offset = 0;
     uint32_t volume_count = 0;
     uint32_t encrypted = 0;

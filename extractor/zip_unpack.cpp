@@ -51,7 +51,7 @@ struct PieceBuffer {
 void set_label(const Host *host, const char *what) {
     TextBuffer<kMaxPath + 40> text;
     text.add("Extracting \"").add(what).add("\". Please wait...");
-    host_set_status(host, text.c_str());
+    host_set_status(host, text.c_str(), what);
 }
 
 // Creates the folders of an entry's target that are missing, from the extract

@@ -54,11 +54,12 @@ struct OpenVolume : VolumeFile {
     ~OpenVolume() { free_volume_file(this); }
 };
 
-// A malloc'd block freed on every way out.
-struct OwnedBytes {
-    uint8_t *bytes = nullptr;
-    uint32_t count = 0;
-    ~OwnedBytes() { std::free(bytes); }
+// A first volume's parts, freed on every way out.
+struct FirstParts : FirstVolumeParts {
+    FirstParts() : FirstVolumeParts() {}
+    FirstParts(const FirstParts &) = delete;
+    FirstParts &operator=(const FirstParts &) = delete;
+    ~FirstParts() { free_first_volume_parts(this); }
 };
 
 // The process ends through the host; a pending output goes first, so that a
@@ -115,14 +116,17 @@ bool full_header_fits(const uint8_t *bytes, uint32_t count) {
 // stepped over by their lengths.
 bool read_first_header(WeldState *state, const Host *host, VolumeFile *volume, VolumeProblem *problem) {
     const std::string &path = state->first_volume_path;
-    uint32_t magic = 0;
-    if (!find_magic_of(state, volume, host, path, true, &magic, problem)) return false;
-    OwnedBytes header_bytes;
-    HeaderRead read = read_volume_header(volume, magic, magic != 0, &header_bytes.bytes, &header_bytes.count);
-    if (read == HeaderRead::OutOfMemory) end_weld(state, host, WeldFatal::NoMemory);
-    if (read == HeaderRead::ReadFailed) fail_read(state, host);
-    const uint8_t *after = header_bytes.bytes;
-    const uint32_t count = header_bytes.count;
+    FirstParts parts;
+    FirstVolumeRead read = read_first_volume_parts(volume, false, &parts);
+    if (read == FirstVolumeRead::NoMemory) end_weld(state, host, WeldFatal::NoMemory);
+    if (read == FirstVolumeRead::ReadFailed) fail_read(state, host);
+    if (!parts.has_magic) {
+        set_problem(problem, ChainVerdict::NotAVolume, path, true);
+        return false;
+    }
+    const uint32_t magic = parts.magic;
+    const uint8_t *after = parts.header;
+    const uint32_t count = parts.header_size;
     const uint32_t rest = volume->size - magic - kMagicLength;  // the bytes after the magic
     PackageHeader header;
     ParseResult parsed = magic == 0 ? parse_short_header(after, count, &header)
@@ -456,8 +460,9 @@ WeldResult weld_package(WeldState *state, const Host *host) {
     // file there is replaced only once the new one is whole.
     const bool replace = file_exists(files, output.c_str());
     if (replace) {
-        std::string text = "The file \"" + std::string(local_file_name(output)) + "\" already exists.\nOverwrite it?";
-        if (!host_confirm(host, "File already exists", text.c_str())) return WeldResult::Cancelled;
+        const std::string name = local_file_name(output);
+        std::string text = "The file \"" + name + "\" already exists.\nOverwrite it?";
+        if (!host_confirm(host, "File already exists", text.c_str(), name.c_str())) return WeldResult::Cancelled;
     }
     std::string folder = local_folder(output);
     if (!files.folder_exists(folder.c_str()) && !files.create_folder(folder.c_str())) return WeldResult::CannotCreateFolder;
@@ -518,7 +523,8 @@ std::string broken_volume_reason(const VolumeProblem &problem) {
     case ChainVerdict::NameNotPlain:
         return "The next volume name \"" + problem.detail + "\" stored in it is not a plain file name.";
     case ChainVerdict::PathTooLong:
-        return "The path of its next volume \"" + problem.detail + "\" is longer than 260 characters.";
+        return "The path of its next volume \"" + problem.detail + "\" is longer than " +
+               std::to_string(kLongestVolumePath) + " characters.";
     case ChainVerdict::ReachedTwice: return "It is reached a second time: the names of the volumes lead back to it.";
     case ChainVerdict::NotRegularFile: return kNotRegularFileReason;
     default: return "";

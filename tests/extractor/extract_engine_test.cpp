@@ -54,7 +54,7 @@ TEST(ExtractPackage, EveryDressStreamsVolumesLargerThanAPiece) {
             x.next_dress = next;
             x.headpiece_size = kHeaderWindow - 10;
             x.split(pattern(2 * kReadPiece + 300000, 12), "data.bin", false, password, kReadPiece + 100000);
-            EXPECT_EQ(x.state.own_magic_offset, kHeaderWindow - 10);
+            EXPECT_EQ(x.state.own.magic, kHeaderWindow - 10);
             EXPECT_EQ(x.extract(), ExtractResult::Done);
             EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == x.fixture.source);
             EXPECT_TRUE(x.script.messages.empty());
@@ -266,6 +266,7 @@ TEST(ExtractPackage, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(x.extract(), ExtractResult::Cancelled);
     ASSERT_EQ(x.script.confirms.size(), 1u);
     EXPECT_EQ(x.script.confirms[0], "The file \"data.bin\" already exists.\nOverwrite it?");
+    EXPECT_EQ(x.script.confirm_files[0], "data.bin");
     EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == mine);
 
     x.load();

@@ -295,7 +295,7 @@ TEST_F(WeldTest, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(weld(first), WeldResult::Cancelled);
     EXPECT_TRUE(output() == old);
     ASSERT_EQ(recorder.questions.size(), 1u);
-    EXPECT_EQ(recorder.questions[0], "File already exists|The file \"out.bin\" already exists.\nOverwrite it?");
+    EXPECT_EQ(recorder.questions[0], "File already exists|The file \"out.bin\" already exists.\nOverwrite it?|out.bin");
 
     recorder.confirm_answer = true;
     EXPECT_EQ(weld(first), WeldResult::Done);
@@ -614,6 +614,28 @@ TEST_F(WeldTest, BrokenChainsEndTheWeldSafely) {
         for (const std::string &path : FaultyFiles::opened)
             EXPECT_EQ(split_path(path).folder, here.path()) << path;
     }
+}
+
+// POSIX folders go deeper than 260 characters: a next volume's path is
+// refused only beyond 4095, and the message says so.
+TEST_F(WeldTest, NextVolumePathOverThePosixLimitNamesThatLimit) {
+    if (kLocalPathsLimitedTo260) GTEST_SKIP() << "Windows paths end at 260 characters";
+    PackagePlan plan;
+    plan.source = pattern(6000);
+    plan.chunks = {3000, 3000};
+    plan.names = {"first.mrv", std::string(255, 'v')};
+    TempFolder here;
+    std::string deep = here.path();
+    while (deep.size() + 1 + 255 <= kLongestVolumePath) deep += "/.";  // the same folder, a longer path
+    std::vector<Bytes> package = compose_package(plan);
+    ASSERT_TRUE(write_bytes(here.file("first.mrv"), package[0]));
+    ASSERT_TRUE(write_bytes(here.file(plan.names[1]), package[1]));
+
+    EXPECT_EQ(weld(deep + "/first.mrv", here.file("out.bin")), WeldResult::VolumeLoadFailed);
+    EXPECT_EQ(state.problem.verdict, ChainVerdict::PathTooLong);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_NE(recorder.messages[0].text.find("\" is longer than 4095 characters."), std::string::npos)
+        << recorder.messages[0].text;
 }
 
 TEST_F(WeldTest, NameRecordWithoutAnEndIsRefused) {
