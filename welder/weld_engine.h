@@ -80,7 +80,7 @@ bool load_next_volume(WeldState *state, const Host *host, const std::string &pat
 // What weld_package and verify_package come to; the file concerned is in the
 // state beside it (problem, output_volume, output_written).
 enum class WeldResult {
-    Done,
+    Done = 0,  // also the walk's "go on" for each piece of a chunk
     Cancelled,
     CannotCreateOutput,
     WriteFailed,
