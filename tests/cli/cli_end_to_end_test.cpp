@@ -510,7 +510,7 @@ TEST_F(CliTest, ExtractWeldsPlainPackagesIntoTheFolder) {
     write_text(at("got/data.bin"), "mine");
     ToolRun refused = run({"extract", "data - 01.exe", "-C", "got", "--password-file", "pw"});
     EXPECT_RUN(refused, 3);
-    EXPECT_NE(refused.err.find("already exists"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("got/data.bin' already exists"), std::string::npos) << refused.err;
     EXPECT_EQ(read_file(at("got/data.bin")), Bytes({'m', 'i', 'n', 'e'}));
     EXPECT_RUN(run({"extract", "data - 01.exe", "-C", "got", "--password-file", "pw", "--force"}), 0);
     EXPECT_EQ(read_file(at("got/data.bin")), pattern(50000, 3));
