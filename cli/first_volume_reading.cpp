@@ -60,7 +60,10 @@ bool read_first_volume(const std::string &path, HeaderDetail detail, FirstVolume
         free_package_header(&first->header);
         return *result = ParseResult::Malformed, true;
     }
-    std::memcpy(first->start, parts.start, sizeof first->start);
+    if (first->magic >= 2 && !read_volume_bytes(&volume, 0, first->start, 2)) {
+        *error = "cannot read '" + path + "': " + last_system_error();
+        return false;
+    }
     std::memcpy(first->tail, parts.tail, sizeof first->tail);
     first->tail_count = parts.tail_count;
     return true;

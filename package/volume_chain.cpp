@@ -112,7 +112,6 @@ void free_first_volume_parts(FirstVolumeParts *parts) {
 }
 
 FirstVolumeRead read_first_volume_parts(VolumeFile *volume, bool full_header, FirstVolumeParts *parts) {
-    free_first_volume_parts(parts);
     VolumeSearch found = find_volume_magic(volume, &parts->magic);
     if (found == VolumeSearch::ReadFailed) return FirstVolumeRead::ReadFailed;
     if (found == VolumeSearch::Found) {
@@ -121,9 +120,6 @@ FirstVolumeRead read_first_volume_parts(VolumeFile *volume, bool full_header, Fi
         HeaderRead read = read_volume_header(volume, parts->magic, full, &parts->header, &parts->header_size);
         if (read == HeaderRead::OutOfMemory) return FirstVolumeRead::NoMemory;
         if (read == HeaderRead::ReadFailed) return FirstVolumeRead::ReadFailed;
-        if (parts->magic >= 2 && !read_volume_bytes(volume, 0, parts->start, 2)) return FirstVolumeRead::ReadFailed;
-    } else {
-        parts->magic = 0;
     }
     return read_volume_tail_bytes(volume, parts->tail, &parts->tail_count) ? FirstVolumeRead::Ok
                                                                            : FirstVolumeRead::ReadFailed;

@@ -91,14 +91,13 @@ struct VolumeTail {
 ChainVerdict read_volume_tail(const FileOps &files, const char *path, VolumeTail *tail);
 
 // What every reader takes from a first volume before its chunk: where the
-// data block starts, the header after it, the stub's first bytes and the
-// tail. Zero-filled it holds nothing.
+// data block starts, the header after it and the tail. Zero-filled it holds
+// nothing.
 struct FirstVolumeParts {
     bool has_magic;
     uint32_t magic;          // where the data block starts, with has_magic
     uint8_t *header;         // malloc'd: the header after the magic (null without one)
     uint32_t header_size;
-    uint8_t start[2];        // the stub's first two bytes, when the magic lies past them
     uint8_t tail[kTailSize];  // the name record and the trailer
     uint32_t tail_count;
 };
@@ -106,7 +105,8 @@ enum class FirstVolumeRead { Ok, ReadFailed, NoMemory };
 // Reads them from the open volume (measured, its buffer ready): the magic
 // searched a window at a time, the header (full_header: always the full form,
 // as a program's own file has; else the form the magic's place tells), the
-// tail, whether a magic was found or not. Frees what *parts held before.
+// tail, whether a magic was found or not. *parts starts empty (zero-filled,
+// or emptied by free_first_volume_parts).
 FirstVolumeRead read_first_volume_parts(VolumeFile *volume, bool full_header, FirstVolumeParts *parts);
 // Frees the header and empties the parts.
 void free_first_volume_parts(FirstVolumeParts *parts);
