@@ -129,7 +129,7 @@ int load_package(const ReaderOptions &options, TerminalHost *terminal, Extractor
         return kExitFailure;
     }
     load_own_file(state, &terminal->host);
-    if (state->own_has_magic && state->own_magic_offset == 0) {
+    if (state->own.has_magic && state->own.magic == 0) {
         print_error("'" + path + "' is a bare first volume: it has no extractor; use 'morvanta-cli weld'");
         return kExitDamaged;
     }
@@ -164,25 +164,25 @@ int set_places(const ReaderOptions &options, ExtractorState *state) {
     return kStepOk;
 }
 
-int report(int code, const ExtractorState &state, const TerminalHost &terminal, bool quiet) {
+int report(ExtractResult code, const ExtractorState &state, const TerminalHost &terminal, bool quiet) {
     const FileActivity &activity = file_activity();
     std::string target = state.auto_extract ? std::string(state.extract_folder)
                                             : join_path(state.extract_folder, state.output_file_name);
     const std::string note = plain_output_note(state);
     switch (code) {
-    case kExtractDone:
+    case ExtractResult::Done:
         if (!quiet)
             std::fprintf(stderr, "morvanta-cli: %s '%s'\n", state.auto_extract ? "unpacked into" : "extracted",
                          printable(target).c_str());
         return kExitDone;
-    case kExtractCannotCreateOutput:
+    case ExtractResult::CannotCreateOutput:
         if (state.auto_extract)
             print_error("cannot create '" + std::string(state.failed_path) + "': " + activity.last_error +
                         "; the entries before it stay, the package's temporary file is removed");
         else
             print_error("cannot create '" + target + "': " + activity.last_error + note);
         return kExitFailure;
-    case kExtractWriteFailed:
+    case ExtractResult::WriteFailed:
         // The output, and each entry, is written into a temporary file beside
         // its target, which goes again.
         if (state.auto_extract)
@@ -192,25 +192,25 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
         else
             print_error("cannot write '" + target + "': " + activity.last_error + note);
         return kExitFailure;
-    case kExtractOutputAppeared:
+    case ExtractResult::OutputAppeared:
         print_error("'" + target + "' was made by another program while the extraction ran; it is not "
                     "overwritten, the extracted file is removed");
         return kExitFailure;
-    case kExtractCannotCreateTemporary:
+    case ExtractResult::CannotCreateTemporary:
         print_error("cannot create a temporary file in '" + std::string(state.temporary_folder) + "': " +
                     activity.last_error + "; nothing was written");
         return kExitFailure;
-    case kExtractTemporaryWriteFailed:
+    case ExtractResult::TemporaryWriteFailed:
         print_error("cannot write the temporary file '" + activity.last_write_path + "': " + activity.last_error +
                     "; it is removed and nothing was unpacked");
         return kExitFailure;
-    case kExtractCancelled:
+    case ExtractResult::Cancelled:
         if (!terminal.refused_file.empty())
             print_error("'" + terminal.refused_file + "' already exists; --force overwrites, --skip-existing keeps it");
         else if (terminal.declined) print_error("'" + target + "' was not overwritten");
         else print_error("cancelled" + note);
         return kExitCancelled;
-    case kExtractCannotCreateFolder: {
+    case ExtractResult::CannotCreateFolder: {
         const std::string failed = state.failed_path;
         FileInfo info;
         if (failed != state.extract_folder && native_file_ops().inspect(failed.c_str(), false, &info) &&
@@ -226,16 +226,16 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
                         "; the entries before it stay");
         return kExitFailure;
     }
-    case kExtractCannotUnpack:
+    case ExtractResult::CannotUnpack:
         print_error("the welded file cannot be unpacked as a ZIP archive, or it holds an entry that would "
                     "lead outside the folder; nothing more was written");
         return kExitDamaged;
-    case kExtractCrcFailed:
+    case ExtractResult::CrcFailed:
         print_error((state.encrypted == 1 ? "a checksum does not match: the password is wrong or a volume is damaged"
                                           : "a checksum does not match: a volume is damaged") +
                     note);
         return kExitDamaged;
-    case kExtractBrokenVolume:
+    case ExtractResult::BrokenVolume:
         if (state.volume_verdict == ChainVerdict::OtherPackage) {
             print_error("the volume '" + std::string(state.problem_volume) + "' is of another package, or cut" + note);
         } else {
@@ -244,10 +244,12 @@ int report(int code, const ExtractorState &state, const TerminalHost &terminal, 
             print_error(join_lines(text) + note);
         }
         return kExitDamaged;
-    case kExtractOutputIsVolume:
+    case ExtractResult::OutputIsVolume:
         print_error("'" + target + "' is the volume '" + std::string(state.output_volume) +
                     "' of this package; nothing was written: extract into another folder (-C)");
         return kExitUsage;
+    case ExtractResult::NoMemory:  // the extractor's own box says it
+        break;
     }
     ExtractMessage message = extract_result_message(code);
     print_error((message.text ? join_lines(message.text) : "the extraction failed") + note);
@@ -297,7 +299,7 @@ int run_extract(const std::vector<std::string> &args) {
         terminal.describe = describe_fatal;
         g_state = &state;
         watch_pending_outputs(&state.output_pending, &state.entry_pending);
-        int code = extract_package(&state, &terminal.host);
+        ExtractResult code = extract_package(&state, &terminal.host);
         watch_pending_outputs(nullptr);
         g_state = nullptr;
         step = report(code, state, terminal, options.quiet);

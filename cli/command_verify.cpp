@@ -88,10 +88,10 @@ int run_verify(const std::vector<std::string> &args) {
     // after it takes them from memory instead of opening them again.
     state.files = &keeping_file_ops();
     std::vector<VolumeReport> reports;
-    int code = verify_package(&state, &terminal.host, &reports);
+    WeldResult code = verify_package(&state, &terminal.host, &reports);
     activity.on_transfer = nullptr;
     progress_clear(&terminal);
-    if (code == kWeldCancelled) {
+    if (code == WeldResult::Cancelled) {
         print_error("cancelled");
         return kExitCancelled;
     }
@@ -111,19 +111,19 @@ int run_verify(const std::vector<std::string> &args) {
         if (r.status == VolumeStatus::Missing && file_exists(native_file_ops(), r.path.c_str())) unreadable = true;
     }
     uint32_t reached = reports.empty() ? 0 : reports.back().number;
-    if (code == kWeldVolumeLoadFailed && reached + 1 == count)
+    if (code == WeldResult::VolumeLoadFailed && reached + 1 == count)
         print_error("volume " + std::to_string(count) + " was not reached");
-    else if (code == kWeldVolumeLoadFailed && reached < count)
+    else if (code == WeldResult::VolumeLoadFailed && reached < count)
         print_error("volumes " + std::to_string(reached + 1) + " to " + std::to_string(count) + " were not reached");
     if (encrypted && crc_bad == reports.size() && crc_bad > 0)
         print_error("no volume passed its checksum: the password is most likely wrong");
     if (state.volume_count == 0) print_error(kCountZeroWarning);
     // The volume checksum misses a chunk moved by a zeroed byte before it and
     // a volume of another package: the recovery files' MD5s see both.
-    bool matches = report_recovery_files(options.first_volume, bad || code != kWeldDone, options.quiet, &terminal,
+    bool matches = report_recovery_files(options.first_volume, bad || code != WeldResult::Done, options.quiet, &terminal,
                                          &keeping_file_ops());
     forget_kept_files();
-    if (bad || code != kWeldDone) return unreadable ? kExitFailure : kExitDamaged;
+    if (bad || code != WeldResult::Done) return unreadable ? kExitFailure : kExitDamaged;
     if (!matches) return kExitDamaged;
     if (!options.quiet)
         std::printf("%u volume%s checked, all good\n", unsigned(reports.size()), reports.size() == 1 ? "" : "s");

@@ -35,15 +35,16 @@ void on_transfer(void *) {
 // folder given (it ends in a separator or is one; the package's file name
 // inside it), or the package's file name in the current folder. Missing
 // folder levels are made, as archivers do. The engine wants a folder part,
-// so a bare name gets "./".
-bool choose_output(const ReaderOptions &options, WeldState *state) {
+// so a bare name gets "./". kStepOk, or the exit code after the error has
+// been printed.
+int choose_output(const ReaderOptions &options, WeldState *state) {
     const std::string &given = options.output;
     if (given == "-") {
         state->output_stream = standard_output();
         state->output_path = "-";
-        if (state->output_stream) return true;
+        if (state->output_stream) return kStepOk;
         print_error("there is no standard output to weld into");
-        return false;
+        return kExitFailure;
     }
     const FileOps &files = native_file_ops();
     const char *name = state->source_file_name;
@@ -52,9 +53,10 @@ bool choose_output(const ReaderOptions &options, WeldState *state) {
     if (into_folder) {
         // The name comes from the package: it may only name a file in that folder.
         if (!is_bare_file_name(name) || has_control_characters(name)) {
+            // A name no package of ours stores: the package is broken, as extract says too.
             print_error("the file name stored in the package, '" + std::string(name) +
                         "', is not a plain file name; give the output file with -o");
-            return false;
+            return kExitDamaged;
         }
         output = join_path(given.empty() ? "." : given, name);
     } else if (local_folder(output).empty()) {
@@ -65,10 +67,10 @@ bool choose_output(const ReaderOptions &options, WeldState *state) {
     std::string folder = local_folder(output);
     if (!create_folder_levels(files, folder)) {
         print_error("cannot create the folder '" + folder + "': " + last_system_error());
-        return false;
+        return kExitFailure;
     }
     state->output_path = output;
-    return true;
+    return kStepOk;
 }
 
 }  // namespace
@@ -90,7 +92,8 @@ int run_weld(const std::vector<std::string> &args) {
     step = check_volumes_before_reading(options.first_volume, &terminal);
     if (step != kExitDone) return step;
     forward_interrupt_to(&state.cancel);
-    if (!choose_output(options, &state)) return kExitFailure;
+    step = choose_output(options, &state);
+    if (step != kStepOk) return step;
     terminal.volume_folder = local_folder(state.output_path);
     step = get_package_password(options.password_file, &state);
     if (step != kStepOk) return step;
@@ -107,7 +110,7 @@ int run_weld(const std::vector<std::string> &args) {
     terminal.messages.clear();
     note_weld_in_progress(&state);
     watch_pending_outputs(&state.output_pending);
-    int code = weld_package(&state, &terminal.host);
+    WeldResult code = weld_package(&state, &terminal.host);
     watch_pending_outputs(nullptr);
     note_weld_in_progress(nullptr);
     file_activity().on_transfer = nullptr;
@@ -117,42 +120,42 @@ int run_weld(const std::vector<std::string> &args) {
     const FileActivity &a = file_activity();
     const std::string &output = state.output_written;
     switch (code) {
-    case kWeldDone:
+    case WeldResult::Done:
         if (terminal.show_progress)
             std::fprintf(stderr, "morvanta-cli: '%s' welded from %u volume%s\n", printable(output).c_str(),
                          unsigned(volumes), volumes == 1 ? "" : "s");
         return kExitDone;
-    case kWeldCancelled:
+    case WeldResult::Cancelled:
         if (!terminal.refused_file.empty()) print_error("'" + output + "' already exists; --force overwrites it");
         else if (terminal.declined) print_error("'" + output + "' was not overwritten");
         else print_error("cancelled; " + partial_output_note(state, true));
         return kExitCancelled;
-    case kWeldCannotCreateOutput:
+    case WeldResult::CannotCreateOutput:
         print_error("cannot create '" + output + "': " + a.last_error + "; " + partial_output_note(state, false));
         return kExitFailure;
-    case kWeldOutputAppeared:
+    case WeldResult::OutputAppeared:
         print_error("'" + output + "' was made by another program while the weld ran; it is not overwritten, "
                     "the welded file is removed");
         return kExitFailure;
-    case kWeldWriteFailed:
+    case WeldResult::WriteFailed:
         print_error("cannot write '" + output + "': " + a.last_error + "; " + partial_output_note(state, true));
         return kExitFailure;
-    case kWeldCannotCreateFolder:
+    case WeldResult::CannotCreateFolder:
         print_error("cannot create the folder '" + local_folder(output) + "': " + a.last_error +
                     " (only the last folder of the path is created)");
         return kExitFailure;
-    case kWeldCrcFailed:
+    case WeldResult::CrcFailed:
         print_error((state.encrypted == 1
                          ? "the checksum of '" + a.last_data_path + "' does not match: the password is wrong or the volume is damaged"
                          : "the checksum of '" + a.last_data_path + "' does not match: the volume is damaged") +
                     "; " + partial_output_note(state, true));
         return kExitDamaged;
-    case kWeldVolumeLoadFailed: {
+    case WeldResult::VolumeLoadFailed: {
         int exit_code = kExitDamaged;
         print_error(describe_weld_problem(state.problem, &exit_code) + "; " + partial_output_note(state, false));
         return exit_code;
     }
-    case kWeldOutputIsVolume:
+    case WeldResult::OutputIsVolume:
         print_error("'" + state.output_path + "' is " +
                     (state.output_volume == state.output_path ? std::string("a volume")
                                                               : "the volume '" + state.output_volume + "'") +

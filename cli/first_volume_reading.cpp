@@ -1,8 +1,9 @@
 #include "cli/first_volume_reading.h"
 
-#include <cstdlib>
+#include <cstring>
 
 #include "cli/system_error.h"
+#include "package/volume_chain.h"
 #include "platform/file.h"
 
 namespace morvanta {
@@ -39,29 +40,32 @@ bool read_first_volume(const std::string &path, HeaderDetail detail, FirstVolume
         *error = "not enough memory to read '" + path + "'";
         return false;
     }
-    auto read_failed = [&] {
+    struct Parts : FirstVolumeParts {
+        Parts() : FirstVolumeParts() {}
+        ~Parts() { free_first_volume_parts(this); }
+    } parts;
+    FirstVolumeRead read = read_first_volume_parts(&volume, false, &parts);
+    if (read == FirstVolumeRead::ReadFailed) {
         *error = "cannot read '" + path + "': " + last_system_error();
         return false;
-    };
-    VolumeSearch found = find_volume_magic(&volume, &first->magic);
-    if (found == VolumeSearch::ReadFailed) return read_failed();
-    if (found == VolumeSearch::NotFound) return *result = ParseResult::NoMagic, true;
-    uint8_t *bytes = nullptr;
-    uint32_t count = 0;
-    HeaderRead read = read_volume_header(&volume, first->magic, first->magic != 0, &bytes, &count);
-    if (read == HeaderRead::OutOfMemory) return *result = ParseResult::OutOfMemory, true;
-    if (read == HeaderRead::ReadFailed) return read_failed();
-    *result = first->magic == 0 ? parse_short_header(bytes, count, &first->header)
-                                : parse_full_header(bytes, count, detail, &first->header);
-    std::free(bytes);
+    }
+    if (read == FirstVolumeRead::NoMemory) return *result = ParseResult::OutOfMemory, true;
+    if (!parts.has_magic) return *result = ParseResult::NoMagic, true;
+    first->magic = parts.magic;
+    *result = first->magic == 0 ? parse_short_header(parts.header, parts.header_size, &first->header)
+                                : parse_full_header(parts.header, parts.header_size, detail, &first->header);
     if (*result != ParseResult::Ok) return true;
     first->header.data_offset = first->magic + kMagicLength + first->header.header_length;
     if (volume.size - first->header.data_offset < kTrailerSize) {
         free_package_header(&first->header);
         return *result = ParseResult::Malformed, true;
     }
-    if (first->magic >= 2 && !read_volume_bytes(&volume, 0, first->start, 2)) return read_failed();
-    if (!read_volume_tail_bytes(&volume, first->tail, &first->tail_count)) return read_failed();
+    if (first->magic >= 2 && !read_volume_bytes(&volume, 0, first->start, 2)) {
+        *error = "cannot read '" + path + "': " + last_system_error();
+        return false;
+    }
+    std::memcpy(first->tail, parts.tail, sizeof first->tail);
+    first->tail_count = parts.tail_count;
     return true;
 }
 

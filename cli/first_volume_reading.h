@@ -1,6 +1,6 @@
-// A first volume read as the engines read it, for the tool's commands that
-// only look at it: the magic searched a window at a time, the header, the
-// first bytes and the tail; never the chunk.
+// A first volume read as the engines read it (read_first_volume_parts), for
+// the tool's commands that only look at it: the magic searched a window at a
+// time, the header, the first bytes and the tail; never the chunk.
 #pragma once
 
 #include <cstdint>

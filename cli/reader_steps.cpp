@@ -14,7 +14,7 @@ int load_first(WeldState *state, TerminalHost *terminal) {
         print_error("cannot open '" + state->first_volume_path + "': it is a folder");
         return kExitFailure;
     }
-    if (load_first_volume(state, &terminal->host) == 0) return kStepOk;
+    if (load_first_volume(state, &terminal->host)) return kStepOk;
     int exit_code = kExitDamaged;
     print_error(describe_weld_problem(state->problem, &exit_code));
     return exit_code;

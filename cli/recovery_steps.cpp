@@ -259,7 +259,7 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
             return false;
         default:
             *error = volume + ": The path of its next volume \"" + join_path(local_folder(first_volume), name) +
-                     "\" is longer than 260 characters.";
+                     "\" is longer than " + std::to_string(kLongestVolumePath) + " characters.";
             return false;
         }
         const std::string path = chain.next_path();
@@ -458,14 +458,14 @@ int check_package_before_recovery(const std::string &first_volume, const std::st
     if (step != kStepOk) return forward_interrupt_to(nullptr), step;
     terminal->engine_progress = false;
     std::vector<VolumeReport> reports;
-    int code = verify_package(&state, &terminal->host, &reports);
+    WeldResult code = verify_package(&state, &terminal->host, &reports);
     forward_interrupt_to(nullptr);
     progress_clear(terminal);
-    if (code == kWeldCancelled) {
+    if (code == WeldResult::Cancelled) {
         print_error("cancelled");
         return kExitCancelled;
     }
-    if (code == kWeldDone) return kExitDone;
+    if (code == WeldResult::Done) return kExitDone;
     for (const VolumeReport &r : reports) {
         std::string name = "volume " + std::to_string(r.number) + " '" + r.path + "'";
         switch (r.status) {
@@ -481,7 +481,7 @@ int check_package_before_recovery(const std::string &first_volume, const std::st
         }
     }
     uint32_t reached = reports.empty() ? 0 : reports.back().number;
-    if (code == kWeldVolumeLoadFailed && reached < state.volume_count)
+    if (code == WeldResult::VolumeLoadFailed && reached < state.volume_count)
         print_error("the chain ends after volume " + std::to_string(reached) + " of " + std::to_string(state.volume_count));
     print_error("no recovery files were written: recovery data made from a damaged package would protect the damage;"
                 " 'morvanta-cli repair' rebuilds it from the recovery files it has");

@@ -43,13 +43,10 @@ void set_progress(void *context, uint32_t done) {
     if (t->engine_progress) progress_update(t, done, t->label);
 }
 
-// "Making \"name\". Please wait..." names the volume being written.
-void set_status(void *context, const char *text) {
+// The progress line is labelled with the file being written alone.
+void set_status(void *context, const char *text, const char *subject) {
     TerminalHost *t = static_cast<TerminalHost *>(context);
-    const char *open = std::strchr(text, '"');
-    const char *close = open ? std::strchr(open + 1, '"') : nullptr;
-    std::string label = close ? std::string(open + 1, close) : std::string(text);
-    progress_update(t, t->done, label);
+    progress_update(t, t->done, subject ? subject : text);
 }
 
 std::string ask_line(const std::string &question) {
@@ -91,12 +88,10 @@ OverwriteChoice ask_overwrite(void *context, const char *file_name, bool skip_of
 }
 
 // The weld engine's only question: may the existing output file be replaced.
-bool confirm(void *context, const char *, const char *text) {
+bool confirm(void *context, const char *, const char *, const char *file_name) {
     TerminalHost *t = static_cast<TerminalHost *>(context);
     if (t->existing == ExistingFiles::Overwrite) return true;
-    const char *open = std::strchr(text, '"');
-    const char *close = open ? std::strchr(open + 1, '"') : nullptr;
-    std::string name = close ? std::string(open + 1, close) : std::string();
+    std::string name = file_name ? file_name : "";
     std::string path = t->volume_folder.empty() ? name : join_path(t->volume_folder, name);
     if (!t->interactive) {
         t->refused_file = path;

@@ -46,7 +46,7 @@ void set_progress_range(void *context, uint32_t total) {
 void set_progress(void *context, uint32_t done) {
     SendMessageA(GetDlgItem(dialog_of(context), IDC_PROGRESS), PBM_SETPOS, WPARAM(done), 0);
 }
-void set_status(void *context, const char *text) { SetDlgItemTextA(dialog_of(context), IDC_LABEL, text); }
+void set_status(void *context, const char *text, const char *) { SetDlgItemTextA(dialog_of(context), IDC_LABEL, text); }
 OverwriteChoice ask_overwrite(void *context, const char *file_name, bool) {
     // The question's template is the program's, as the dialog's was.
     HWND dialog = dialog_of(context);
@@ -67,7 +67,7 @@ INT_PTR extract(const HWND *dialog, void *context) {
     host.set_progress = set_progress;
     host.set_status = set_status;
     host.ask_overwrite = ask_overwrite;
-    return extract_package(&extractor_of(context).state, &host);
+    return INT_PTR(extract_package(&extractor_of(context).state, &host));
 }
 void cancel_extraction(void *context) { extractor_of(context).state.cancel = 1; }
 
@@ -85,7 +85,7 @@ void run_loading_dialog(Extractor &x, HWND owner) {
     run_work_dialog(x.instance, owner, work, -1);
 }
 
-int run_extraction_dialog(Extractor &x, HWND owner) {
+ExtractResult run_extraction_dialog(Extractor &x, HWND owner) {
     WorkDialog work;
     work.template_id = x.state.auto_extract != 0 ? IDD_EXTRACT_ZIP : IDD_EXTRACT_PLAIN;
     work.context = &x;
@@ -94,7 +94,8 @@ int run_extraction_dialog(Extractor &x, HWND owner) {
     work.open = open_extraction;
     work.work = extract;
     work.cancel = cancel_extraction;
-    return int(run_work_dialog(x.instance, owner, work, -1));
+    // A dialog that cannot be shown comes to no result: no box, the window stays.
+    return ExtractResult(run_work_dialog(x.instance, owner, work, -1));
 }
 
 int run_password_dialog(Extractor &x, HWND owner) {

@@ -16,13 +16,8 @@ namespace morvanta {
 const char kExtractorCaption[] = "Morvanta Extractor";
 
 void release_own_file(ExtractorState *state) {
-    std::free(state->own_header);
-    state->own_header = nullptr;
-    state->own_header_size = 0;
-    state->own_has_magic = false;
-    state->own_magic_offset = 0;
+    free_first_volume_parts(&state->own);
     state->own_size = 0;
-    state->own_tail_size = 0;
 }
 
 bool set_password(ExtractorState *state, const char *text) {
@@ -107,18 +102,10 @@ bool load_own_file(ExtractorState *state, const Host *host) {
     ReadVolume volume;
     if (open_volume(state, host, state->own_file_name, &volume) != OwnFolderOpen::Opened) return false;
     state->own_size = volume.size;
-    uint32_t magic = 0;
-    VolumeSearch found = find_volume_magic(&volume, &magic);
-    if (found == VolumeSearch::ReadFailed) fail_read(state, host);
-    if (found == VolumeSearch::Found) {
-        HeaderRead read = read_volume_header(&volume, magic, true, &state->own_header, &state->own_header_size);
-        if (read == HeaderRead::OutOfMemory)
-            end_extractor(state, host, kExtractorCaption, "Not enough memory!\nTry to restart your computer!");
-        if (read == HeaderRead::ReadFailed) fail_read(state, host);
-        state->own_has_magic = true;
-        state->own_magic_offset = magic;
-    }
-    if (!read_volume_tail_bytes(&volume, state->own_tail, &state->own_tail_size)) fail_read(state, host);
+    FirstVolumeRead read = read_first_volume_parts(&volume, true, &state->own);
+    if (read == FirstVolumeRead::NoMemory)
+        end_extractor(state, host, kExtractorCaption, "Not enough memory!\nTry to restart your computer!");
+    if (read == FirstVolumeRead::ReadFailed) fail_read(state, host);
     return true;
 }
 
@@ -272,7 +259,7 @@ ChainEnd weld_chain(ExtractorState *state, const Host *host, Output *out) {
     return ChainEnd::Done;
 }
 
-int extract_plain(ExtractorState *state, const Host *host) {
+ExtractResult extract_plain(ExtractorState *state, const Host *host) {
     const FileOps &files = files_of(state);
     char path[2 * kMaxPath + 2];
     join_path(path, sizeof path, state->extract_folder, state->output_file_name);
@@ -290,9 +277,9 @@ int extract_plain(ExtractorState *state, const Host *host) {
         if (check == OutputCheck::IsVolume) {
             std::strncpy(state->output_volume, path_file_name(volume), sizeof state->output_volume - 1);
             state->output_volume[sizeof state->output_volume - 1] = 0;
-            return kExtractOutputIsVolume;
+            return ExtractResult::OutputIsVolume;
         }
-        if (check == OutputCheck::NoMemory) return kExtractNoMemory;
+        if (check == OutputCheck::NoMemory) return ExtractResult::NoMemory;
     }
     // Nothing is created, and nothing replaced, before the user agrees; a
     // file there is replaced only once the new one is whole.
@@ -300,46 +287,47 @@ int extract_plain(ExtractorState *state, const Host *host) {
     if (replace) {
         TextBuffer<kMaxPath + 100> text;
         text.add("The file \"").add(state->output_file_name).add("\" already exists.\nOverwrite it?");
-        if (!host_confirm(host, "File already exists", text.c_str())) return kExtractCancelled;
+        if (!host_confirm(host, "File already exists", text.c_str(), state->output_file_name))
+            return ExtractResult::Cancelled;
     }
     if (!files.folder_exists(state->extract_folder) && !files.create_folder(state->extract_folder)) {
         std::memcpy(state->failed_path, state->extract_folder, sizeof state->extract_folder);
-        return kExtractCannotCreateFolder;
+        return ExtractResult::CannotCreateFolder;
     }
-    if (!begin_output(files, &state->output_pending, path)) return kExtractCannotCreateOutput;
+    if (!begin_output(files, &state->output_pending, path)) return ExtractResult::CannotCreateOutput;
     Output out{&files, state->output_pending.file};
     ChainEnd end = weld_chain(state, host, &out);
     if (end == ChainEnd::Done && cancel_seen(state, host)) end = ChainEnd::Cancelled;
     if (end != ChainEnd::Done) abandon_output(files, &state->output_pending);
     switch (end) {
         case ChainEnd::Done: break;
-        case ChainEnd::WriteFailed: return kExtractWriteFailed;
-        case ChainEnd::CrcFailed: return kExtractCrcFailed;
-        case ChainEnd::Cancelled: return kExtractCancelled;
-        case ChainEnd::Broken: return kExtractBrokenVolume;
-        case ChainEnd::NoMemory: return kExtractNoMemory;
+        case ChainEnd::WriteFailed: return ExtractResult::WriteFailed;
+        case ChainEnd::CrcFailed: return ExtractResult::CrcFailed;
+        case ChainEnd::Cancelled: return ExtractResult::Cancelled;
+        case ChainEnd::Broken: return ExtractResult::BrokenVolume;
+        case ChainEnd::NoMemory: return ExtractResult::NoMemory;
     }
     switch (commit_output(files, &state->output_pending, path, replace)) {
-        case CommitResult::Done: return kExtractDone;
-        case CommitResult::FlushFailed: return kExtractWriteFailed;
-        case CommitResult::Taken: return kExtractOutputAppeared;
+        case CommitResult::Done: return ExtractResult::Done;
+        case CommitResult::FlushFailed: return ExtractResult::WriteFailed;
+        case CommitResult::Taken: return ExtractResult::OutputAppeared;
         case CommitResult::RenameFailed: break;
     }
-    return kExtractCannotCreateOutput;
+    return ExtractResult::CannotCreateOutput;
 }
 
-int extract_zip(ExtractorState *state, const Host *host) {
+ExtractResult extract_zip(ExtractorState *state, const Host *host) {
     const FileOps &files = files_of(state);
     host_set_progress(host, 0);
     if (!files.create_temp(state->temporary_folder, state->output_file_name, true, state->temporary_path)) {
         state->temporary_path[0] = 0;
-        return kExtractCannotCreateTemporary;
+        return ExtractResult::CannotCreateTemporary;
     }
     state->temporary_file = files.create_write(state->temporary_path);
     if (!state->temporary_file) {
         files.remove(state->temporary_path);
         state->temporary_path[0] = 0;
-        return kExtractCannotCreateTemporary;
+        return ExtractResult::CannotCreateTemporary;
     }
     Output out{&files, state->temporary_file};
     ChainEnd end = weld_chain(state, host, &out);
@@ -349,11 +337,11 @@ int extract_zip(ExtractorState *state, const Host *host) {
         files.remove(state->temporary_path);
         state->temporary_path[0] = 0;
         switch (end) {
-            case ChainEnd::CrcFailed: return kExtractCrcFailed;
-            case ChainEnd::WriteFailed: return kExtractTemporaryWriteFailed;
-            case ChainEnd::Cancelled: return kExtractCancelled;
-            case ChainEnd::NoMemory: return kExtractNoMemory;
-            default: return kExtractBrokenVolume;
+            case ChainEnd::CrcFailed: return ExtractResult::CrcFailed;
+            case ChainEnd::WriteFailed: return ExtractResult::TemporaryWriteFailed;
+            case ChainEnd::Cancelled: return ExtractResult::Cancelled;
+            case ChainEnd::NoMemory: return ExtractResult::NoMemory;
+            default: return ExtractResult::BrokenVolume;
         }
     }
     return unpack_zip(state, host);
@@ -361,8 +349,8 @@ int extract_zip(ExtractorState *state, const Host *host) {
 
 }  // namespace
 
-int extract_package(ExtractorState *state, const Host *host) {
-    if (cancel_seen(state, host)) return kExtractCancelled;
+ExtractResult extract_package(ExtractorState *state, const Host *host) {
+    if (cancel_seen(state, host)) return ExtractResult::Cancelled;
     return state->auto_extract == 0 ? extract_plain(state, host) : extract_zip(state, host);
 }
 
@@ -398,46 +386,46 @@ void extract_volume_message(const ExtractorState *state, char text[kVolumeTextSi
     std::memcpy(text, box.c_str(), std::strlen(box.c_str()) + 1);
 }
 
-ExtractMessage extract_result_message(int code) {
+ExtractMessage extract_result_message(ExtractResult result) {
     const char *c = kExtractorCaption;
-    switch (code) {
-        case kExtractDone:
+    switch (result) {
+        case ExtractResult::Done:
             return {"Extraction successful!", c, BoxIcon::Information, BoxModality::Task, AfterResult::Closes};
-        case kExtractCancelled:
+        case ExtractResult::Cancelled:
             return {"Cancelled!", c, BoxIcon::Warning, BoxModality::Task, AfterResult::StaysOpen};
-        case kExtractCannotCreateOutput:
+        case ExtractResult::CannotCreateOutput:
             return {"Cannot create the output file!\nTry to restart your computer!", c, BoxIcon::Error,
                     BoxModality::System, AfterResult::EndsProcess};
-        case kExtractWriteFailed:
+        case ExtractResult::WriteFailed:
             return {"Cannot write the output file!\nPlease check your disk for errors!", c, BoxIcon::Error,
                     BoxModality::System, AfterResult::EndsProcess};
-        case kExtractCannotCreateTemporary:
+        case ExtractResult::CannotCreateTemporary:
             return {"Cannot create the temporary file!\nTry to restart your computer!", c, BoxIcon::Error,
                     BoxModality::System, AfterResult::EndsProcess};
-        case kExtractTemporaryWriteFailed:
+        case ExtractResult::TemporaryWriteFailed:
             return {"Cannot write the temporary file!\nPlease check your disk for errors!", c, BoxIcon::Error,
                     BoxModality::System, AfterResult::EndsProcess};
-        case kExtractCannotCreateFolder:
+        case ExtractResult::CannotCreateFolder:
             return {"Cannot create the output directory!\nProbably you've specified more than a one unexisting "
                     "folder in the path!",
                     c, BoxIcon::Error, BoxModality::Task, AfterResult::Closes};
-        case kExtractCannotUnpack:
+        case ExtractResult::CannotUnpack:
             return {"Cannot unpack the file!\nProbably the package is broken!", c, BoxIcon::Error, BoxModality::Task,
                     AfterResult::Closes};
-        case kExtractNoMemory:
+        case ExtractResult::NoMemory:
             return {"Problems with memory!\nTry to restart your computer!", "Morvanta Extractor12", BoxIcon::Error,
                     BoxModality::System, AfterResult::EndsProcess};
-        case kExtractCrcFailed:
+        case ExtractResult::CrcFailed:
             return {"CRC check failed!\nEither the password you have entered is wrong or the package is broken!", c,
                     BoxIcon::Error, BoxModality::Task, AfterResult::Closes};
-        case kExtractOutputIsVolume:
+        case ExtractResult::OutputIsVolume:
             return {"The output file is a volume of the package!\nPlease choose another output file!", c,
                     BoxIcon::Error, BoxModality::Task, AfterResult::StaysOpen};
-        case kExtractOutputAppeared:
+        case ExtractResult::OutputAppeared:
             return {"Another program has created the output file meanwhile!\nIt was not overwritten; please extract "
                     "again!",
                     c, BoxIcon::Error, BoxModality::Task, AfterResult::StaysOpen};
-        case kExtractBrokenVolume:  // the engine has shown why
+        case ExtractResult::BrokenVolume:  // the engine has shown why
             return {nullptr, c, BoxIcon::Error, BoxModality::Task, AfterResult::Closes};
         default:
             return {nullptr, c, BoxIcon::Error, BoxModality::Task, AfterResult::StaysOpen};

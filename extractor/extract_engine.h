@@ -26,12 +26,7 @@ struct ExtractorState {
     // What load_own_file keeps of the own file: its size, where its magic lies,
     // the header after it and the tail; the chunk is read as it is extracted.
     uint32_t own_size = 0;
-    bool own_has_magic = false;
-    uint32_t own_magic_offset = 0;
-    uint8_t *own_header = nullptr;  // malloc'd; null while none is held
-    uint32_t own_header_size = 0;
-    uint8_t own_tail[kTailSize] = {};
-    uint32_t own_tail_size = 0;
+    FirstVolumeParts own = {};
     uint32_t data_offset = 0;
     uint32_t volume_count = 0;
     uint32_t encrypted = 0;
@@ -54,15 +49,15 @@ struct ExtractorState {
     // signal handling.
     PendingOutput entry_pending;
 
-    // The file or folder a failure concerns: with kExtractCannotCreateFolder
+    // The file or folder a failure concerns: with ExtractResult::CannotCreateFolder
     // the folder that could not be made (or the file or link in its place),
-    // with kExtractCannotCreateOutput in ZIP mode the entry's file.
+    // with ExtractResult::CannotCreateOutput in ZIP mode the entry's file.
     char failed_path[kMaxPath + 1] = {};
 
-    // With kExtractOutputIsVolume: the name of the volume the output file is.
+    // With ExtractResult::OutputIsVolume: the name of the volume the output file is.
     char output_volume[kNameRecordSize] = {};
 
-    // With kExtractBrokenVolume: what is wrong, the name of the volume it
+    // With ExtractResult::BrokenVolume: what is wrong, the name of the volume it
     // concerns and, for a name record naming no plain file, that name.
     ChainVerdict volume_verdict = ChainVerdict::Ok;
     char problem_volume[kNameRecordSize] = {};
@@ -98,39 +93,40 @@ OwnFolderOpen open_volume(ExtractorState *state, const Host *host, const char *n
 // is over 260 characters or the file is no regular file.
 bool load_own_file(ExtractorState *state, const Host *host);
 
-// Result codes of extract_package.
-enum ExtractResult {
-    kExtractDone = 0,
-    kExtractCancelled = 1,
-    kExtractCannotCreateOutput = 2,
-    kExtractWriteFailed = 3,
-    kExtractCannotCreateTemporary = 4,
-    kExtractTemporaryWriteFailed = 5,
-    kExtractCannotCreateFolder = 6,
-    kExtractCannotUnpack = 7,
-    kExtractNoMemory = 8,
-    kExtractCrcFailed = 9,
+// What extract_package comes to; the file concerned is in the state beside
+// it (failed_path, output_volume, problem_volume).
+enum class ExtractResult {
+    Done,
+    Cancelled,
+    CannotCreateOutput,
+    WriteFailed,
+    CannotCreateTemporary,
+    TemporaryWriteFailed,
+    CannotCreateFolder,
+    CannotUnpack,
+    NoMemory,
+    CrcFailed,
     // A volume the format does not allow (no magic, too short, a name record
     // without end or naming no plain file, a path over 260 characters, a
     // volume reached a second time, a length of another package's); the
     // engine has shown which and why (volume_verdict, problem_volume).
-    kExtractBrokenVolume = 10,
+    BrokenVolume,
     // The output file of plain mode is a volume of the package (named in
     // output_volume): nothing was asked, created or written.
-    kExtractOutputIsVolume = 11,
+    OutputIsVolume,
     // No file was at plain mode's output when the extraction began, one is
     // there now: it stays, and the extracted file is removed.
-    kExtractOutputAppeared = 12,
+    OutputAppeared,
 };
 
 // The worker's body: walks the chain and writes the output, or the temporary
-// file and then its entries. Returns an ExtractResult. The output and each
-// entry are written into a temporary file beside their target and given its
-// name only once whole and checked: whatever else happens, nothing is left
-// under the target's name and a file that was there stays as it was. Every
+// file and then its entries. The output and each entry are written into a
+// temporary file beside their target and given its name only once whole and
+// checked: whatever else happens, nothing is left under the target's name
+// and a file that was there stays as it was. Every
 // volume, the own file too, is read a piece at a time as its chunk is
 // extracted; a piece that cannot be read ends the process.
-int extract_package(ExtractorState *state, const Host *host);
+ExtractResult extract_package(ExtractorState *state, const Host *host);
 
 // The box for a broken volume (volume_verdict, problem_volume, problem_detail).
 constexpr size_t kVolumeTextSize = 3 * kMaxPath + 200;
@@ -146,6 +142,6 @@ struct ExtractMessage {
     BoxModality modality;
     AfterResult after;
 };
-ExtractMessage extract_result_message(int code);
+ExtractMessage extract_result_message(ExtractResult result);
 
 }  // namespace morvanta

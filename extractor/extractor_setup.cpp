@@ -27,10 +27,10 @@ void copy_text(char *out, size_t capacity, const char *text) {
 }  // namespace
 
 SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts, const Host *host) {
-    if (!state->own_has_magic) return SetupResult::NoPackage;
-    const uint32_t start = state->own_magic_offset + kMagicLength;
+    if (!state->own.has_magic) return SetupResult::NoPackage;
+    const uint32_t start = state->own.magic + kMagicLength;
     PackageHeader &header = texts->header;
-    ParseResult parsed = parse_full_header(state->own_header, state->own_header_size, HeaderDetail::All, &header);
+    ParseResult parsed = parse_full_header(state->own.header, state->own.header_size, HeaderDetail::All, &header);
     if (parsed == ParseResult::OutOfMemory) host_fatal(host, kExtractorCaption, kMemoryProblemText);
     if (parsed != ParseResult::Ok) return SetupResult::BrokenHeader;
     const uint32_t data_offset = start + header.header_length;

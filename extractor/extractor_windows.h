@@ -30,8 +30,8 @@ void run_loading_dialog(Extractor &x, HWND owner);
 int run_password_dialog(Extractor &x, HWND owner);
 // The extraction dialog (105 in ZIP mode, 106 in plain mode): extract_package
 // on a worker thread, asking the file-exists question (template 102) of ZIP
-// mode. Returns its result code.
-int run_extraction_dialog(Extractor &x, HWND owner);
+// mode. Returns its result.
+ExtractResult run_extraction_dialog(Extractor &x, HWND owner);
 void run_about_dialog(const Extractor &x, HWND owner);
 
 // A box owned by owner; ends the process with exit code -1 after it when fatal.

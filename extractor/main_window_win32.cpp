@@ -97,9 +97,9 @@ void extract(Extractor &x, HWND window) {
     if (x.reload_needed) run_loading_dialog(x, window);
     if (state.encrypted == 1 && run_password_dialog(x, window) == 0) return;
     read_path_field(x, window);
-    int code = run_extraction_dialog(x, window);
+    ExtractResult result = run_extraction_dialog(x, window);
     x.reload_needed = true;
-    ExtractMessage message = extract_result_message(code);
+    ExtractMessage message = extract_result_message(result);
     if (message.text) show_box(window, message.caption, message.text, message.icon, message.modality);
     if (message.after == AfterResult::EndsProcess) ExitProcess(UINT(-1));
     if (message.after == AfterResult::Closes) EndDialog(window, 0);

@@ -51,7 +51,7 @@ struct PieceBuffer {
 void set_label(const Host *host, const char *what) {
     TextBuffer<kMaxPath + 40> text;
     text.add("Extracting \"").add(what).add("\". Please wait...");
-    host_set_status(host, text.c_str());
+    host_set_status(host, text.c_str(), what);
 }
 
 // Creates the folders of an entry's target that are missing, from the extract
@@ -80,28 +80,28 @@ bool make_entry_folders(const FileOps &files, const char *target, size_t start, 
 }
 
 // Unpacks the open entry into its temporary file a piece at a time and checks
-// its CRC-32; it is complete when this returns kExtractDone.
-int unpack_entry(ExtractorState *state, const Host *host, unzFile zip, const char *target, uint32_t size,
+// its CRC-32; it is complete when this returns ExtractResult::Done.
+ExtractResult unpack_entry(ExtractorState *state, const Host *host, unzFile zip, const char *target, uint32_t size,
                  uint8_t *piece) {
     const FileOps &files = files_of(state);
     if (!begin_output(files, &state->entry_pending, target)) {
         std::memcpy(state->failed_path, target, std::strlen(target) + 1);
-        return kExtractCannotCreateOutput;
+        return ExtractResult::CannotCreateOutput;
     }
     for (uint32_t done = 0; done < size;) {
         const uint32_t n = size - done < kEntryPiece ? size - done : kEntryPiece;
         int got = unzReadCurrentFile(zip, piece, n);
-        if (got <= 0) return kExtractCannotUnpack;
-        if (!files.write(state->entry_pending.file, piece, uint32_t(got))) return kExtractWriteFailed;
+        if (got <= 0) return ExtractResult::CannotUnpack;
+        if (!files.write(state->entry_pending.file, piece, uint32_t(got))) return ExtractResult::WriteFailed;
         done += uint32_t(got);
     }
-    if (cancel_seen(state, host)) return kExtractCancelled;
-    if (unzCloseCurrentFile(zip) == UNZ_CRCERROR) return kExtractCannotUnpack;
-    return kExtractDone;
+    if (cancel_seen(state, host)) return ExtractResult::Cancelled;
+    if (unzCloseCurrentFile(zip) == UNZ_CRCERROR) return ExtractResult::CannotUnpack;
+    return ExtractResult::Done;
 }
 
 // Steps 4 to 17 of every entry, after the archive is open at its first entry.
-int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
+ExtractResult unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
     const FileOps &files = files_of(state);
     unz_global_info global = {};
     unzGetGlobalInfo(zip, &global);
@@ -112,7 +112,7 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
 
     if (!files.folder_exists(state->extract_folder) && !files.create_folder(state->extract_folder)) {
         std::memcpy(state->failed_path, state->extract_folder, sizeof state->extract_folder);
-        return kExtractCannotCreateFolder;
+        return ExtractResult::CannotCreateFolder;
     }
 
     bool overwrite_all = false;
@@ -124,7 +124,7 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
         char target[kMaxPath + 1];
         // A name that does not fit its buffer is never used cut short.
         if (info.size_filename >= sizeof name || !entry_target_path(state->extract_folder, name, target))
-            return kExtractCannotUnpack;
+            return ExtractResult::CannotUnpack;
         size_t length = std::strlen(name);
         bool folder_entry = length > 0 && name[length - 1] == '/';
         char shown[kMaxPath + 1];
@@ -135,13 +135,13 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
         // made as it comes, inside the extract folder only.
         const size_t own_part = std::strlen(target) - (length - (folder_entry ? 1 : 0));
         if (!make_entry_folders(files, target, own_part, folder_entry, state->failed_path))
-            return kExtractCannotCreateFolder;
+            return ExtractResult::CannotCreateFolder;
         if (!folder_entry) {
-            if (unzOpenCurrentFile(zip) != UNZ_OK || info.uncompressed_size > UINT32_MAX) return kExtractCannotUnpack;
+            if (unzOpenCurrentFile(zip) != UNZ_OK || info.uncompressed_size > UINT32_MAX) return ExtractResult::CannotUnpack;
             if (!piece.bytes) piece.bytes = static_cast<uint8_t *>(std::malloc(kEntryPiece));
-            if (!piece.bytes) return kExtractNoMemory;
-            int code = unpack_entry(state, host, zip, target, uint32_t(info.uncompressed_size), piece.bytes);
-            if (code != kExtractDone) {
+            if (!piece.bytes) return ExtractResult::NoMemory;
+            ExtractResult code = unpack_entry(state, host, zip, target, uint32_t(info.uncompressed_size), piece.bytes);
+            if (code != ExtractResult::Done) {
                 abandon_output(files, &state->entry_pending);
                 return code;
             }
@@ -156,7 +156,7 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
                     case OverwriteChoice::Yes: replace = true; break;
                     case OverwriteChoice::YesToAll: replace = overwrite_all = true; break;
                     case OverwriteChoice::Skip: skip = true; break;
-                    case OverwriteChoice::Cancel: abandon_output(files, &state->entry_pending); return kExtractCancelled;
+                    case OverwriteChoice::Cancel: abandon_output(files, &state->entry_pending); return ExtractResult::Cancelled;
                 }
             }
             if (skip) {
@@ -164,25 +164,25 @@ int unpack_entries(ExtractorState *state, const Host *host, unzFile zip) {
             } else {
                 // Without the user's leave, a file that has appeared meanwhile stays.
                 CommitResult put = commit_output(files, &state->entry_pending, target, replace);
-                if (put == CommitResult::FlushFailed) return kExtractWriteFailed;
+                if (put == CommitResult::FlushFailed) return ExtractResult::WriteFailed;
                 if (put != CommitResult::Done) {
                     std::memcpy(state->failed_path, target, std::strlen(target) + 1);
-                    return kExtractCannotCreateOutput;
+                    return ExtractResult::CannotCreateOutput;
                 }
-                if (cancel_seen(state, host)) return kExtractCancelled;
+                if (cancel_seen(state, host)) return ExtractResult::Cancelled;
             }
         }
         host_set_progress(host, ++steps);
         int next = unzGoToNextFile(zip);
-        if (next == UNZ_END_OF_LIST_OF_FILE) return kExtractDone;
-        if (next != UNZ_OK) return kExtractCannotUnpack;
+        if (next == UNZ_END_OF_LIST_OF_FILE) return ExtractResult::Done;
+        if (next != UNZ_OK) return ExtractResult::CannotUnpack;
     }
 }
 
 }  // namespace
 
-int unpack_zip(ExtractorState *state, const Host *host) {
-    int code = kExtractCannotUnpack;
+ExtractResult unpack_zip(ExtractorState *state, const Host *host) {
+    ExtractResult code = ExtractResult::CannotUnpack;
     unzFile zip = unzOpen(state->temporary_path);
     if (zip) {
         if (unzGoToFirstFile(zip) == UNZ_OK) code = unpack_entries(state, host, zip);

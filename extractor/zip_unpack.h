@@ -9,9 +9,9 @@
 namespace morvanta {
 
 // Unpacks the archive at state->temporary_path into state->extract_folder and
-// deletes the temporary file on every path. Returns an ExtractResult. Existing
+// deletes the temporary file on every path. Existing
 // files are asked about through host->ask_overwrite (Skip offered).
-int unpack_zip(ExtractorState *state, const Host *host);
+ExtractResult unpack_zip(ExtractorState *state, const Host *host);
 
 // Where an entry goes: the extract folder, a separator, and the entry name
 // without a closing slash, with its separators made the platform's. False

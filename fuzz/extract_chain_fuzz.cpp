@@ -27,9 +27,9 @@ void extract(const fuzz::MemoryFiles &files, const char *password) {
             set_password(&state, password)) {
             std::snprintf(state.extract_folder, sizeof state.extract_folder, "%s", fuzz::kMemoryFolder);
             std::snprintf(state.output_file_name, sizeof state.output_file_name, "%s", fuzz::MemoryFiles::kOutputName);
-            int code = extract_package(&state, &host);
+            ExtractResult code = extract_package(&state, &host);
             if (std::getenv("MORVANTA_FUZZ_VERBOSE"))
-                std::fprintf(stderr, "extract: result %d, %zu bytes written\n", code, files.output().size());
+                std::fprintf(stderr, "extract: result %d, %zu bytes written\n", int(code), files.output().size());
         }
     } catch (const fuzz::FatalEnd &) {
         // The extractor ends here: a volume not found, no memory.

@@ -22,7 +22,7 @@ void walk(const fuzz::MemoryFiles &files, const char *password) {
     state.first_volume_path = fuzz::MemoryFiles::path_of(fuzz::kFirstVolumeName);
     state.output_path = fuzz::MemoryFiles::path_of(fuzz::MemoryFiles::kOutputName);
     state.password = password;
-    if (load_first_volume(&state, &host) != 0) return;
+    if (!load_first_volume(&state, &host)) return;
     // What the welder window proposes from the stored source name.
     (void)propose_output_path("", state.first_volume_path, state.source_file_name);
     (void)propose_output_path("C:\\out\\old.bin", state.first_volume_path, state.source_file_name, PathStyle::Windows);
@@ -30,12 +30,12 @@ void walk(const fuzz::MemoryFiles &files, const char *password) {
     std::vector<VolumeReport> reports;
     verify_package(&state, &host, &reports);
     if (reports.size() > fuzz::kMostVolumes + 1) fuzz::fail("verify reported more volumes than there are");
-    if (load_first_volume(&state, &host) != 0) fuzz::fail("a first volume that loads only once");
-    int code = weld_package(&state, &host);
+    if (!load_first_volume(&state, &host)) fuzz::fail("a first volume that loads only once");
+    WeldResult code = weld_package(&state, &host);
     if (std::getenv("MORVANTA_FUZZ_VERBOSE"))
-        std::fprintf(stderr, "weld: %d volumes, result %d, %zu bytes written\n", int(reports.size()), code,
+        std::fprintf(stderr, "weld: %d volumes, result %d, %zu bytes written\n", int(reports.size()), int(code),
                      files.output().size());
-    if (code == kWeldDone && files.output().size() != state.output_verified)
+    if (code == WeldResult::Done && files.output().size() != state.output_verified)
         fuzz::fail("a weld whose output is not what it verified");
 }
 

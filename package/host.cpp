@@ -18,8 +18,8 @@ void host_set_progress(const Host *host, uint32_t done) {
     if (host && host->set_progress) host->set_progress(host->context, done);
 }
 
-void host_set_status(const Host *host, const char *text) {
-    if (host && host->set_status) host->set_status(host->context, text);
+void host_set_status(const Host *host, const char *text, const char *subject) {
+    if (host && host->set_status) host->set_status(host->context, text, subject);
 }
 
 OverwriteChoice host_ask_overwrite(const Host *host, const char *file_name, bool skip_offered) {
@@ -27,8 +27,8 @@ OverwriteChoice host_ask_overwrite(const Host *host, const char *file_name, bool
     return OverwriteChoice::Cancel;  // nobody to ask: never replace a file unasked
 }
 
-bool host_confirm(const Host *host, const char *caption, const char *text) {
-    if (host && host->confirm) return host->confirm(host->context, caption, text);
+bool host_confirm(const Host *host, const char *caption, const char *text, const char *file_name) {
+    if (host && host->confirm) return host->confirm(host->context, caption, text, file_name);
     return false;
 }
 

@@ -19,12 +19,15 @@ struct Host {
     bool (*cancel_requested)(void *context) = nullptr;
     void (*set_progress_range)(void *context, uint32_t total) = nullptr;
     void (*set_progress)(void *context, uint32_t done) = nullptr;
-    void (*set_status)(void *context, const char *text) = nullptr;
+    // The status line; subject is the file it names (the volume being made,
+    // the entry being unpacked), for hosts that show the name alone.
+    void (*set_status)(void *context, const char *text, const char *subject) = nullptr;
 
     // The existing-file dialog; skip_offered enables its Skip button.
     OverwriteChoice (*ask_overwrite)(void *context, const char *file_name, bool skip_offered) = nullptr;
-    // An OK/Cancel question with Cancel as the default; true for OK.
-    bool (*confirm)(void *context, const char *caption, const char *text) = nullptr;
+    // An OK/Cancel question with Cancel as the default about the file
+    // file_name (a name in the output's folder); true for OK.
+    bool (*confirm)(void *context, const char *caption, const char *text, const char *file_name) = nullptr;
     // A warning with Retry and Cancel about the volume volume_name; true for Retry.
     bool (*retry)(void *context, const char *caption, const char *text, const char *volume_name) = nullptr;
     void (*show_message)(void *context, const char *caption, const char *text, BoxIcon icon,
@@ -38,9 +41,9 @@ struct Host {
 bool host_cancel_requested(const Host *host);
 void host_set_progress_range(const Host *host, uint32_t total);
 void host_set_progress(const Host *host, uint32_t done);
-void host_set_status(const Host *host, const char *text);
+void host_set_status(const Host *host, const char *text, const char *subject);
 OverwriteChoice host_ask_overwrite(const Host *host, const char *file_name, bool skip_offered);
-bool host_confirm(const Host *host, const char *caption, const char *text);
+bool host_confirm(const Host *host, const char *caption, const char *text, const char *file_name);
 bool host_retry(const Host *host, const char *caption, const char *text, const char *volume_name);
 void host_show_message(const Host *host, const char *caption, const char *text, BoxIcon icon,
                        BoxModality modality);

@@ -106,6 +106,25 @@ ChainVerdict read_volume_tail(const FileOps &files, const char *path, VolumeTail
     return ChainVerdict::Ok;
 }
 
+void free_first_volume_parts(FirstVolumeParts *parts) {
+    std::free(parts->header);
+    std::memset(parts, 0, sizeof *parts);
+}
+
+FirstVolumeRead read_first_volume_parts(VolumeFile *volume, bool full_header, FirstVolumeParts *parts) {
+    VolumeSearch found = find_volume_magic(volume, &parts->magic);
+    if (found == VolumeSearch::ReadFailed) return FirstVolumeRead::ReadFailed;
+    if (found == VolumeSearch::Found) {
+        parts->has_magic = true;
+        bool full = full_header || parts->magic != 0;
+        HeaderRead read = read_volume_header(volume, parts->magic, full, &parts->header, &parts->header_size);
+        if (read == HeaderRead::OutOfMemory) return FirstVolumeRead::NoMemory;
+        if (read == HeaderRead::ReadFailed) return FirstVolumeRead::ReadFailed;
+    }
+    return read_volume_tail_bytes(volume, parts->tail, &parts->tail_count) ? FirstVolumeRead::Ok
+                                                                           : FirstVolumeRead::ReadFailed;
+}
+
 ChainVerdict VolumeChain::start(const char *first_volume_path, const FileInfo &first_info, uint32_t count,
                                 uint64_t first_size, size_t capacity) {
     capacity_ = capacity < kVolumePathSize ? capacity : kVolumePathSize;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "package/constants.h"
+#include "package/volume_reader.h"
 #include "platform/file.h"
 
 namespace morvanta {
@@ -39,6 +40,8 @@ const char *path_file_name(const char *path);
 
 // Paths of volumes: 260 characters on Windows, deeper folders on POSIX.
 constexpr size_t kVolumePathSize = kTempPathSize;
+// The longest volume path a walk follows: 260 characters on Windows, 4095 on POSIX.
+constexpr size_t kLongestVolumePath = kVolumePathSize - 1;
 
 // The path of the volume `name` beside the first volume, into path[capacity]:
 // Ok, NameNotPlain (the name is outside input: anything but a bare file name
@@ -86,6 +89,27 @@ struct VolumeTail {
 };
 // Ok, Missing (cannot be opened) or NotRegularFile (nothing is read).
 ChainVerdict read_volume_tail(const FileOps &files, const char *path, VolumeTail *tail);
+
+// What every reader takes from a first volume before its chunk: where the
+// data block starts, the header after it and the tail. Zero-filled it holds
+// nothing.
+struct FirstVolumeParts {
+    bool has_magic;
+    uint32_t magic;          // where the data block starts, with has_magic
+    uint8_t *header;         // malloc'd: the header after the magic (null without one)
+    uint32_t header_size;
+    uint8_t tail[kTailSize];  // the name record and the trailer
+    uint32_t tail_count;
+};
+enum class FirstVolumeRead { Ok, ReadFailed, NoMemory };
+// Reads them from the open volume (measured, its buffer ready): the magic
+// searched a window at a time, the header (full_header: always the full form,
+// as a program's own file has; else the form the magic's place tells), the
+// tail, whether a magic was found or not. *parts starts empty (zero-filled,
+// or emptied by free_first_volume_parts).
+FirstVolumeRead read_first_volume_parts(VolumeFile *volume, bool full_header, FirstVolumeParts *parts);
+// Frees the header and empties the parts.
+void free_first_volume_parts(FirstVolumeParts *parts);
 
 // The steps from volume to volume, for a reader that opens and reads each
 // volume itself. After a verdict other than Ok, path() and name() are those of

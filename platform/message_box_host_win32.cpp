@@ -5,7 +5,7 @@ namespace {
 
 HWND owner_of(void *context) { return *static_cast<const HWND *>(context); }
 
-bool confirm(void *context, const char *caption, const char *text) {
+bool confirm(void *context, const char *caption, const char *text, const char *) {
     UINT flags = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL;
     return MessageBoxA(owner_of(context), text, caption, flags) == IDOK;
 }

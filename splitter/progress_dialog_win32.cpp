@@ -38,7 +38,7 @@ void set_progress(void *context, uint32_t done) {
     SendDlgItemMessageA(run->dialog, IDC_PROGRESS_BAR, PBM_SETPOS, WPARAM(done >> run->shift), 0);
 }
 
-void set_status(void *context, const char *text) { SetDlgItemTextA(run_of(context)->dialog, IDC_PROGRESS_LABEL, text); }
+void set_status(void *context, const char *text, const char *) { SetDlgItemTextA(run_of(context)->dialog, IDC_PROGRESS_LABEL, text); }
 
 OverwriteChoice ask_overwrite(void *context, const char *file_name, bool skip_offered) {
     ProgressRun *run = run_of(context);

@@ -622,7 +622,7 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
         }
         path = join_path(s_.outputFolder, name);
         std::string status = std::string("Making \"") + local_file_name(path.c_str()) + "\". Please wait...";
-        host_set_status(host_, status.c_str());
+        host_set_status(host_, status.c_str(), local_file_name(path.c_str()));
         // Not even with the user's leave may a volume replace the file it is cut from.
         FileInfo existing;
         if (files_.inspect && files_.inspect(path.c_str(), true, &existing) && same_file(existing, source_info_)) {

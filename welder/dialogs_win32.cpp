@@ -20,7 +20,7 @@ WeldState &state_of(void *context) { return static_cast<Welder *>(context)->stat
 // The loading dialog has no buttons and cannot be cancelled.
 INT_PTR load(const HWND *dialog, void *context) {
     const Host host = window_host(dialog);
-    return load_first_volume(&state_of(context), &host);
+    return load_first_volume(&state_of(context), &host) ? 1 : 0;
 }
 
 void open_weld(HWND dialog, void *context) {
@@ -31,7 +31,7 @@ void open_weld(HWND dialog, void *context) {
 }
 INT_PTR weld(const HWND *dialog, void *context) {
     const Host host = window_host(dialog);
-    return weld_package(&state_of(context), &host);
+    return INT_PTR(weld_package(&state_of(context), &host));
 }
 void cancel_weld(void *context) { state_of(context).cancel = 1; }
 
@@ -49,16 +49,16 @@ const Tooltip kTips[] = {
 
 }  // namespace
 
-int run_loading_dialog(Welder &welder, HWND owner) {
+bool run_loading_dialog(Welder &welder, HWND owner) {
     WorkDialog work;
     work.template_id = IDD_LOADING;
     work.context = &welder;
     work.caption = kWelderCaption;
     work.work = load;
-    return int(run_work_dialog(welder.instance, owner, work, -1));
+    return run_work_dialog(welder.instance, owner, work, 0) == 1;
 }
 
-int run_weld_dialog(Welder &welder, HWND owner) {
+WeldResult run_weld_dialog(Welder &welder, HWND owner) {
     WorkDialog work;
     work.template_id = IDD_WELD;
     work.context = &welder;
@@ -67,7 +67,8 @@ int run_weld_dialog(Welder &welder, HWND owner) {
     work.open = open_weld;
     work.work = weld;
     work.cancel = cancel_weld;
-    return int(run_work_dialog(welder.instance, owner, work, -1));
+    // A dialog that cannot be shown comes to no result: no box follows.
+    return WeldResult(run_work_dialog(welder.instance, owner, work, -1));
 }
 
 int run_password_dialog(Welder &welder, HWND owner) {

@@ -50,7 +50,7 @@ void load_chosen_first_volume(HWND dialog, const std::string &path) {
     WeldState &state = w.state;
     state.first_volume_path = path;
     w.reload_needed = false;
-    if (run_loading_dialog(w, dialog) != 0) {
+    if (!run_loading_dialog(w, dialog)) {
         state.first_volume_path.clear();
         SetDlgItemTextA(dialog, IDC_FIRST_VOLUME, "");
         return;
@@ -90,11 +90,11 @@ void weld(HWND dialog) {
         show_box(dialog, "Please specify an output file!", BoxIcon::Warning, BoxModality::Task);
         return;
     }
-    if (w.reload_needed && run_loading_dialog(w, dialog) != 0) return;
+    if (w.reload_needed && !run_loading_dialog(w, dialog)) return;
     if (state.encrypted == 1 && run_password_dialog(w, dialog) == 0) return;
-    int code = run_weld_dialog(w, dialog);
+    WeldResult result = run_weld_dialog(w, dialog);
     w.reload_needed = true;
-    WeldMessage message = weld_result_message(code);
+    WeldMessage message = weld_result_message(result);
     if (message.text) show_box(dialog, message.text, message.icon, message.modality);
     if (message.fatal) ExitProcess(UINT(-1));
 }

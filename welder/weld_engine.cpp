@@ -54,11 +54,12 @@ struct OpenVolume : VolumeFile {
     ~OpenVolume() { free_volume_file(this); }
 };
 
-// A malloc'd block freed on every way out.
-struct OwnedBytes {
-    uint8_t *bytes = nullptr;
-    uint32_t count = 0;
-    ~OwnedBytes() { std::free(bytes); }
+// A first volume's parts, freed on every way out.
+struct FirstParts : FirstVolumeParts {
+    FirstParts() : FirstVolumeParts() {}
+    FirstParts(const FirstParts &) = delete;
+    FirstParts &operator=(const FirstParts &) = delete;
+    ~FirstParts() { free_first_volume_parts(this); }
 };
 
 // The process ends through the host; a pending output goes first, so that a
@@ -115,14 +116,17 @@ bool full_header_fits(const uint8_t *bytes, uint32_t count) {
 // stepped over by their lengths.
 bool read_first_header(WeldState *state, const Host *host, VolumeFile *volume, VolumeProblem *problem) {
     const std::string &path = state->first_volume_path;
-    uint32_t magic = 0;
-    if (!find_magic_of(state, volume, host, path, true, &magic, problem)) return false;
-    OwnedBytes header_bytes;
-    HeaderRead read = read_volume_header(volume, magic, magic != 0, &header_bytes.bytes, &header_bytes.count);
-    if (read == HeaderRead::OutOfMemory) end_weld(state, host, WeldFatal::NoMemory);
-    if (read == HeaderRead::ReadFailed) fail_read(state, host);
-    const uint8_t *after = header_bytes.bytes;
-    const uint32_t count = header_bytes.count;
+    FirstParts parts;
+    FirstVolumeRead read = read_first_volume_parts(volume, false, &parts);
+    if (read == FirstVolumeRead::NoMemory) end_weld(state, host, WeldFatal::NoMemory);
+    if (read == FirstVolumeRead::ReadFailed) fail_read(state, host);
+    if (!parts.has_magic) {
+        set_problem(problem, ChainVerdict::NotAVolume, path, true);
+        return false;
+    }
+    const uint32_t magic = parts.magic;
+    const uint8_t *after = parts.header;
+    const uint32_t count = parts.header_size;
     const uint32_t rest = volume->size - magic - kMagicLength;  // the bytes after the magic
     PackageHeader header;
     ParseResult parsed = magic == 0 ? parse_short_header(after, count, &header)
@@ -211,23 +215,23 @@ bool read_next_volume(WeldState *state, const Host *host, const std::string &pat
 }
 
 // What a walk along the chain does with each volume. All but volume_unusable
-// return a WeldResult code: 0 to go on.
+// return Done to go on.
 class ChainVisitor {
 public:
     virtual ~ChainVisitor() = default;
-    // A volume that cannot be used; the walk ends with kWeldVolumeLoadFailed.
+    // A volume that cannot be used; the walk ends with WeldResult::VolumeLoadFailed.
     virtual void volume_unusable(uint32_t number, const VolumeProblem &problem) = 0;
-    // The next piece of a chunk, plain, before the chunk's check is known. A
-    // code other than 0 ends the chunk's pieces; it is the chunk's code if
+    // The next piece of a chunk, plain, before the chunk's check is known.
+    // Anything but Done ends the chunk's pieces; it is the chunk's result if
     // the check passes.
-    virtual int piece(const uint8_t *, uint32_t) { return kWeldDone; }
+    virtual WeldResult piece(const uint8_t *, uint32_t) { return WeldResult::Done; }
     // Whether piece takes the bytes; a visitor that only checks is passed no
     // pieces, so that its chunks are checksummed where they lie.
     virtual bool takes_pieces() const { return false; }
-    // A chunk whose CRC-16 does not match; return 0 to go on regardless.
-    virtual int crc_mismatch(uint32_t number, const std::string &path) = 0;
+    // A chunk whose CRC-16 does not match; Done goes on regardless.
+    virtual WeldResult crc_mismatch(uint32_t number, const std::string &path) = 0;
     // A chunk that passed its check, all its pieces taken.
-    virtual int chunk(uint32_t number, const std::string &path, uint32_t length) = 0;
+    virtual WeldResult chunk(uint32_t number, const std::string &path, uint32_t length) = 0;
 };
 
 // A volume's last bytes: its name record and its trailer.
@@ -238,28 +242,29 @@ struct VolumeTailBytes {
 
 // One volume's chunk: located, read a piece at a time, unscrambled when the
 // package is encrypted, handed to the visitor and checked against the
-// volume's trailer. The chunk's code, or 0; *crc_failed is set on a mismatch
+// volume's trailer. The chunk's result; *crc_failed is set on a mismatch
 // the visitor let pass. The volume's tail goes to *tail for its name record.
-int visit_chunk(WeldState *state, const Host *host, ChainVisitor &visitor, const VolumeChain &chain,
+WeldResult visit_chunk(WeldState *state, const Host *host, ChainVisitor &visitor, const VolumeChain &chain,
                 const std::string &path, VolumeFile *volume, uint32_t data_offset, VolumeTailBytes *tail,
                 bool *crc_failed) {
     const uint32_t number = chain.number();
     ChunkSpan span;
     if (!locate_chunk(volume->size, data_offset, chain.last(), &span)) {
         visitor.volume_unusable(number, problem_of(ChainVerdict::TooShort, path, number == 1));
-        return kWeldVolumeLoadFailed;
+        return WeldResult::VolumeLoadFailed;
     }
     // A well-formed volume of another length is of another package, or cut.
     if (chain.length_verdict() != ChainVerdict::Ok) {
         visitor.volume_unusable(number, problem_of(chain.length_verdict(), path, number == 1));
-        return kWeldVolumeLoadFailed;
+        return WeldResult::VolumeLoadFailed;
     }
     if (!read_volume_tail_bytes(volume, tail->bytes, &tail->count)) fail_read(state, host);
     const Key key{reinterpret_cast<const uint8_t *>(state->password.data()), uint32_t(state->password.size())};
     auto sink = [](void *context, const uint8_t *piece, uint32_t n) {
-        return static_cast<ChainVisitor *>(context)->piece(piece, n);
+        // The chunk's pieces stop at anything but 0, which is Done.
+        return int(static_cast<ChainVisitor *>(context)->piece(piece, n));
     };
-    int code = kWeldDone;
+    int code = int(WeldResult::Done);
     uint16_t crc = 0;
     if (!pass_chunk(volume, span.offset, span.length, state->encrypted == 1 ? &key : nullptr,
                     visitor.takes_pieces() ? +sink : nullptr, &visitor, &code, &crc))
@@ -269,7 +274,7 @@ int visit_chunk(WeldState *state, const Host *host, ChainVisitor &visitor, const
         *crc_failed = true;
         return visitor.crc_mismatch(number, path);
     }
-    if (code != kWeldDone) return code;
+    if (code != int(WeldResult::Done)) return WeldResult(code);
     return visitor.chunk(number, path, span.length);
 }
 
@@ -289,8 +294,8 @@ bool step_chain(VolumeChain *chain, const VolumeTailBytes &tail, VolumeProblem *
 
 // Walks the chain from the loaded first volume: each volume's chunk is checked
 // and handed to the visitor, the cancel flag is tested after each load and
-// each chunk. Returns a WeldResult code.
-int walk_chain(WeldState *state, const Host *host, ChainVisitor &visitor) {
+// each chunk.
+WeldResult walk_chain(WeldState *state, const Host *host, ChainVisitor &visitor) {
     bool crc_failed = false;
     // A chain whose names lead back to a volume already welded would run on
     // until the disk is full: the chain stops at a repeated volume.
@@ -303,37 +308,37 @@ int walk_chain(WeldState *state, const Host *host, ChainVisitor &visitor) {
     VolumeProblem problem;
     if (!reopen_first_volume(state, host, &volume, &problem)) {
         visitor.volume_unusable(1, problem);
-        return kWeldVolumeLoadFailed;
+        return WeldResult::VolumeLoadFailed;
     }
-    int code = visit_chunk(state, host, visitor, chain, state->first_volume_path, &volume, state->data_offset, &tail,
+    WeldResult code = visit_chunk(state, host, visitor, chain, state->first_volume_path, &volume, state->data_offset, &tail,
                            &crc_failed);
-    if (code != kWeldDone) return code;
-    if (cancel_seen(state, host)) return kWeldCancelled;
+    if (code != WeldResult::Done) return code;
+    if (cancel_seen(state, host)) return WeldResult::Cancelled;
 
     while (!chain.last()) {
         if (!step_chain(&chain, tail, &problem)) {
             visitor.volume_unusable(chain.number(), problem);
-            return kWeldVolumeLoadFailed;
+            return WeldResult::VolumeLoadFailed;
         }
         const std::string path = chain.next_path();
         FileInfo info;
         uint32_t data_offset = 0;
         if (!read_next_volume(state, host, path, &volume, &info, &data_offset, &problem)) {
             visitor.volume_unusable(chain.number() + 1, problem);
-            return kWeldVolumeLoadFailed;
+            return WeldResult::VolumeLoadFailed;
         }
         ChainVerdict arrived = chain.arrive(info, volume.size);
         if (arrived == ChainVerdict::NoMemory) end_weld(state, host, WeldFatal::NoMemory);
         if (arrived != ChainVerdict::Ok) {
             visitor.volume_unusable(chain.number(), problem_of(arrived, path, false));
-            return kWeldVolumeLoadFailed;
+            return WeldResult::VolumeLoadFailed;
         }
-        if (cancel_seen(state, host)) return kWeldCancelled;
+        if (cancel_seen(state, host)) return WeldResult::Cancelled;
         code = visit_chunk(state, host, visitor, chain, path, &volume, data_offset, &tail, &crc_failed);
-        if (code != kWeldDone) return code;
-        if (cancel_seen(state, host)) return kWeldCancelled;
+        if (code != WeldResult::Done) return code;
+        if (cancel_seen(state, host)) return WeldResult::Cancelled;
     }
-    return crc_failed ? kWeldCrcFailed : kWeldDone;
+    return crc_failed ? WeldResult::CrcFailed : WeldResult::Done;
 }
 
 // Welding: the checked chunks go to the output file; any problem ends the walk.
@@ -347,15 +352,15 @@ public:
         *problem_ = problem;
         show_problem(host_, problem);
     }
-    int piece(const uint8_t *bytes, uint32_t length) override {
-        return files_.write(output_, bytes, length) ? kWeldDone : kWeldWriteFailed;
+    WeldResult piece(const uint8_t *bytes, uint32_t length) override {
+        return files_.write(output_, bytes, length) ? WeldResult::Done : WeldResult::WriteFailed;
     }
     bool takes_pieces() const override { return true; }
-    int crc_mismatch(uint32_t, const std::string &) override { return kWeldCrcFailed; }
-    int chunk(uint32_t, const std::string &, uint32_t length) override {
+    WeldResult crc_mismatch(uint32_t, const std::string &) override { return WeldResult::CrcFailed; }
+    WeldResult chunk(uint32_t, const std::string &, uint32_t length) override {
         *verified_ += length;
         host_set_progress(host_, uint32_t(*verified_));
-        return kWeldDone;
+        return WeldResult::Done;
     }
 
 private:
@@ -375,13 +380,13 @@ public:
         add(number, problem.path, volume_status(problem.verdict), weld_volume_message(problem).text);
         reports_->back().problem = problem;
     }
-    int crc_mismatch(uint32_t number, const std::string &path) override {
-        add(number, path, VolumeStatus::CrcMismatch, weld_result_message(kWeldCrcFailed).text);
-        return kWeldDone;
+    WeldResult crc_mismatch(uint32_t number, const std::string &path) override {
+        add(number, path, VolumeStatus::CrcMismatch, weld_result_message(WeldResult::CrcFailed).text);
+        return WeldResult::Done;
     }
-    int chunk(uint32_t number, const std::string &path, uint32_t) override {
+    WeldResult chunk(uint32_t number, const std::string &path, uint32_t) override {
         add(number, path, VolumeStatus::Ok, "");
-        return kWeldDone;
+        return WeldResult::Done;
     }
 
 private:
@@ -407,29 +412,29 @@ private:
 
 }  // namespace
 
-int load_first_volume(WeldState *state, const Host *host) {
+bool load_first_volume(WeldState *state, const Host *host) {
     state->problem = VolumeProblem();
-    if (read_first_volume(state, host, &state->problem)) return 0;
+    if (read_first_volume(state, host, &state->problem)) return true;
     show_problem(host, state->problem);
-    return 1;
+    return false;
 }
 
-int load_next_volume(WeldState *state, const Host *host, const std::string &path) {
+bool load_next_volume(WeldState *state, const Host *host, const std::string &path) {
     state->problem = VolumeProblem();
     FileInfo info;
     OpenVolume volume;
     uint32_t data_offset = 0;
-    if (read_next_volume(state, host, path, &volume, &info, &data_offset, &state->problem)) return 0;
+    if (read_next_volume(state, host, path, &volume, &info, &data_offset, &state->problem)) return true;
     show_problem(host, state->problem);
-    return 1;
+    return false;
 }
 
-int weld_package(WeldState *state, const Host *host) {
+WeldResult weld_package(WeldState *state, const Host *host) {
     state->output_verified = 0;
     state->output_volume.clear();
     state->problem = VolumeProblem();
     state->output_written = state->output_path;
-    if (cancel_seen(state, host)) return kWeldCancelled;
+    if (cancel_seen(state, host)) return WeldResult::Cancelled;
     const FileOps &files = files_of(state);
     if (state->output_stream) {
         // The standard output: whatever fails, nothing there is removed.
@@ -451,7 +456,7 @@ int weld_package(WeldState *state, const Host *host) {
         if (check == OutputCheck::NoMemory) end_weld(state, host, WeldFatal::NoMemory);
         if (check == OutputCheck::IsVolume) {
             state->output_volume = volume;
-            return kWeldOutputIsVolume;
+            return WeldResult::OutputIsVolume;
         }
     }
 
@@ -459,44 +464,45 @@ int weld_package(WeldState *state, const Host *host) {
     // file there is replaced only once the new one is whole.
     const bool replace = file_exists(files, output.c_str());
     if (replace) {
-        std::string text = "The file \"" + std::string(local_file_name(output)) + "\" already exists.\nOverwrite it?";
-        if (!host_confirm(host, "File already exists", text.c_str())) return kWeldCancelled;
+        const std::string name = local_file_name(output);
+        std::string text = "The file \"" + name + "\" already exists.\nOverwrite it?";
+        if (!host_confirm(host, "File already exists", text.c_str(), name.c_str())) return WeldResult::Cancelled;
     }
     std::string folder = local_folder(output);
-    if (!files.folder_exists(folder.c_str()) && !files.create_folder(folder.c_str())) return kWeldCannotCreateFolder;
+    if (!files.folder_exists(folder.c_str()) && !files.create_folder(folder.c_str())) return WeldResult::CannotCreateFolder;
     if (known && state->output_named && (existing.kind == FileKind::Pipe || existing.kind == FileKind::Device)) {
         // A device or a pipe the user named takes the bytes as they come,
         // like the standard output: it is never replaced or removed.
         FileHandle device = files.open_write(output.c_str());
-        if (!device) return kWeldCannotCreateOutput;
+        if (!device) return WeldResult::CannotCreateOutput;
         WeldVisitor visitor(state, device, host);
-        int code = walk_chain(state, host, visitor);
+        WeldResult code = walk_chain(state, host, visitor);
         files.close(device);
         return code;
     }
-    if (!begin_output(files, &state->output_pending, output.c_str())) return kWeldCannotCreateOutput;
+    if (!begin_output(files, &state->output_pending, output.c_str())) return WeldResult::CannotCreateOutput;
 
     WeldVisitor visitor(state, state->output_pending.file, host);
-    int code = walk_chain(state, host, visitor);
-    if (code == kWeldDone && cancel_seen(state, host)) code = kWeldCancelled;
-    if (code != kWeldDone) {
+    WeldResult code = walk_chain(state, host, visitor);
+    if (code == WeldResult::Done && cancel_seen(state, host)) code = WeldResult::Cancelled;
+    if (code != WeldResult::Done) {
         abandon_output(files, &state->output_pending);
         return code;
     }
     switch (commit_output(files, &state->output_pending, output.c_str(), replace)) {
     case CommitResult::Done:
-        return kWeldDone;
+        return WeldResult::Done;
     case CommitResult::FlushFailed:
-        return kWeldWriteFailed;
+        return WeldResult::WriteFailed;
     case CommitResult::Taken:
-        return kWeldOutputAppeared;
+        return WeldResult::OutputAppeared;
     case CommitResult::RenameFailed:
         break;
     }
-    return kWeldCannotCreateOutput;
+    return WeldResult::CannotCreateOutput;
 }
 
-int verify_package(WeldState *state, const Host *host, std::vector<VolumeReport> *reports) {
+WeldResult verify_package(WeldState *state, const Host *host, std::vector<VolumeReport> *reports) {
     reports->clear();
     state->problem = VolumeProblem();
     VerifyVisitor visitor(reports);
@@ -521,7 +527,8 @@ std::string broken_volume_reason(const VolumeProblem &problem) {
     case ChainVerdict::NameNotPlain:
         return "The next volume name \"" + problem.detail + "\" stored in it is not a plain file name.";
     case ChainVerdict::PathTooLong:
-        return "The path of its next volume \"" + problem.detail + "\" is longer than 260 characters.";
+        return "The path of its next volume \"" + problem.detail + "\" is longer than " +
+               std::to_string(kLongestVolumePath) + " characters.";
     case ChainVerdict::ReachedTwice: return "It is reached a second time: the names of the volumes lead back to it.";
     case ChainVerdict::NotRegularFile: return kNotRegularFileReason;
     default: return "";
@@ -553,34 +560,35 @@ VolumeMessage weld_volume_message(const VolumeProblem &problem) {
             BoxModality::Task};
 }
 
-WeldMessage weld_result_message(int code) {
-    switch (code) {
-    case kWeldDone:
+WeldMessage weld_result_message(WeldResult result) {
+    switch (result) {
+    case WeldResult::Done:
         return {"Welding successful!", BoxIcon::Information, BoxModality::Task, false};
-    case kWeldCancelled:
+    case WeldResult::Cancelled:
         return {"Cancelled!", BoxIcon::Warning, BoxModality::Task, false};
-    case kWeldCannotCreateOutput:
+    case WeldResult::CannotCreateOutput:
         return {"Cannot create the output file!\nTry to restart your computer!", BoxIcon::Error,
                 BoxModality::System, true};
-    case kWeldWriteFailed:
+    case WeldResult::WriteFailed:
         return {"Cannot write the output file!\nPlease check your disk for errors!", BoxIcon::Error,
                 BoxModality::System, true};
-    case kWeldCannotCreateFolder:
+    case WeldResult::CannotCreateFolder:
         return {"Cannot create the output directory!\nProbably you've specified more than a one "
                 "unexisting folder in the path to the output file!",
                 BoxIcon::Error, BoxModality::Task, false};
-    case kWeldCrcFailed:
+    case WeldResult::CrcFailed:
         return {"CRC check failed!\nEither the password you have entered is wrong or the package is broken!",
                 BoxIcon::Error, BoxModality::Task, false};
-    case kWeldOutputIsVolume:
+    case WeldResult::OutputIsVolume:
         return {"The output file is a volume of the package!\nPlease choose another output file!", BoxIcon::Error,
                 BoxModality::Task, false};
-    case kWeldOutputAppeared:
+    case WeldResult::OutputAppeared:
         return {"Another program has created the output file meanwhile!\nIt was not overwritten; please weld again!",
                 BoxIcon::Error, BoxModality::Task, false};
-    default:
-        return {nullptr, BoxIcon::Error, BoxModality::Task, false};
+    case WeldResult::VolumeLoadFailed:  // the engine has shown the volume's box
+        break;
     }
+    return {nullptr, BoxIcon::Error, BoxModality::Task, false};
 }
 
 }  // namespace morvanta

@@ -57,7 +57,7 @@ struct WeldState {
     // Set by weld_package, for the messages after it.
     std::string output_written;   // the file written: output_path, or where its link led
     uint64_t output_verified = 0;  // bytes of chunks that passed their check, written
-    std::string output_volume;    // with kWeldOutputIsVolume: the volume output_path is
+    std::string output_volume;    // with WeldResult::OutputIsVolume: the volume output_path is
     // Set by the loaders, weld_package and verify_package: the volume that
     // could not be used (verdict Ok when none).
     VolumeProblem problem;
@@ -68,31 +68,32 @@ struct WeldState {
 extern const char kWelderCaption[];  // "Quorin"
 
 // Reads the first volume's header at state->first_volume_path (the magic
-// searched a window at a time, the header, the tail; never the chunk). 0 when
-// it is a usable first volume, 1 otherwise (state->problem tells why, and the
-// host has been shown the welder's box for it).
+// searched a window at a time, the header, the tail; never the chunk). True
+// when it is a usable first volume; otherwise state->problem tells why, and
+// the host has been shown the welder's box for it.
 // Running out of memory, or a volume that opened but cannot be read, ends the
 // process through host->fatal.
-int load_first_volume(WeldState *state, const Host *host);
-// Checks a further volume the same way. 0 or 1 as above.
-int load_next_volume(WeldState *state, const Host *host, const std::string &path);
+bool load_first_volume(WeldState *state, const Host *host);
+// Checks a further volume the same way.
+bool load_next_volume(WeldState *state, const Host *host, const std::string &path);
 
-// Result codes of weld_package.
-enum WeldResult {
-    kWeldDone = 0,
-    kWeldCancelled = 1,
-    kWeldCannotCreateOutput = 2,
-    kWeldWriteFailed = 3,
-    kWeldVolumeLoadFailed = 4,  // state->problem names the volume and the verdict
-    kWeldCannotCreateFolder = 6,
-    kWeldCrcFailed = 9,
-    kWeldOutputIsVolume = 10,  // the output path is a volume of the package: nothing written
+// What weld_package and verify_package come to; the file concerned is in the
+// state beside it (problem, output_volume, output_written).
+enum class WeldResult {
+    Done = 0,  // also the walk's "go on" for each piece of a chunk
+    Cancelled,
+    CannotCreateOutput,
+    WriteFailed,
+    VolumeLoadFailed,  // state->problem names the volume and the verdict
+    CannotCreateFolder,
+    CrcFailed,
+    OutputIsVolume,  // the output path is a volume of the package: nothing written
     // No file was at the output when the weld began, one is there now: it
     // stays, and the welded file is removed.
-    kWeldOutputAppeared = 11,
+    OutputAppeared,
 };
 
-// Welds the chain into state->output_path and returns a WeldResult. A link
+// Welds the chain into state->output_path and says how it ended. A link
 // the user named (output_named) is followed once, up front; an output that is
 // one of the package's volumes is refused before anything is opened for
 // writing. The existing-file question goes to host->confirm; the bytes
@@ -103,18 +104,18 @@ enum WeldResult {
 // stays as it was. Every volume, the first too, is read a piece at a time as
 // its chunk is welded; a piece that cannot be read removes the temporary file
 // and ends the process through host->fatal.
-int weld_package(WeldState *state, const Host *host);
+WeldResult weld_package(WeldState *state, const Host *host);
 
-// The box the welder shows for a result code, and whether the program ends
-// after it (exit code -1). Code 4 shows nothing (text null): its loader has
-// spoken already.
+// The box the welder shows for a result, and whether the program ends after
+// it (exit code -1). VolumeLoadFailed shows nothing (text null): the engine
+// has shown the volume's box already.
 struct WeldMessage {
     const char *text;
     BoxIcon icon;
     BoxModality modality;
     bool fatal;
 };
-WeldMessage weld_result_message(int code);
+WeldMessage weld_result_message(WeldResult result);
 
 // The welder's box for a volume that cannot be used.
 struct VolumeMessage {
@@ -150,9 +151,9 @@ VolumeStatus volume_status(ChainVerdict verdict);
 // Walks the chain from the loaded first volume exactly as weld_package does,
 // writing nothing, and reports every volume it reaches in *reports (shows no
 // boxes for them). A CRC mismatch is reported and the walk goes on; a volume
-// that cannot be used ends it. Returns kWeldDone when every volume is ok,
-// kWeldVolumeLoadFailed when the walk could not reach the end, else
-// kWeldCrcFailed when a chunk failed its check (or kWeldCancelled).
-int verify_package(WeldState *state, const Host *host, std::vector<VolumeReport> *reports);
+// that cannot be used ends it. Returns WeldResult::Done when every volume is ok,
+// WeldResult::VolumeLoadFailed when the walk could not reach the end, else
+// WeldResult::CrcFailed when a chunk failed its check (or WeldResult::Cancelled).
+WeldResult verify_package(WeldState *state, const Host *host, std::vector<VolumeReport> *reports);
 
 }  // namespace morvanta

@@ -37,13 +37,13 @@ struct Welder {
 void run_main_dialog(Welder &welder);
 
 // The loading dialog: load_first_volume on a loading thread, with the dialog
-// owning its boxes. Returns the loader's result (0 or 1; -1 when the dialog
+// owning its boxes. Whether the first volume loaded (false too when the dialog
 // cannot be shown).
-int run_loading_dialog(Welder &welder, HWND owner);
+bool run_loading_dialog(Welder &welder, HWND owner);
 // The password dialog: 1 with the new password in the state, 0 when cancelled.
 int run_password_dialog(Welder &welder, HWND owner);
-// The weld dialog: weld_package on a weld thread. Returns its result code.
-int run_weld_dialog(Welder &welder, HWND owner);
+// The weld dialog: weld_package on a weld thread. Returns its result.
+WeldResult run_weld_dialog(Welder &welder, HWND owner);
 void run_about_dialog(const Welder &welder, HWND owner);
 
 // The main dialog's eight tooltips, in one tooltip window.

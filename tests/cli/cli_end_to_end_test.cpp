@@ -510,7 +510,7 @@ TEST_F(CliTest, ExtractWeldsPlainPackagesIntoTheFolder) {
     write_text(at("got/data.bin"), "mine");
     ToolRun refused = run({"extract", "data - 01.exe", "-C", "got", "--password-file", "pw"});
     EXPECT_RUN(refused, 3);
-    EXPECT_NE(refused.err.find("already exists"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("got/data.bin' already exists"), std::string::npos) << refused.err;
     EXPECT_EQ(read_file(at("got/data.bin")), Bytes({'m', 'i', 'n', 'e'}));
     EXPECT_RUN(run({"extract", "data - 01.exe", "-C", "got", "--password-file", "pw", "--force"}), 0);
     EXPECT_EQ(read_file(at("got/data.bin")), pattern(50000, 3));
@@ -1069,7 +1069,7 @@ TEST_F(CliTest, PackageTextsLoopsAndOddCounts) {
     one[35] = '\x1b';  // the first character of the stored source name
     write_file(at("one.mrv"), one);
     ToolRun control = run({"weld", "one.mrv"});
-    EXPECT_RUN(control, 1);
+    EXPECT_RUN(control, 4);
     EXPECT_NE(control.err.find("'\\x1Bne.bin', is not a plain file name"), std::string::npos) << control.err;
 
     // A count of 0 (a split that did not finish): weld and verify read one volume and say so.
@@ -1338,7 +1338,7 @@ TEST_F(CliTest, FileNamesInAnyEncodingSurviveEveryCommand) {
     struct Refusal {
         std::vector<std::string> args;
         int exit_code;
-    } refusals[] = {{{"weld", "-o", "w/", "a\x1b[2Jb - 01.exe"}, 1}, {{"extract", "-C", "x", "a\x1b[2Jb - 01.exe"}, 4}};
+    } refusals[] = {{{"weld", "-o", "w/", "a\x1b[2Jb - 01.exe"}, 4}, {{"extract", "-C", "x", "a\x1b[2Jb - 01.exe"}, 4}};
     for (const Refusal &c : refusals) {
         ToolRun r = run(c.args);
         EXPECT_RUN(r, c.exit_code);

@@ -14,6 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The host's fatal end ran: no result of the engine's.
+constexpr ExtractResult kFatalEnd = ExtractResult(-2);
+
 TEST(ExtractPackage, PlainPackagesComeBackByteForByte) {
     struct Trip {
         const char *label;
@@ -31,7 +34,7 @@ TEST(ExtractPackage, PlainPackagesComeBackByteForByte) {
         Extraction x;
         x.split(pattern(trip.size, 3), "data.bin", false, trip.password, 20000);
         EXPECT_EQ(x.state.auto_extract, 0u);
-        EXPECT_EQ(x.extract(), kExtractDone);
+        EXPECT_EQ(x.extract(), ExtractResult::Done);
         EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == x.fixture.source);
         EXPECT_TRUE(x.script.retries.empty());
         EXPECT_TRUE(x.script.messages.empty());
@@ -51,8 +54,8 @@ TEST(ExtractPackage, EveryDressStreamsVolumesLargerThanAPiece) {
             x.next_dress = next;
             x.headpiece_size = kHeaderWindow - 10;
             x.split(pattern(2 * kReadPiece + 300000, 12), "data.bin", false, password, kReadPiece + 100000);
-            EXPECT_EQ(x.state.own_magic_offset, kHeaderWindow - 10);
-            EXPECT_EQ(x.extract(), kExtractDone);
+            EXPECT_EQ(x.state.own.magic, kHeaderWindow - 10);
+            EXPECT_EQ(x.extract(), ExtractResult::Done);
             EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == x.fixture.source);
             EXPECT_TRUE(x.script.messages.empty());
         }
@@ -125,14 +128,14 @@ TEST(ExtractPackage, WrongPasswordLeavesNoOutputAndNoTemporaryFile) {
         Bytes archive = make_zip({{"a.txt", pattern(30000, 4)}, {"b.txt", pattern(30000, 5)}});
         x.split(archive, zip ? "archive.zip" : "data.bin", zip, "right", 20000);
         set_password(&x.state, "wrong");
-        EXPECT_EQ(x.extract(), kExtractCrcFailed);
+        EXPECT_EQ(x.extract(), ExtractResult::CrcFailed);
         EXPECT_FALSE(exists(x.extracted("data.bin")));
         EXPECT_FALSE(exists(x.extracted("a.txt")));
         EXPECT_TRUE(x.temporary_empty());
 
         // The right password after a reload of the own file works.
         x.load();
-        EXPECT_EQ(x.extract(), kExtractDone);
+        EXPECT_EQ(x.extract(), ExtractResult::Done);
         if (zip) EXPECT_TRUE(load_bytes(x.extracted("b.txt")) == pattern(30000, 5));
         else EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == archive);
         EXPECT_TRUE(x.temporary_empty());
@@ -151,7 +154,7 @@ TEST(ExtractPackage, MissingVolumeAsksForTheFloppyDiskUntilItIsThere) {
         if (++asked == 2) fs::rename(away, second);  // the disk goes in after the first Retry
         return true;
     };
-    EXPECT_EQ(x.extract(), kExtractDone);
+    EXPECT_EQ(x.extract(), ExtractResult::Done);
     ASSERT_EQ(x.script.retries.size(), 2u);
     EXPECT_EQ(x.script.retries[0], "Cannot open \"" + split_path(second).file_name +
                                        "\"!\nProbably you need to insert the next floppy disk.");
@@ -196,15 +199,15 @@ TEST(ExtractPackage, FailuresLeaveNoOutputAndKeepAnExistingFile) {
     struct Case {
         const char *label;
         Cause cause;
-        int expected;  // -2: a fatal end
+        ExtractResult expected;
     };
     const Case cases[] = {
-        {"CRC mismatch in the second volume", Cause::LaterCrc, kExtractCrcFailed},
-        {"missing second volume, the question cancelled", Cause::MissingLater, -2},
-        {"cancel after the first chunk", Cause::Cancel, kExtractCancelled},
-        {"read failure inside the second chunk", Cause::ReadFailure, -2},
-        {"write failure in the second chunk", Cause::WriteFailure, kExtractWriteFailed},
-        {"flush failure of the whole file", Cause::FlushFailure, kExtractWriteFailed},
+        {"CRC mismatch in the second volume", Cause::LaterCrc, ExtractResult::CrcFailed},
+        {"missing second volume, the question cancelled", Cause::MissingLater, kFatalEnd},
+        {"cancel after the first chunk", Cause::Cancel, ExtractResult::Cancelled},
+        {"read failure inside the second chunk", Cause::ReadFailure, kFatalEnd},
+        {"write failure in the second chunk", Cause::WriteFailure, ExtractResult::WriteFailed},
+        {"flush failure of the whole file", Cause::FlushFailure, ExtractResult::WriteFailed},
     };
     const Bytes mine = bytes_of("my own file");
     for (const Case &c : cases) {
@@ -233,11 +236,11 @@ TEST(ExtractPackage, FailuresLeaveNoOutputAndKeepAnExistingFile) {
             case Cause::WriteFailure: FailingWrites::writes_left = 1; break;
             case Cause::FlushFailure: FailingWrites::fail_flush = true; break;
             }
-            int code = -1;
+            ExtractResult code = ExtractResult::Done;
             try {
                 code = x.extract();
             } catch (const FatalEnd &) {
-                code = -2;
+                code = kFatalEnd;
             }
             FailingReads::path.clear();
             FailingWrites::writes_left = -1;
@@ -260,14 +263,15 @@ TEST(ExtractPackage, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
     Bytes mine = bytes_of("my own file");
     write_bytes(x.extracted("data.bin"), mine);
     x.script.confirm_answer = false;
-    EXPECT_EQ(x.extract(), kExtractCancelled);
+    EXPECT_EQ(x.extract(), ExtractResult::Cancelled);
     ASSERT_EQ(x.script.confirms.size(), 1u);
     EXPECT_EQ(x.script.confirms[0], "The file \"data.bin\" already exists.\nOverwrite it?");
+    EXPECT_EQ(x.script.confirm_files[0], "data.bin");
     EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == mine);
 
     x.load();
     x.script.confirm_answer = true;
-    EXPECT_EQ(x.extract(), kExtractDone);
+    EXPECT_EQ(x.extract(), ExtractResult::Done);
     EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == x.fixture.source);
 }
 
@@ -276,13 +280,13 @@ TEST(ExtractPackage, OnlyTheLastFolderOfTheExtractPathIsCreated) {
         Extraction x;
         x.split(make_zip({{"a.txt", pattern(10, 1)}}), zip ? "archive.zip" : "data.bin", zip);
         x.set_extract_folder(join_path(x.fixture.folder.file("one"), "two"));
-        EXPECT_EQ(x.extract(), kExtractCannotCreateFolder) << (zip ? "ZIP" : "plain");
+        EXPECT_EQ(x.extract(), ExtractResult::CannotCreateFolder) << (zip ? "ZIP" : "plain");
         EXPECT_FALSE(exists(x.fixture.folder.file("one")));
         EXPECT_TRUE(x.temporary_empty());
 
         x.load();
         x.set_extract_folder(x.fixture.folder.file("one"));
-        EXPECT_EQ(x.extract(), kExtractDone);
+        EXPECT_EQ(x.extract(), ExtractResult::Done);
         EXPECT_TRUE(exists(join_path(x.fixture.folder.file("one"), zip ? "a.txt" : "data.bin")));
     }
 }
@@ -292,7 +296,7 @@ TEST(ExtractPackage, CancelAndTemporaryFileFailures) {
     Extraction x;
     x.split(pattern(50000, 8));
     x.script.cancel_at = 2;
-    EXPECT_EQ(x.extract(), kExtractCancelled);
+    EXPECT_EQ(x.extract(), ExtractResult::Cancelled);
     EXPECT_FALSE(exists(x.extracted("data.bin")));
 
     // No temporary file can be made in a temporary folder that is gone: 4.
@@ -300,8 +304,8 @@ TEST(ExtractPackage, CancelAndTemporaryFileFailures) {
     z.split(make_zip({{"a.txt", pattern(10, 1)}}), "archive.zip", true);
     std::snprintf(z.state.temporary_folder, sizeof z.state.temporary_folder, "%s",
                   z.fixture.folder.file("no such folder").c_str());
-    EXPECT_EQ(z.extract(), kExtractCannotCreateTemporary);
-    EXPECT_EQ(extract_result_message(kExtractCannotCreateTemporary).after, AfterResult::EndsProcess);
+    EXPECT_EQ(z.extract(), ExtractResult::CannotCreateTemporary);
+    EXPECT_EQ(extract_result_message(ExtractResult::CannotCreateTemporary).after, AfterResult::EndsProcess);
 }
 
 TEST(ExtractPackage, TemporaryFileTakesThePrefixOfTheSourceName) {
@@ -315,7 +319,7 @@ TEST(ExtractPackage, TemporaryFileTakesThePrefixOfTheSourceName) {
         return ok;
     };
     x.state.files = &ops;
-    EXPECT_EQ(x.extract(), kExtractDone);
+    EXPECT_EQ(x.extract(), ExtractResult::Done);
     ASSERT_EQ(made.size(), 2u);  // the welded archive's, then the entry's beside its target
     EXPECT_EQ(local_folder(made[1]), x.fixture.folder.file("extracted"));
     EXPECT_EQ(local_file_name(made[1]).substr(0, 3), "a.t");
@@ -359,7 +363,7 @@ TEST(ExtractPackage, BrokenVolumesAreRefusedWithTheirName) {
         Bytes v = load_bytes(second);
         c.damage(v);
         write_bytes(second, v);
-        EXPECT_EQ(x.extract(), kExtractBrokenVolume);
+        EXPECT_EQ(x.extract(), ExtractResult::BrokenVolume);
         ASSERT_EQ(x.script.messages.size(), 1u);
         EXPECT_NE(x.script.messages[0].text.find(c.reason), std::string::npos) << x.script.messages[0].text;
         EXPECT_FALSE(exists(x.extracted("data.bin")));
@@ -392,7 +396,7 @@ TEST(ExtractPackage, ChainsThatLoopStopAtTheRepeatedVolume) {
                                              : x.made.first_volume_name;
         set_next_name(x.volume_with(loop.changed), repeated);
         x.state.volume_count = 1000000;
-        EXPECT_EQ(x.extract(), kExtractBrokenVolume);
+        EXPECT_EQ(x.extract(), ExtractResult::BrokenVolume);
         ASSERT_EQ(x.script.messages.size(), 1u);
         EXPECT_EQ(x.script.messages[0].text.rfind("The volume \"" + repeated + "\" is broken!\nIt is reached a second time", 0),
                   0u)
@@ -427,26 +431,27 @@ TEST(ExtractPackage, OutputThatIsAVolumeIsRefused) {
         x.script.confirm_answer = true;
         x.set_extract_folder(c.folder);
         std::snprintf(x.state.output_file_name, sizeof x.state.output_file_name, "%s", c.name.c_str());
-        EXPECT_EQ(x.extract(), kExtractOutputIsVolume);
+        EXPECT_EQ(x.extract(), ExtractResult::OutputIsVolume);
         EXPECT_EQ(std::string(x.state.output_volume), c.volume);
         EXPECT_TRUE(x.script.confirms.empty());
         EXPECT_TRUE(load_bytes(first) == first_bytes);
         EXPECT_TRUE(load_bytes(third) == third_bytes);
     }
-    ExtractMessage message = extract_result_message(kExtractOutputIsVolume);
+    ExtractMessage message = extract_result_message(ExtractResult::OutputIsVolume);
     EXPECT_STREQ(message.text, "The output file is a volume of the package!\nPlease choose another output file!");
     EXPECT_EQ(message.after, AfterResult::StaysOpen);
 }
 
 TEST(ExtractPackage, ResultMessages) {
-    EXPECT_STREQ(extract_result_message(kExtractDone).text, "Extraction successful!");
-    EXPECT_EQ(extract_result_message(kExtractDone).after, AfterResult::Closes);
-    EXPECT_EQ(extract_result_message(kExtractCancelled).after, AfterResult::StaysOpen);
-    EXPECT_STREQ(extract_result_message(kExtractNoMemory).caption, "Morvanta Extractor12");
-    EXPECT_EQ(extract_result_message(kExtractWriteFailed).after, AfterResult::EndsProcess);
-    EXPECT_EQ(extract_result_message(kExtractCannotUnpack).after, AfterResult::Closes);
-    EXPECT_EQ(extract_result_message(42).text, nullptr);
-    EXPECT_EQ(extract_result_message(42).after, AfterResult::StaysOpen);
+    EXPECT_STREQ(extract_result_message(ExtractResult::Done).text, "Extraction successful!");
+    EXPECT_EQ(extract_result_message(ExtractResult::Done).after, AfterResult::Closes);
+    EXPECT_EQ(extract_result_message(ExtractResult::Cancelled).after, AfterResult::StaysOpen);
+    EXPECT_STREQ(extract_result_message(ExtractResult::NoMemory).caption, "Morvanta Extractor12");
+    EXPECT_EQ(extract_result_message(ExtractResult::WriteFailed).after, AfterResult::EndsProcess);
+    EXPECT_EQ(extract_result_message(ExtractResult::CannotUnpack).after, AfterResult::Closes);
+    // No result (the extraction dialog could not be shown): no box, the window stays.
+    EXPECT_EQ(extract_result_message(ExtractResult(-1)).text, nullptr);
+    EXPECT_EQ(extract_result_message(ExtractResult(-1)).after, AfterResult::StaysOpen);
 }
 
 }  // namespace

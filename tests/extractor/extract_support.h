@@ -24,6 +24,7 @@ namespace test {
 struct ExtractHost {
     std::vector<Message> messages;
     std::vector<std::string> confirms;   // texts of OK/Cancel questions
+    std::vector<std::string> confirm_files;  // the file each of them is about
     std::vector<std::string> retries;    // texts of the floppy-disk question
     std::vector<std::string> overwrites; // file names asked about
     std::vector<std::string> statuses;
@@ -49,10 +50,11 @@ struct ExtractHost {
             self->position = done;
             self->positions.push_back(done);
         };
-        h.set_status = [](void *c, const char *text) { static_cast<ExtractHost *>(c)->statuses.push_back(text); };
-        h.confirm = [](void *c, const char *, const char *text) {
+        h.set_status = [](void *c, const char *text, const char *) { static_cast<ExtractHost *>(c)->statuses.push_back(text); };
+        h.confirm = [](void *c, const char *, const char *text, const char *file_name) {
             auto *self = static_cast<ExtractHost *>(c);
             self->confirms.push_back(text);
+            self->confirm_files.push_back(file_name);
             return self->confirm_answer;
         };
         h.retry = [](void *c, const char *, const char *text, const char *) {
@@ -126,7 +128,7 @@ public:
         return std::string();
     }
 
-    int extract() {
+    ExtractResult extract() {
         Host h = script.host();
         return extract_package(&state, &h);
     }

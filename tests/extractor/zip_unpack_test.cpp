@@ -24,7 +24,7 @@ TEST(UnpackZip, FoldersFilesAndEmptyEntriesWithTheirProgress) {
     x.split(make_zip({{"docs/", {}}, {"docs/a.txt", big}, {"docs/sub/", {}}, {"empty.txt", {}}, {"top.bin", pattern(7, 3)}}),
             "archive.zip", true);
     EXPECT_EQ(x.state.auto_extract, 1u);
-    EXPECT_EQ(x.extract(), kExtractDone);
+    EXPECT_EQ(x.extract(), ExtractResult::Done);
     EXPECT_TRUE(load_bytes(x.extracted(join_path("docs", "a.txt"))) == big);
     EXPECT_TRUE(fs::is_directory(x.extracted(join_path("docs", "sub"))));
     EXPECT_TRUE(exists(x.extracted("empty.txt")));
@@ -49,7 +49,7 @@ TEST(UnpackZip, EntriesGetTheAccessOfNewFiles) {
     const mode_t mask = ::umask(022);
     Extraction x;
     x.split(make_zip({{"a.txt", pattern(10, 1)}}), "archive.zip", true);
-    EXPECT_EQ(x.extract(), kExtractDone);
+    EXPECT_EQ(x.extract(), ExtractResult::Done);
     EXPECT_EQ(fs::status(x.extracted("a.txt")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     ::umask(mask);
@@ -61,7 +61,7 @@ TEST(UnpackZip, ExistingFilesAskedYesToAllSkipAndCancel) {
     Bytes zip = make_zip({{"docs/", {}}, {"docs/a.txt", pattern(100, 1)}, {"docs/b.txt", pattern(100, 2)},
                           {"docs/c.txt", pattern(100, 3)}});
     x.split(zip, "archive.zip", true);
-    ASSERT_EQ(x.extract(), kExtractDone);
+    ASSERT_EQ(x.extract(), ExtractResult::Done);
     Bytes mine = bytes_of("mine");
     for (const char *name : {"a.txt", "b.txt", "c.txt"}) write_bytes(x.extracted(join_path("docs", name)), mine);
 
@@ -69,7 +69,7 @@ TEST(UnpackZip, ExistingFilesAskedYesToAllSkipAndCancel) {
     x.load();
     x.script = ExtractHost();
     x.script.overwrite_answers = {OverwriteChoice::Skip, OverwriteChoice::Skip, OverwriteChoice::Skip};
-    EXPECT_EQ(x.extract(), kExtractDone);
+    EXPECT_EQ(x.extract(), ExtractResult::Done);
     EXPECT_EQ(x.script.overwrites, (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
     EXPECT_EQ(x.script.position, 5u);
     EXPECT_TRUE(load_bytes(x.extracted(join_path("docs", "c.txt"))) == mine);
@@ -78,7 +78,7 @@ TEST(UnpackZip, ExistingFilesAskedYesToAllSkipAndCancel) {
     x.load();
     x.script = ExtractHost();
     x.script.overwrite_answers = {OverwriteChoice::Yes, OverwriteChoice::Cancel};
-    EXPECT_EQ(x.extract(), kExtractCancelled);
+    EXPECT_EQ(x.extract(), ExtractResult::Cancelled);
     EXPECT_TRUE(load_bytes(x.extracted(join_path("docs", "a.txt"))) == pattern(100, 1));
     EXPECT_TRUE(load_bytes(x.extracted(join_path("docs", "b.txt"))) == mine);
     EXPECT_TRUE(x.temporary_empty());
@@ -87,7 +87,7 @@ TEST(UnpackZip, ExistingFilesAskedYesToAllSkipAndCancel) {
     x.load();
     x.script = ExtractHost();
     x.script.overwrite_answers = {OverwriteChoice::YesToAll};
-    EXPECT_EQ(x.extract(), kExtractDone);
+    EXPECT_EQ(x.extract(), ExtractResult::Done);
     EXPECT_EQ(x.script.overwrites.size(), 1u);
     EXPECT_TRUE(load_bytes(x.extracted(join_path("docs", "c.txt"))) == pattern(100, 3));
     EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
@@ -99,12 +99,12 @@ TEST(UnpackZip, EachAnswerLeavesNoTemporaryFile) {
     const Bytes mine = bytes_of("mine"), theirs = pattern(300000, 7);  // several pieces and a part
     const struct {
         OverwriteChoice answer;
-        int result;
+        ExtractResult result;
         bool replaced;
     } cases[] = {
-        {OverwriteChoice::Yes, kExtractDone, true},
-        {OverwriteChoice::Skip, kExtractDone, false},
-        {OverwriteChoice::Cancel, kExtractCancelled, false},
+        {OverwriteChoice::Yes, ExtractResult::Done, true},
+        {OverwriteChoice::Skip, ExtractResult::Done, false},
+        {OverwriteChoice::Cancel, ExtractResult::Cancelled, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.answer));
@@ -130,7 +130,7 @@ TEST(UnpackZip, DamagedEntryLeavesNothing) {
     fs::create_directory(x.extracted(""));
     write_bytes(x.extracted("bad.bin"), bytes_of("mine"));
     x.script.overwrite_answers = {OverwriteChoice::Yes};
-    EXPECT_EQ(x.extract(), kExtractCannotUnpack);
+    EXPECT_EQ(x.extract(), ExtractResult::CannotUnpack);
     EXPECT_TRUE(x.script.overwrites.empty());
     EXPECT_TRUE(load_bytes(x.extracted("good.txt")) == pattern(70000, 1));
     EXPECT_TRUE(load_bytes(x.extracted("bad.bin")) == bytes_of("mine"));
@@ -159,7 +159,7 @@ TEST(UnpackZip, WriteAndPlaceFailuresLeaveNoTemporaryFile) {
         good_writes = writes;
         x.state.files = &failing;
         x.script.overwrite_answers = {OverwriteChoice::Yes};
-        EXPECT_EQ(x.extract(), kExtractWriteFailed);
+        EXPECT_EQ(x.extract(), ExtractResult::WriteFailed);
         EXPECT_TRUE(x.script.overwrites.empty());
         EXPECT_TRUE(load_bytes(x.extracted("big.bin")) == bytes_of("mine"));
         EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
@@ -168,7 +168,7 @@ TEST(UnpackZip, WriteAndPlaceFailuresLeaveNoTemporaryFile) {
     Extraction x;
     x.split(make_zip({{"a.txt", pattern(10, 1)}}), "archive.zip", true);
     fs::create_directories(x.extracted(join_path("a.txt", "inner")));
-    EXPECT_EQ(x.extract(), kExtractCannotCreateOutput);
+    EXPECT_EQ(x.extract(), ExtractResult::CannotCreateOutput);
     EXPECT_TRUE(fs::is_directory(x.extracted(join_path("a.txt", "inner"))));
     EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
 }
@@ -195,22 +195,22 @@ TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
     struct Case {
         const char *label;
         std::vector<ZipEntry> entries;
-        int expected;
+        ExtractResult expected;
     };
     const Case cases[] = {
-        {"no entries", {}, kExtractCannotUnpack},
-        {"CRC-32 damaged", {{"a.txt", pattern(500, 1), true}}, kExtractCannotUnpack},
-        {"dot-dot component", {{"ok.txt", pattern(5, 1)}, {"../escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
-        {"dot-dot inside", {{"a/../../escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
-        {"dot-dot with backslashes", {{"a\\..\\..\\escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
-        {"absolute with a slash", {{"/tmp/escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
-        {"absolute with a backslash", {{"\\escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
-        {"drive colon", {{"C:escape.txt", pattern(5, 2)}}, kExtractCannotUnpack},
-        {"name over 260 characters", {{std::string(300, 'n'), pattern(5, 2)}}, kExtractCannotUnpack},
+        {"no entries", {}, ExtractResult::CannotUnpack},
+        {"CRC-32 damaged", {{"a.txt", pattern(500, 1), true}}, ExtractResult::CannotUnpack},
+        {"dot-dot component", {{"ok.txt", pattern(5, 1)}, {"../escape.txt", pattern(5, 2)}}, ExtractResult::CannotUnpack},
+        {"dot-dot inside", {{"a/../../escape.txt", pattern(5, 2)}}, ExtractResult::CannotUnpack},
+        {"dot-dot with backslashes", {{"a\\..\\..\\escape.txt", pattern(5, 2)}}, ExtractResult::CannotUnpack},
+        {"absolute with a slash", {{"/tmp/escape.txt", pattern(5, 2)}}, ExtractResult::CannotUnpack},
+        {"absolute with a backslash", {{"\\escape.txt", pattern(5, 2)}}, ExtractResult::CannotUnpack},
+        {"drive colon", {{"C:escape.txt", pattern(5, 2)}}, ExtractResult::CannotUnpack},
+        {"name over 260 characters", {{std::string(300, 'n'), pattern(5, 2)}}, ExtractResult::CannotUnpack},
         // A 5-byte stored entry that states 3.75 GB: refused when its bytes
         // run out, nothing kept (it once took that much memory first).
         {"stored entry stating more than it holds", {{"big.txt", pattern(5, 2), false, 0xF0000000u}},
-         kExtractCannotUnpack},
+         ExtractResult::CannotUnpack},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -225,7 +225,7 @@ TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
     // Not a ZIP archive at all.
     Extraction x;
     x.split(pattern(3000, 4), "archive.zip", true);
-    EXPECT_EQ(x.extract(), kExtractCannotUnpack);
+    EXPECT_EQ(x.extract(), ExtractResult::CannotUnpack);
     EXPECT_TRUE(x.temporary_empty());
 }
 
@@ -235,7 +235,7 @@ TEST(UnpackZip, FoldersWithoutTheirEntriesAreMadeInside) {
     Extraction x;
     x.split(make_zip({{"docs/sub/a.txt", pattern(50, 1)}, {"docs/b.txt", pattern(60, 2)}, {"x/y/z/", {}}}),
             "archive.zip", true);
-    EXPECT_EQ(x.extract(), kExtractDone);
+    EXPECT_EQ(x.extract(), ExtractResult::Done);
     EXPECT_TRUE(load_bytes(x.extracted(join_path(join_path("docs", "sub"), "a.txt"))) == pattern(50, 1));
     EXPECT_TRUE(load_bytes(x.extracted(join_path("docs", "b.txt"))) == pattern(60, 2));
     EXPECT_TRUE(fs::is_directory(x.extracted(join_path(join_path("x", "y"), "z"))));
@@ -269,7 +269,7 @@ TEST(UnpackZip, ALinkOrFileInAnEntrysPathIsNotGoneThrough) {
         fs::create_directory(outside);
         if (c.link) fs::create_directory_symlink(outside, x.extracted("docs"));
         else write_bytes(x.extracted("docs"), bytes_of("mine"));
-        EXPECT_EQ(x.extract(), kExtractCannotCreateFolder);
+        EXPECT_EQ(x.extract(), ExtractResult::CannotCreateFolder);
         EXPECT_EQ(std::string(x.state.failed_path), x.extracted("docs"));
         EXPECT_TRUE(fs::is_empty(outside));
         if (!c.link) {

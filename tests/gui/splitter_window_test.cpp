@@ -333,8 +333,8 @@ TEST_F(SplitterWindow, SplitsIntoAnExecutablePackageThatWeldsBack) {
     morvanta::WeldState state;
     state.first_volume_path = first;
     state.output_path = folder + "\\welded.bin";
-    ASSERT_EQ(morvanta::load_first_volume(&state, nullptr), 0);
-    EXPECT_EQ(morvanta::weld_package(&state, nullptr), morvanta::kWeldDone);
+    ASSERT_TRUE(morvanta::load_first_volume(&state, nullptr));
+    EXPECT_EQ(morvanta::weld_package(&state, nullptr), morvanta::WeldResult::Done);
     std::string welded_bytes;
     ASSERT_TRUE(gui::read_file(state.output_path, &welded_bytes));
     EXPECT_TRUE(welded_bytes == source_bytes);

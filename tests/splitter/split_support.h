@@ -29,6 +29,7 @@ struct ScriptedHost {
     std::vector<OverwriteChoice> answers;  // when they run out: Cancel
     std::vector<Question> questions;
     std::vector<std::string> statuses;
+    std::vector<std::string> status_subjects;  // the file each status names
     int cancel_at = 0;  // 0: never
     int cancel_tests = 0;
     uint32_t range = 0, position = 0;
@@ -43,7 +44,10 @@ struct ScriptedHost {
         };
         h.set_progress_range = [](void *c, uint32_t total) { static_cast<ScriptedHost *>(c)->range = total; };
         h.set_progress = [](void *c, uint32_t done) { static_cast<ScriptedHost *>(c)->position = done; };
-        h.set_status = [](void *c, const char *text) { static_cast<ScriptedHost *>(c)->statuses.push_back(text); };
+        h.set_status = [](void *c, const char *text, const char *subject) {
+            static_cast<ScriptedHost *>(c)->statuses.push_back(text);
+            static_cast<ScriptedHost *>(c)->status_subjects.push_back(subject);
+        };
         h.ask_overwrite = [](void *c, const char *name, bool skip_offered) {
             auto *self = static_cast<ScriptedHost *>(c);
             size_t asked = self->questions.size();

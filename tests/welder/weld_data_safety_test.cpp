@@ -41,9 +41,9 @@ protected:
         if (count == 0) count = volumes.size();
         for (size_t i = 0; i < count; ++i) write_bytes(folder.file(volume_name(plan, i)), volumes[i]);
         state.first_volume_path = folder.file(volume_name(plan, 0));
-        ASSERT_EQ(load_first_volume(&state, &host), 0) << recorder.texts();
+        ASSERT_TRUE(load_first_volume(&state, &host)) << recorder.texts();
     }
-    int weld_into(const std::string &output) {
+    WeldResult weld_into(const std::string &output) {
         state.output_path = output;
         return weld_package(&state, &host);
     }
@@ -69,13 +69,13 @@ TEST_F(WeldSafety, OutputThatIsAVolumeIsRefused) {
         if (output == folder.file("other name.bin") && linked) continue;
         SCOPED_TRACE(output);
         recorder.confirm_answer = true;
-        ASSERT_EQ(load_first_volume(&state, &host), 0);
-        EXPECT_EQ(weld_into(output), kWeldOutputIsVolume);
+        ASSERT_TRUE(load_first_volume(&state, &host));
+        EXPECT_EQ(weld_into(output), WeldResult::OutputIsVolume);
         EXPECT_TRUE(recorder.questions.empty());
         EXPECT_FALSE(state.output_volume.empty());
         for (size_t i = 0; i < 3; ++i) EXPECT_EQ(load_bytes(volume(i)), before[i]) << "volume " << i + 1;
     }
-    EXPECT_NE(weld_result_message(kWeldOutputIsVolume).text, nullptr);
+    EXPECT_NE(weld_result_message(WeldResult::OutputIsVolume).text, nullptr);
 }
 
 // Name records that lead back to a volume already welded make a broken
@@ -104,16 +104,16 @@ TEST_F(WeldSafety, ChainsThatLoopStopAtTheRepeatedVolume) {
         state.first_volume_path = here.file("first.mrv");
 
         recorder.messages.clear();
-        ASSERT_EQ(load_first_volume(&state, &host), 0);
-        EXPECT_EQ(weld_into(here.file("out.bin")), kWeldVolumeLoadFailed);
+        ASSERT_TRUE(load_first_volume(&state, &host));
+        EXPECT_EQ(weld_into(here.file("out.bin")), WeldResult::VolumeLoadFailed);
         ASSERT_EQ(recorder.messages.size(), 1u);
         EXPECT_EQ(recorder.messages[0].text.rfind("The volume \"" + std::string(loop.repeated) + "\" is broken!\nIt is reached a second time", 0), 0u)
             << recorder.messages[0].text;
         EXPECT_EQ(state.output_verified, std::accumulate(chunks.begin(), chunks.end() - 1, uint64_t(0)));
 
         std::vector<VolumeReport> reports;
-        ASSERT_EQ(load_first_volume(&state, &host), 0);
-        EXPECT_EQ(verify_package(&state, &host, &reports), kWeldVolumeLoadFailed);
+        ASSERT_TRUE(load_first_volume(&state, &host));
+        EXPECT_EQ(verify_package(&state, &host, &reports), WeldResult::VolumeLoadFailed);
         ASSERT_EQ(reports.size(), loop.names.size());
         EXPECT_EQ(reports.back().status, VolumeStatus::Broken);
         EXPECT_EQ(reports.back().path, here.file(loop.repeated));
@@ -127,7 +127,7 @@ TEST_F(WeldSafety, LongDefaultExtractPathIsSteppedOver) {
     plan.next_stub = pattern(700, 9);  // next volumes as long as the first: its message makes up the header
     plan.extract_path = std::string(300, 'x');
     write();
-    EXPECT_EQ(weld_into(folder.file("out.bin")), kWeldDone);
+    EXPECT_EQ(weld_into(folder.file("out.bin")), WeldResult::Done);
     EXPECT_EQ(load_bytes(folder.file("out.bin")), plan.source);
 }
 
@@ -142,7 +142,7 @@ TEST_F(WeldSafety, StreamOutputIsNeverRemoved) {
     std::string stream_path = folder.file("stream.bin");
     state.output_stream = files.create_write(stream_path.c_str());
     ASSERT_NE(state.output_stream, nullptr);
-    EXPECT_EQ(weld_into("-"), kWeldCrcFailed);
+    EXPECT_EQ(weld_into("-"), WeldResult::CrcFailed);
     files.close(state.output_stream);
     std::vector<uint32_t> chunks;
     compose_package(plan, &chunks);
@@ -167,7 +167,7 @@ TEST_F(WeldSafety, CleanupRemovesOnlyTheFileItWrote) {
     write_bytes(folder.file("target.bin"), bytes_of("the user's file"));
     fs::create_symlink("target.bin", folder.file("link.bin"));
     state.output_named = true;
-    EXPECT_EQ(weld_into(folder.file("link.bin")), kWeldCrcFailed);
+    EXPECT_EQ(weld_into(folder.file("link.bin")), WeldResult::CrcFailed);
     EXPECT_TRUE(fs::is_symlink(folder.file("link.bin")));
     EXPECT_EQ(load_bytes(folder.file("target.bin")), bytes_of("the user's file"));
     EXPECT_TRUE(temporaries_under(folder.path()).empty());
@@ -175,8 +175,8 @@ TEST_F(WeldSafety, CleanupRemovesOnlyTheFileItWrote) {
     if (geteuid() != 0) GTEST_SKIP() << "a device node needs root";
     std::string node = folder.file("null-device");
     ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-    ASSERT_EQ(load_first_volume(&state, &host), 0);
-    EXPECT_EQ(weld_into(node), kWeldCrcFailed);
+    ASSERT_TRUE(load_first_volume(&state, &host));
+    EXPECT_EQ(weld_into(node), WeldResult::CrcFailed);
     struct stat st;
     ASSERT_EQ(lstat(node.c_str(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
@@ -195,8 +195,8 @@ TEST_F(WeldSafety, ALinkIsFollowedOnlyWhenTheUserNamedIt) {
         fs::remove(folder.file("out.bin"));
         fs::create_symlink(outside.file("target.bin"), folder.file("out.bin"));
         state.output_named = named;
-        ASSERT_EQ(load_first_volume(&state, &host), 0);
-        EXPECT_EQ(weld_into(folder.file("out.bin")), kWeldDone);
+        ASSERT_TRUE(load_first_volume(&state, &host));
+        EXPECT_EQ(weld_into(folder.file("out.bin")), WeldResult::Done);
         EXPECT_EQ(fs::is_symlink(folder.file("out.bin")), named);
         EXPECT_EQ(load_bytes(outside.file("target.bin")), named ? plan.source : bytes_of("the user's file"));
         EXPECT_EQ(load_bytes(folder.file("out.bin")), plan.source);
@@ -210,7 +210,7 @@ TEST_F(WeldSafety, ExistingMeansThereNotReadable) {
     std::string locked = folder.file("locked.bin");
     write_bytes(locked, bytes_of("write-only"));
     chmod(locked.c_str(), 0222);
-    EXPECT_EQ(weld_into(locked), kWeldCancelled);
+    EXPECT_EQ(weld_into(locked), WeldResult::Cancelled);
     EXPECT_EQ(recorder.questions.size(), 1u);
     chmod(locked.c_str(), 0644);
     EXPECT_EQ(load_bytes(locked), bytes_of("write-only"));
@@ -224,8 +224,8 @@ TEST_F(WeldSafety, DeepFoldersWeld) {
     std::vector<Bytes> volumes = compose_package(plan);
     for (size_t i = 0; i < volumes.size(); ++i) write_bytes((deep / volume_name(plan, i)).string(), volumes[i]);
     state.first_volume_path = (deep / volume_name(plan, 0)).string();
-    ASSERT_EQ(load_first_volume(&state, &host), 0);
-    EXPECT_EQ(weld_into((deep / "out.bin").string()), kWeldDone) << recorder.texts();
+    ASSERT_TRUE(load_first_volume(&state, &host));
+    EXPECT_EQ(weld_into((deep / "out.bin").string()), WeldResult::Done) << recorder.texts();
     EXPECT_EQ(load_bytes((deep / "out.bin").string()), plan.source);
 }
 #endif

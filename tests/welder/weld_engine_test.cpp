@@ -16,6 +16,11 @@ namespace morvanta {
 namespace test {
 namespace {
 
+// Ends that are no result of the engine's: the first volume did not load, or
+// the host's fatal end ran.
+constexpr WeldResult kNotLoaded = WeldResult(-1);
+constexpr WeldResult kFatalEnd = WeldResult(-2);
+
 const char kCannotOpenVolume[] = "Cannot open a volume!\nTry to restart your computer!";
 const char kNotAVolume[] = "The file doesn't seem to be a Morvanta package volume!\nPlease choose another file!";
 const char kNotFirst[] = "The file doesn't seem to be a first volume!\nPlease choose a first volume of a package!";
@@ -95,14 +100,14 @@ protected:
     }
 
     // Loads the first volume and welds it into output (in the temp folder by default).
-    int weld(const std::string &first, const std::string &output, const char *password = nullptr) {
+    WeldResult weld(const std::string &first, const std::string &output, const char *password = nullptr) {
         state.first_volume_path = first;
         state.output_path = output;
-        if (load_first_volume(&state, &host) != 0) return -1;
+        if (!load_first_volume(&state, &host)) return kNotLoaded;
         state.password = password ? password : "";
         return weld_package(&state, &host);
     }
-    int weld(const std::string &first) { return weld(first, folder.file("out.bin")); }
+    WeldResult weld(const std::string &first) { return weld(first, folder.file("out.bin")); }
 
     Bytes output() {
         Bytes bytes;
@@ -162,12 +167,12 @@ TEST_F(WeldTest, EveryPackageShapeWeldsBackByteForByte) {
         fresh.files = FaultyFiles::ops();
         fresh.first_volume_path = first;
         fresh.output_path = here.file("welded.doc");
-        ASSERT_EQ(load_first_volume(&fresh, &host), 0) << recorder.texts();
+        ASSERT_TRUE(load_first_volume(&fresh, &host)) << recorder.texts();
         EXPECT_STREQ(fresh.source_file_name, "report.doc");
         EXPECT_EQ(fresh.encrypted, c.password ? 1 : 0);
         fresh.password = c.password ? c.password : "";
         recorder.progress = 0;
-        EXPECT_EQ(weld_package(&fresh, &host), kWeldDone) << recorder.texts();
+        EXPECT_EQ(weld_package(&fresh, &host), WeldResult::Done) << recorder.texts();
         Bytes welded;
         ASSERT_TRUE(read_bytes(here.file("welded.doc"), &welded));
         EXPECT_TRUE(welded == plan.source);
@@ -216,13 +221,13 @@ TEST_F(WeldTest, EveryDressStreamsVolumesLargerThanAPiece) {
             fresh.files = FaultyFiles::ops();
             fresh.first_volume_path = first;
             fresh.output_path = here.file("welded.doc");
-            ASSERT_EQ(load_first_volume(&fresh, &host), 0) << recorder.texts();
+            ASSERT_TRUE(load_first_volume(&fresh, &host)) << recorder.texts();
             fresh.password = password ? password : "";
-            EXPECT_EQ(weld_package(&fresh, &host), kWeldDone) << recorder.texts();
+            EXPECT_EQ(weld_package(&fresh, &host), WeldResult::Done) << recorder.texts();
             EXPECT_TRUE(load_bytes(here.file("welded.doc")) == plan.source);
 
             std::vector<VolumeReport> reports;
-            EXPECT_EQ(verify_package(&fresh, &host, &reports), kWeldDone);
+            EXPECT_EQ(verify_package(&fresh, &host, &reports), WeldResult::Done);
             EXPECT_EQ(reports.size(), 3u);
         }
     }
@@ -244,7 +249,7 @@ TEST_F(WeldTest, ReadFailureInsideAChunkLeavesNoOutput) {
             std::string first = write_package(here, plan);
             state.first_volume_path = first;
             state.output_path = here.file("out.bin");
-            ASSERT_EQ(load_first_volume(&state, &host), 0);
+            ASSERT_TRUE(load_first_volume(&state, &host));
             state.password = password ? password : "";
 
             FaultyFiles::fail_reads_of = here.file(volume_name(plan, failing));
@@ -268,7 +273,7 @@ TEST_F(WeldTest, WrongPasswordFailsTheCrcAndLeavesNoOutput) {
     plan.source = pattern(9000);
     plan.chunks = {5000, 4000};
     plan.password = "right";
-    EXPECT_EQ(weld(write_package(folder, plan), folder.file("out.bin"), "wrong"), kWeldCrcFailed);
+    EXPECT_EQ(weld(write_package(folder, plan), folder.file("out.bin"), "wrong"), WeldResult::CrcFailed);
     EXPECT_FALSE(exists(folder.file("out.bin")));
     EXPECT_EQ(recorder.texts(), "");  // the window shows the CRC message for the code
 }
@@ -279,7 +284,7 @@ TEST_F(WeldTest, MissingSecondVolumeLeavesNoOutput) {
     plan.chunks = {5000, 4000};
     std::string first = write_package(folder, plan);
     std::filesystem::remove(folder.file(volume_name(plan, 1)));
-    EXPECT_EQ(weld(first), kWeldVolumeLoadFailed);
+    EXPECT_EQ(weld(first), WeldResult::VolumeLoadFailed);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, kCannotOpenVolume);
     EXPECT_EQ(recorder.messages[0].caption, "Quorin");
@@ -294,13 +299,13 @@ TEST_F(WeldTest, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
     ASSERT_TRUE(write_bytes(folder.file("out.bin"), old));
 
     recorder.confirm_answer = false;
-    EXPECT_EQ(weld(first), kWeldCancelled);
+    EXPECT_EQ(weld(first), WeldResult::Cancelled);
     EXPECT_TRUE(output() == old);
     ASSERT_EQ(recorder.questions.size(), 1u);
-    EXPECT_EQ(recorder.questions[0], "File already exists|The file \"out.bin\" already exists.\nOverwrite it?");
+    EXPECT_EQ(recorder.questions[0], "File already exists|The file \"out.bin\" already exists.\nOverwrite it?|out.bin");
 
     recorder.confirm_answer = true;
-    EXPECT_EQ(weld(first), kWeldDone);
+    EXPECT_EQ(weld(first), WeldResult::Done);
     EXPECT_TRUE(output() == plan.source);
 }
 
@@ -311,11 +316,11 @@ TEST_F(WeldTest, OnlyTheLastMissingFolderIsCreated) {
     std::string one_missing = join_path(folder.file("new"), "out.bin");
     std::string two_missing = join_path(join_path(folder.file("a"), "b"), "out.bin");
 
-    EXPECT_EQ(weld(first, two_missing), kWeldCannotCreateFolder);
+    EXPECT_EQ(weld(first, two_missing), WeldResult::CannotCreateFolder);
     EXPECT_FALSE(exists(folder.file("a")));
-    EXPECT_EQ(weld(first, "bare-name.bin"), kWeldCannotCreateFolder);
+    EXPECT_EQ(weld(first, "bare-name.bin"), WeldResult::CannotCreateFolder);
     EXPECT_FALSE(exists("bare-name.bin"));
-    EXPECT_EQ(weld(first, one_missing), kWeldDone);
+    EXPECT_EQ(weld(first, one_missing), WeldResult::Done);
     Bytes welded;
     ASSERT_TRUE(read_bytes(one_missing, &welded));
     EXPECT_TRUE(welded == plan.source);
@@ -327,7 +332,7 @@ TEST_F(WeldTest, FailedWriteLeavesNoOutput) {
     plan.chunks = {3000, 3000, 3000};
     std::string first = write_package(folder, plan);
     FaultyFiles::writes_left = 1;
-    EXPECT_EQ(weld(first), kWeldWriteFailed);
+    EXPECT_EQ(weld(first), WeldResult::WriteFailed);
     EXPECT_FALSE(exists(folder.file("out.bin")));
 }
 
@@ -341,11 +346,11 @@ TEST_F(WeldTest, FailedWriteInsideALongChunk) {
     std::string first = write_package(folder, plan);
 
     FaultyFiles::writes_left = 1;
-    EXPECT_EQ(weld(first, folder.file("out.bin"), "right"), kWeldWriteFailed);
+    EXPECT_EQ(weld(first, folder.file("out.bin"), "right"), WeldResult::WriteFailed);
     EXPECT_FALSE(exists(folder.file("out.bin")));
 
     FaultyFiles::writes_left = 1;
-    EXPECT_EQ(weld(first, folder.file("wrong.bin"), "wrong"), kWeldCrcFailed);
+    EXPECT_EQ(weld(first, folder.file("wrong.bin"), "wrong"), WeldResult::CrcFailed);
     EXPECT_FALSE(exists(folder.file("wrong.bin")));
 }
 
@@ -356,12 +361,12 @@ TEST_F(WeldTest, CancelDeletesTheOutput) {
     std::string first = write_package(folder, plan);
 
     state.cancel = 1;  // before anything: nothing is created
-    EXPECT_EQ(weld(first), kWeldCancelled);
+    EXPECT_EQ(weld(first), WeldResult::Cancelled);
     EXPECT_FALSE(exists(folder.file("out.bin")));
 
     state.cancel = 0;
     recorder.cancel_at_progress = &state.cancel;  // pressed while the first chunk is written
-    EXPECT_EQ(weld(first), kWeldCancelled);
+    EXPECT_EQ(weld(first), WeldResult::Cancelled);
     EXPECT_EQ(recorder.progress_calls, 1);
     EXPECT_FALSE(exists(folder.file("out.bin")));
 }
@@ -373,15 +378,15 @@ TEST_F(WeldTest, FailuresLeaveNoOutputAndKeepAnExistingFile) {
     struct Case {
         const char *label;
         Cause cause;
-        int expected;  // -2: a fatal end
+        WeldResult expected;
     };
     const Case cases[] = {
-        {"CRC mismatch in the last volume", Cause::LaterCrc, kWeldCrcFailed},
-        {"missing last volume", Cause::MissingLater, kWeldVolumeLoadFailed},
-        {"cancel after the first chunk", Cause::Cancel, kWeldCancelled},
-        {"read failure inside the second chunk", Cause::ReadFailure, -2},
-        {"write failure in the second chunk", Cause::WriteFailure, kWeldWriteFailed},
-        {"flush failure of the whole file", Cause::FlushFailure, kWeldWriteFailed},
+        {"CRC mismatch in the last volume", Cause::LaterCrc, WeldResult::CrcFailed},
+        {"missing last volume", Cause::MissingLater, WeldResult::VolumeLoadFailed},
+        {"cancel after the first chunk", Cause::Cancel, WeldResult::Cancelled},
+        {"read failure inside the second chunk", Cause::ReadFailure, kFatalEnd},
+        {"write failure in the second chunk", Cause::WriteFailure, WeldResult::WriteFailed},
+        {"flush failure of the whole file", Cause::FlushFailure, WeldResult::WriteFailed},
     };
     const Bytes old = bytes_of("the user's own file");
     for (const Case &c : cases) {
@@ -415,11 +420,11 @@ TEST_F(WeldTest, FailuresLeaveNoOutputAndKeepAnExistingFile) {
             case Cause::WriteFailure: FaultyFiles::writes_left = 1; break;
             case Cause::FlushFailure: FaultyFiles::fail_flush = true; break;
             }
-            int code = -1;
+            WeldResult code = kNotLoaded;
             try {
                 code = weld(first, here.file("out.bin"));
             } catch (const FatalEnd &) {
-                code = -2;
+                code = kFatalEnd;
             }
             EXPECT_EQ(code, c.expected);
             if (existing) {
@@ -445,12 +450,12 @@ TEST_F(WeldTest, AFileThatAppearsMeanwhileStays) {
     recorder.at_progress = [] {
         if (!exists(intruder)) write_bytes(intruder, bytes_of("another program's"));
     };
-    EXPECT_EQ(weld(first), kWeldOutputAppeared);
+    EXPECT_EQ(weld(first), WeldResult::OutputAppeared);
     recorder.at_progress = nullptr;
     EXPECT_TRUE(output() == bytes_of("another program's"));
     EXPECT_TRUE(recorder.questions.empty());
     EXPECT_TRUE(temporaries_under(folder.path()).empty());
-    EXPECT_NE(weld_result_message(kWeldOutputAppeared).text, nullptr);
+    EXPECT_NE(weld_result_message(WeldResult::OutputAppeared).text, nullptr);
 }
 
 TEST_F(WeldTest, UnreadableVolumesAreReported) {
@@ -460,7 +465,7 @@ TEST_F(WeldTest, UnreadableVolumesAreReported) {
     state.first_volume_path = first;
 
     FaultyFiles::fail_size = true;
-    EXPECT_EQ(load_first_volume(&state, &host), 1);
+    EXPECT_FALSE(load_first_volume(&state, &host));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text,
               "Volume size seems to be inproper!\nProbably the splitted package is unusable!");
@@ -482,7 +487,7 @@ TEST_F(WeldTest, UnreadableVolumesAreReported) {
     FaultyFiles::fail_read = false;
     state.first_volume_path = folder.file("nothing here.exe");
     recorder.messages.clear();
-    EXPECT_EQ(load_first_volume(&state, &host), 1);
+    EXPECT_FALSE(load_first_volume(&state, &host));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, "Cannot open the first volume!\nTry to restart your computer!");
     EXPECT_EQ(recorder.messages[0].modality, BoxModality::Task);
@@ -551,7 +556,7 @@ TEST_F(WeldTest, MalformedFirstVolumesAreRefused) {
         ASSERT_TRUE(write_bytes(folder.file("first.mrv"), c.volume));
         recorder.messages.clear();
         state.first_volume_path = folder.file("first.mrv");
-        EXPECT_EQ(load_first_volume(&state, &host), 1);
+        EXPECT_FALSE(load_first_volume(&state, &host));
         EXPECT_FALSE(state.first_loaded);
         EXPECT_EQ(state.volume_count, 0u);
         EXPECT_EQ(state.encrypted, 0);
@@ -608,7 +613,7 @@ TEST_F(WeldTest, BrokenChainsEndTheWeldSafely) {
 
         recorder.messages.clear();
         FaultyFiles::opened.clear();
-        EXPECT_EQ(weld(here.file("first.mrv"), here.file("out.bin")), kWeldVolumeLoadFailed);
+        EXPECT_EQ(weld(here.file("first.mrv"), here.file("out.bin")), WeldResult::VolumeLoadFailed);
         ASSERT_EQ(recorder.messages.size(), 1u);
         EXPECT_NE(recorder.messages[0].text.find(c.message_part), std::string::npos) << recorder.messages[0].text;
         EXPECT_FALSE(exists(here.file("out.bin")));
@@ -616,6 +621,28 @@ TEST_F(WeldTest, BrokenChainsEndTheWeldSafely) {
         for (const std::string &path : FaultyFiles::opened)
             EXPECT_EQ(split_path(path).folder, here.path()) << path;
     }
+}
+
+// POSIX folders go deeper than 260 characters: a next volume's path is
+// refused only beyond 4095, and the message says so.
+TEST_F(WeldTest, NextVolumePathOverThePosixLimitNamesThatLimit) {
+    if (kLocalPathsLimitedTo260) GTEST_SKIP() << "Windows paths end at 260 characters";
+    PackagePlan plan;
+    plan.source = pattern(6000);
+    plan.chunks = {3000, 3000};
+    plan.names = {"first.mrv", std::string(255, 'v')};
+    TempFolder here;
+    std::string deep = here.path();
+    while (deep.size() + 1 + 255 <= kLongestVolumePath) deep += "/.";  // the same folder, a longer path
+    std::vector<Bytes> package = compose_package(plan);
+    ASSERT_TRUE(write_bytes(here.file("first.mrv"), package[0]));
+    ASSERT_TRUE(write_bytes(here.file(plan.names[1]), package[1]));
+
+    EXPECT_EQ(weld(deep + "/first.mrv", here.file("out.bin")), WeldResult::VolumeLoadFailed);
+    EXPECT_EQ(state.problem.verdict, ChainVerdict::PathTooLong);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_NE(recorder.messages[0].text.find("\" is longer than 4095 characters."), std::string::npos)
+        << recorder.messages[0].text;
 }
 
 TEST_F(WeldTest, NameRecordWithoutAnEndIsRefused) {
@@ -626,7 +653,7 @@ TEST_F(WeldTest, NameRecordWithoutAnEndIsRefused) {
     Bytes first = package[0];
     std::fill(first.end() - 2 - kNameRecordSize, first.end() - 2, 'x');
     ASSERT_TRUE(write_bytes(folder.file("first.mrv"), first));
-    EXPECT_EQ(weld(folder.file("first.mrv")), kWeldVolumeLoadFailed);
+    EXPECT_EQ(weld(folder.file("first.mrv")), WeldResult::VolumeLoadFailed);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text.rfind("The volume \"first.mrv\" is broken!\n", 0), 0u);
 }
@@ -659,7 +686,7 @@ TEST_F(WeldTest, AVolumeOfAnotherLengthEndsTheWalk) {
         const std::string bad = here.file(volume_name(plan, c.index));
 
         recorder.messages.clear();
-        EXPECT_EQ(weld(here.file(volume_name(plan, 0)), here.file("out.bin")), kWeldVolumeLoadFailed);
+        EXPECT_EQ(weld(here.file(volume_name(plan, 0)), here.file("out.bin")), WeldResult::VolumeLoadFailed);
         ASSERT_EQ(recorder.messages.size(), 1u);
         EXPECT_EQ(recorder.messages[0].text,
                   "Volume size seems to be inproper!\nProbably the splitted package is unusable!");
@@ -668,8 +695,8 @@ TEST_F(WeldTest, AVolumeOfAnotherLengthEndsTheWalk) {
         EXPECT_FALSE(exists(here.file("out.bin")));
 
         std::vector<VolumeReport> reports;
-        ASSERT_EQ(load_first_volume(&state, &host), 0);
-        EXPECT_EQ(verify_package(&state, &host, &reports), kWeldVolumeLoadFailed);
+        ASSERT_TRUE(load_first_volume(&state, &host));
+        EXPECT_EQ(verify_package(&state, &host, &reports), WeldResult::VolumeLoadFailed);
         ASSERT_EQ(reports.size(), c.index + 1);
         EXPECT_EQ(reports.back().status, VolumeStatus::Broken);
         EXPECT_EQ(reports.back().problem.verdict, ChainVerdict::OtherPackage);
@@ -687,8 +714,8 @@ TEST_F(WeldTest, VerifyNamesEveryBadVolume) {
     state.first_volume_path = folder.file(volume_name(plan, 0));
     std::vector<VolumeReport> reports;
 
-    ASSERT_EQ(load_first_volume(&state, &host), 0);
-    EXPECT_EQ(verify_package(&state, &host, &reports), kWeldCrcFailed);
+    ASSERT_TRUE(load_first_volume(&state, &host));
+    EXPECT_EQ(verify_package(&state, &host, &reports), WeldResult::CrcFailed);
     ASSERT_EQ(reports.size(), 4u);
     const VolumeStatus damaged[] = {VolumeStatus::Ok, VolumeStatus::CrcMismatch, VolumeStatus::Ok, VolumeStatus::Ok};
     for (size_t i = 0; i < 4; ++i) {
@@ -698,8 +725,8 @@ TEST_F(WeldTest, VerifyNamesEveryBadVolume) {
     }
 
     std::filesystem::remove(folder.file(volume_name(plan, 2)));
-    ASSERT_EQ(load_first_volume(&state, &host), 0);
-    EXPECT_EQ(verify_package(&state, &host, &reports), kWeldVolumeLoadFailed);
+    ASSERT_TRUE(load_first_volume(&state, &host));
+    EXPECT_EQ(verify_package(&state, &host, &reports), WeldResult::VolumeLoadFailed);
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[2].status, VolumeStatus::Missing);
     EXPECT_EQ(reports[2].message, kCannotOpenVolume);

@@ -38,7 +38,7 @@ struct Message {
 // A host that records every message and question and answers from a script.
 struct RecordingHost {
     std::vector<Message> messages;
-    std::vector<std::string> questions;  // caption + "|" + text
+    std::vector<std::string> questions;  // caption + "|" + text + "|" + the file asked about
     bool confirm_answer = false;
     uint32_t progress = 0;
     int progress_calls = 0;
@@ -55,9 +55,9 @@ struct RecordingHost {
             if (self->cancel_at_progress) self->cancel_at_progress->store(1);
             if (self->at_progress) self->at_progress();
         };
-        h.confirm = [](void *c, const char *caption, const char *text) {
+        h.confirm = [](void *c, const char *caption, const char *text, const char *file_name) {
             auto *self = static_cast<RecordingHost *>(c);
-            self->questions.push_back(std::string(caption) + "|" + text);
+            self->questions.push_back(std::string(caption) + "|" + text + "|" + file_name);
             return self->confirm_answer;
         };
         h.show_message = [](void *c, const char *caption, const char *text, BoxIcon icon, BoxModality modality) {
