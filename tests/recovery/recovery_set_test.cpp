@@ -18,6 +18,23 @@ namespace {
 namespace fs = std::filesystem;
 using test::Bytes;
 
+// The system's files, counting the bytes read and the volumes (.mrv) opened.
+uint64_t g_bytes_read = 0, g_volumes_opened = 0;
+FileOps counting_file_ops() {
+    g_bytes_read = g_volumes_opened = 0;
+    FileOps ops = native_file_ops();
+    ops.read = [](FileHandle file, void *buffer, uint32_t count) {
+        g_bytes_read += count;
+        return native_file_ops().read(file, buffer, count);
+    };
+    ops.open_read = [](const char *path) {
+        const std::string p(path);
+        g_volumes_opened += p.size() > 4 && p.compare(p.size() - 4, 4, ".mrv") == 0;
+        return native_file_ops().open_read(path);
+    };
+    return ops;
+}
+
 // Five files like the volumes of a package, the last one shorter.
 class RecoverySetTest : public ::testing::Test {
 protected:
@@ -393,24 +410,15 @@ TEST(RecoveryFileCount, ManySmallFilesGetFewRecoveryFiles) {
     // Loading reads the recovery files once (plus the files it compares),
     // not its window again after every packet; the check after it opens no
     // small file a second time.
-    static uint64_t bytes_read = 0, volumes_opened = 0;
-    FileOps counting = native_file_ops();
-    counting.read = [](FileHandle file, void *buffer, uint32_t count) {
-        bytes_read += count;
-        return native_file_ops().read(file, buffer, count);
-    };
-    counting.open_read = [](const char *path) {
-        volumes_opened += std::string(path).size() > 4 && std::string(path).substr(std::string(path).size() - 4) == ".mrv";
-        return native_file_ops().open_read(path);
-    };
+    FileOps counting = counting_file_ops();
     RecoverySet set;
     std::string path;
     ASSERT_EQ(load_recovery_set(folder.path(), request.names[0], &counting, &set, &path), RecoveryError::None);
     SetCheck check;
     ASSERT_EQ(check_files(set, folder.path(), &counting, RecoveryWatch(), &check, &path), RecoveryError::None);
     EXPECT_TRUE(check.all_good());
-    EXPECT_LE(bytes_read, written + package);
-    EXPECT_EQ(volumes_opened, request.names.size());
+    EXPECT_LE(g_bytes_read, written + package);
+    EXPECT_EQ(g_volumes_opened, request.names.size());
 }
 
 // A recovery file larger than the loader's window: each byte is read once,
@@ -431,17 +439,12 @@ TEST(RecoveryFileCount, ALargeRecoveryFileIsReadOnce) {
     uint64_t written = 0;
     for (const std::string &path : out.written) written += fs::file_size(path);
     ASSERT_GT(fs::file_size(out.written.back()), uint64_t(1) << 20);  // more than one window
-    static uint64_t bytes_read = 0;
-    FileOps counting = native_file_ops();
-    counting.read = [](FileHandle file, void *buffer, uint32_t count) {
-        bytes_read += count;
-        return native_file_ops().read(file, buffer, count);
-    };
+    FileOps counting = counting_file_ops();
     RecoverySet set;
     std::string path;
     ASSERT_EQ(load_recovery_set(folder.path(), request.names[0], &counting, &set, &path), RecoveryError::None);
     // A packet that runs past the window is read again with the next one: a little more.
-    EXPECT_LE(bytes_read, written + written / 100 + 300 * 8000);
+    EXPECT_LE(g_bytes_read, written + written / 100 + 300 * 8000);
 }
 
 TEST(SliceSize, FewSlicesPerFileWhenThereAreFewFilesOneWhenMany) {
