@@ -90,16 +90,6 @@ bool open_volume(WeldState *state, const Host *host, const std::string &path, bo
     return true;
 }
 
-// The volume's magic, searched a window at a time; a read failure is fatal.
-bool find_magic_of(WeldState *state, VolumeFile *volume, const Host *host, const std::string &path, bool first,
-                   uint32_t *magic, VolumeProblem *problem) {
-    VolumeSearch found = find_volume_magic(volume, magic);
-    if (found == VolumeSearch::ReadFailed) fail_read(state, host);
-    if (found == VolumeSearch::Found) return true;
-    set_problem(problem, ChainVerdict::NotAVolume, path, first);
-    return false;
-}
-
 // Whether every length of a full header lies within the bytes after the magic.
 bool full_header_fits(const uint8_t *bytes, uint32_t count) {
     uint64_t pos = 4;  // the volume count
@@ -196,8 +186,14 @@ bool read_next_volume(WeldState *state, const Host *host, const std::string &pat
                       FileInfo *info, uint32_t *data_offset, VolumeProblem *problem) {
     *data_offset = 0;
     if (!open_volume(state, host, path, false, volume, info, problem)) return false;
+    // The magic, searched a window at a time; a read failure is fatal.
     uint32_t magic = 0;
-    if (!find_magic_of(state, volume, host, path, false, &magic, problem)) return false;
+    VolumeSearch magic_found = find_volume_magic(volume, &magic);
+    if (magic_found == VolumeSearch::ReadFailed) fail_read(state, host);
+    if (magic_found == VolumeSearch::NotFound) {
+        set_problem(problem, ChainVerdict::NotAVolume, path, false);
+        return false;
+    }
     // A bare next volume holds a single zero byte after the magic.
     if (magic == 0) {
         *data_offset = kMagicLength + 1;
@@ -415,16 +411,6 @@ private:
 bool load_first_volume(WeldState *state, const Host *host) {
     state->problem = VolumeProblem();
     if (read_first_volume(state, host, &state->problem)) return true;
-    show_problem(host, state->problem);
-    return false;
-}
-
-bool load_next_volume(WeldState *state, const Host *host, const std::string &path) {
-    state->problem = VolumeProblem();
-    FileInfo info;
-    OpenVolume volume;
-    uint32_t data_offset = 0;
-    if (read_next_volume(state, host, path, &volume, &info, &data_offset, &state->problem)) return true;
     show_problem(host, state->problem);
     return false;
 }

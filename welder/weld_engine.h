@@ -74,8 +74,6 @@ extern const char kWelderCaption[];  // "Quorin"
 // Running out of memory, or a volume that opened but cannot be read, ends the
 // process through host->fatal.
 bool load_first_volume(WeldState *state, const Host *host);
-// Checks a further volume the same way.
-bool load_next_volume(WeldState *state, const Host *host, const std::string &path);
 
 // What weld_package and verify_package come to; the file concerned is in the
 // state beside it (problem, output_volume, output_written).
