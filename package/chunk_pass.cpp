@@ -20,50 +20,105 @@ void read_piece(void *context) {
 }
 
 #ifndef _WIN32
-uint32_t window_at(uint32_t done, uint32_t length) {
-    const uint32_t rest = length - done;
-    return rest < kViewWindow ? rest : kViewWindow;
-}
-
-// The worker's part of a window seen where it lies: mapping the next one.
-struct WindowMap {
-    const FileOps *files;
-    FileHandle volume;
-    uint64_t offset;
-    uint32_t count;  // 0: nothing to map
+// A window of a chunk seen where it lies: mapped and checksummed on its own
+// (from 0), on the worker or on the caller's thread. With a key it is
+// unscrambled on the way into a buffer and let go; a plain window that is
+// handed on stays mapped until it has been, and is handed on from there.
+struct Window {
+    VolumeFile *volume;
+    uint32_t chunk;     // the chunk's offset in the volume
+    uint32_t position;  // the window's offset in the chunk
+    uint32_t count;     // 0: nothing to do
+    const Key *key;
+    uint8_t *into;  // keyed: where its plain bytes go
+    bool keep;      // plain: the mapping stays for the caller
     FileView view;
-    bool mapped;
+    const uint8_t *plain;  // its plain bytes once done; null: it could not be mapped
+    uint16_t crc;
 };
 
-void run_map(void *context) {
-    WindowMap *m = static_cast<WindowMap *>(context);
-    m->mapped = m->count && m->files->map_view(m->volume, m->offset, m->count, &m->view);
+Window window_of(VolumeFile *volume, uint32_t chunk, uint32_t position, uint32_t length, const Key *key,
+                 bool keep) {
+    const uint32_t most = key ? kReadPiece : kViewWindow;
+    const uint32_t count = length - position < most ? length - position : most;
+    return Window{volume, chunk, position, count, key, nullptr, keep && !key, FileView(), nullptr, 0};
 }
 
-// A plain chunk that is only checked: checksummed where it lies, in
-// mappings of the volume, the next window mapped on the worker meanwhile.
-// Returns how many bytes it checksummed; the rest (a window that cannot be
-// mapped) is left to the reads.
-uint32_t pass_viewed(VolumeFile *volume, uint32_t offset, uint32_t length, uint16_t *crc) {
-    const FileOps &files = *volume->files;
-    if (!files.map_view || !files.unmap_view) return 0;
-    WindowMap now{&files, volume->handle, offset, window_at(0, length), FileView(), false};
-    run_map(&now);
-    for (uint32_t done = 0;;) {
-        if (!now.mapped) return done;
-        const uint32_t n = now.count;
-        WindowMap next{&files, volume->handle, uint64_t(offset) + done + n, window_at(done + n, length), FileView(),
-                       false};
+void run_window(void *context) {
+    Window *w = static_cast<Window *>(context);
+    const FileOps &files = *w->volume->files;
+    // A keyed window after the first needs the scrambled byte before it too.
+    const uint32_t before = w->key && w->position ? 1 : 0;
+    if (!w->count || !files.map_view(w->volume->handle, uint64_t(w->chunk) + w->position - before,
+                                     w->count + before, &w->view))
+        return;
+    const uint8_t *bytes = w->view.bytes + before;
+    if (w->key) {
+        unscramble_part_to(*w->key, bytes, w->into, w->count, w->position, before ? bytes[-1] : 0);
+        bytes = w->into;
+    }
+    w->crc = crc16(0, bytes, w->count);
+    if (!w->keep) files.unmap_view(&w->view);
+    w->plain = bytes;
+}
+
+// A chunk that is only checked: two windows at a time, one on the worker and
+// the one before it on the caller's thread, their checksums joined in order.
+// Returns how many bytes it checked.
+uint32_t check_viewed(VolumeFile *volume, uint32_t offset, uint32_t length, const Key *key, uint16_t *crc) {
+    for (uint32_t done = 0; done < length;) {
+        Window now = window_of(volume, offset, done, length, key, false);
+        Window next = window_of(volume, offset, done + now.count, length, key, false);
         const bool on_worker = next.count && start_reading_ahead(volume);
-        if (on_worker) begin_job(volume->worker, run_map, &next);
-        *crc = crc16(*crc, now.view.bytes, n);
+        now.into = volume->buffer;
+        // Without the worker the windows take turns in the one buffer.
+        next.into = on_worker ? volume->other : volume->buffer;
+        if (on_worker) begin_job(volume->worker, run_window, &next);
+        run_window(&now);
         if (on_worker) finish_job(volume->worker);
-        else run_map(&next);
-        files.unmap_view(&now.view);
-        done += n;
+        else if (now.plain) run_window(&next);
+        if (!now.plain) return done;
+        *crc = crc16_combine(*crc, now.crc, now.count);
+        done += now.count;
+        if (next.count && !next.plain) return done;
+        *crc = crc16_combine(*crc, next.crc, next.count);
+        done += next.count;
+    }
+    return length;
+}
+
+// A chunk handed on: each window handed to the sink while the next is
+// mapped, unscrambled and checksummed on the worker, so that the checksum
+// runs beside the sink's writes. Returns how many bytes it passed.
+uint32_t hand_on_viewed(VolumeFile *volume, uint32_t offset, uint32_t length, const Key *key, PieceSink sink,
+                        void *context, int *sink_code, uint16_t *crc) {
+    Window now = window_of(volume, offset, 0, length, key, true);
+    now.into = volume->buffer;
+    run_window(&now);
+    for (uint32_t done = 0;;) {
+        if (!now.plain) return done;
+        Window next = window_of(volume, offset, done + now.count, length, key, true);
+        const bool on_worker = next.count && start_reading_ahead(volume);
+        // Without the worker the next window comes after this one is handed on.
+        next.into = on_worker && now.into == volume->buffer ? volume->other : volume->buffer;
+        if (on_worker) begin_job(volume->worker, run_window, &next);
+        if (*sink_code == 0) *sink_code = sink(context, now.plain, now.count);
+        if (on_worker) finish_job(volume->worker);
+        else run_window(&next);
+        volume->files->unmap_view(&now.view);  // a plain window's mapping, kept for the sink
+        *crc = crc16_combine(*crc, now.crc, now.count);
+        done += now.count;
         if (done == length) return done;
         now = next;
     }
+}
+
+// The chunk where it lies, as far as the volume can be mapped: how many bytes it passed.
+uint32_t pass_viewed(VolumeFile *volume, uint32_t offset, uint32_t length, const Key *key, PieceSink sink,
+                     void *context, int *sink_code, uint16_t *crc) {
+    if (!volume->files->map_view || !volume->files->unmap_view) return 0;
+    return sink ? hand_on_viewed(volume, offset, length, key, sink, context, sink_code, crc)
+                : check_viewed(volume, offset, length, key, crc);
 }
 #endif
 
@@ -76,16 +131,15 @@ bool pass_chunk(VolumeFile *volume, uint32_t offset, uint32_t length, const Key 
     if (length == 0) return true;
     uint32_t done = 0;
 #ifndef _WIN32
-    // Bytes that go nowhere need not be read: they are checksummed where they lie.
-    if (!key && !sink) {
-        done = pass_viewed(volume, offset, length, crc);
-        if (done == length) return true;
-    }
+    // The bytes need not be read: they are unscrambled, checksummed and handed on where they lie.
+    done = pass_viewed(volume, offset, length, key, sink, context, sink_code, crc);
+    if (done == length) return true;
 #endif
     // With a worker and a second buffer the next piece is read while this one
     // is unscrambled, checked and handed on; otherwise after it, into the same buffer.
     const bool ahead = length - done > kReadPiece && start_reading_ahead(volume);
     uint8_t previous = 0;  // the scrambled byte before the piece
+    if (key && done && !read_volume_bytes(volume, offset + done - 1, &previous, 1)) return false;
     const uint32_t first = length - done;
     PieceRead now{volume, offset + done, volume->buffer, first < kReadPiece ? first : kReadPiece, false};
     read_piece(&now);

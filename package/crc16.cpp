@@ -46,6 +46,10 @@ constexpr uint64_t x_pow_mod(unsigned n) {
     return r;
 }
 
+// How far ahead the fold asks for the message: the processor's own
+// prefetching stops at each page, and a volume's pages lie anywhere in memory.
+constexpr uint32_t kPrefetchAhead = 2048;
+
 #define MORVANTA_CLMUL_TARGET __attribute__((target("pclmul,ssse3")))
 
 // The 16 bytes at p as a polynomial, the first byte's top bit the x^127 term.
@@ -81,6 +85,7 @@ uint16_t crc16_clmul(uint16_t initial, const uint8_t *data, uint32_t count) {
     a0 = _mm_xor_si128(a0, _mm_slli_si128(_mm_cvtsi32_si128(initial), 14));
     uint32_t done = 64;
     for (; count - done >= 64; done += 64) {
+        _mm_prefetch(reinterpret_cast<const char *>(data + done + kPrefetchAhead), _MM_HINT_T0);
         a0 = _mm_xor_si128(fold(a0, fold512), load_block(data + done));
         a1 = _mm_xor_si128(fold(a1, fold512), load_block(data + done + 16));
         a2 = _mm_xor_si128(fold(a2, fold512), load_block(data + done + 32));
@@ -99,6 +104,32 @@ uint16_t crc16_clmul(uint16_t initial, const uint8_t *data, uint32_t count) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// a times b modulo P.
+uint16_t multiply_mod(uint16_t a, uint16_t b) {
+    uint32_t r = 0;
+    for (int bit = 15; bit >= 0; --bit) {
+        r <<= 1;
+        if (r & 0x10000) r ^= kPoly;
+        if (b >> bit & 1) r ^= a;
+    }
+    return uint16_t(r);
+}
+
+}  // namespace
+
+uint16_t crc16_combine(uint16_t first, uint16_t second, uint32_t second_length) {
+    // The register is linear and starts at 0: A's register times x^(8 * |B|)
+    // modulo P, plus B's own. x^8 is squared up the bits of the length.
+    uint16_t power = 1, square = 0x100;  // x^0, x^8
+    for (uint32_t n = second_length; n; n >>= 1) {
+        if (n & 1) power = multiply_mod(power, square);
+        square = multiply_mod(square, square);
+    }
+    return uint16_t(multiply_mod(first, power) ^ second);
+}
 
 uint16_t crc16(uint16_t initial, const uint8_t *data, uint32_t count) {
 #ifdef MORVANTA_CRC16_CLMUL

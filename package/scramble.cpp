@@ -88,18 +88,21 @@ constexpr PositionBytes kPositions;
 // Sixteen bytes at a time; returns how many bytes of the block it did (a
 // multiple of 16), and the byte that carries on in *carry: the last output
 // byte (scramble) or the last scrambled input byte (unscramble).
-MORVANTA_SSSE3 uint32_t run_ssse3(bool forward, uint8_t *block, uint32_t n, const uint8_t *ks, uint8_t base,
-                                  uint8_t position, uint8_t *carry) {
+MORVANTA_SSSE3 uint32_t run_ssse3(bool forward, const uint8_t *from, uint8_t *to, uint32_t n, const uint8_t *ks,
+                                  uint8_t base, uint8_t position, uint8_t *carry) {
     const __m128i base_v = _mm_set1_epi8(static_cast<char>(base));
     __m128i carried = _mm_set1_epi8(static_cast<char>(*carry));  // the carried byte in every lane
     uint32_t i = 0;
     for (; n - i >= 16; i += 16) {
-        __m128i *at = reinterpret_cast<__m128i *>(block + i);
+        // The bytes may lie anywhere in memory (a mapped file): asked for ahead,
+        // since the processor's own prefetching stops at each page.
+        if ((i & 63) == 0) _mm_prefetch(reinterpret_cast<const char *>(from + i + 2048), _MM_HINT_T0);
+        __m128i *at = reinterpret_cast<__m128i *>(to + i);
         __m128i p = _mm_xor_si128(
             _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(ks + i + 1)),
                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(ks + i))),
             _mm_xor_si128(base_v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kPositions.byte + ((position + i) & 0xFF)))));
-        __m128i w = _mm_loadu_si128(at);
+        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
         if (forward) {
             // The running XOR within the lane, then the byte before it.
             w = _mm_xor_si128(w, p);
@@ -121,7 +124,9 @@ MORVANTA_SSSE3 uint32_t run_ssse3(bool forward, uint8_t *block, uint32_t n, cons
 
 #endif
 
-void run(bool forward, Key key, uint8_t *data, uint32_t count, uint32_t position, uint8_t previous) {
+// from and to are the same bytes, or do not overlap.
+void run(bool forward, Key key, const uint8_t *from, uint8_t *to, uint32_t count, uint32_t position,
+         uint8_t previous) {
     const uint8_t base = key_sum_byte(key) ^ kScrambleByte;
 #ifdef MORVANTA_SCRAMBLE_SSSE3
     const bool ssse3 = count >= 16 && cpu_has_ssse3();
@@ -132,15 +137,16 @@ void run(bool forward, Key key, uint8_t *data, uint32_t count, uint32_t position
     for (uint32_t done = 0; done < count; done += kBlock) {
         const uint32_t n = count - done < kBlock ? count - done : kBlock;
         const uint32_t start = position + done;
-        uint8_t *block = data + done;
+        const uint8_t *in = from + done;
+        uint8_t *block = to + done;
         const uint8_t *ks = stream.block(start, n);
         const uint8_t start_byte = static_cast<uint8_t>(start);
         uint32_t i = 0;
 #ifdef MORVANTA_SCRAMBLE_SSSE3
-        if (ssse3) i = run_ssse3(forward, block, n, ks, base, start_byte, &carry);
+        if (ssse3) i = run_ssse3(forward, in, block, n, ks, base, start_byte, &carry);
 #endif
         for (; i < n; ++i) {
-            uint8_t byte = block[i];
+            uint8_t byte = in[i];
             block[i] = static_cast<uint8_t>(byte ^ pattern_byte(ks, i, base, start_byte) ^ carry);
             carry = forward ? block[i] : byte;
         }
@@ -163,16 +169,21 @@ uint8_t key_sum_byte(Key key) {
     return static_cast<uint8_t>(sum % kKeySumModulus);
 }
 
-void scramble(Key key, uint8_t *data, uint32_t count) { run(true, key, data, count, 0, 0); }
+void scramble(Key key, uint8_t *data, uint32_t count) { run(true, key, data, data, count, 0, 0); }
 
-void unscramble(Key key, uint8_t *data, uint32_t count) { run(false, key, data, count, 0, 0); }
+void unscramble(Key key, uint8_t *data, uint32_t count) { run(false, key, data, data, count, 0, 0); }
 
 void scramble_part(Key key, uint8_t *data, uint32_t count, uint32_t position, uint8_t previous) {
-    run(true, key, data, count, position, previous);
+    run(true, key, data, data, count, position, previous);
 }
 
 void unscramble_part(Key key, uint8_t *data, uint32_t count, uint32_t position, uint8_t previous) {
-    run(false, key, data, count, position, previous);
+    run(false, key, data, data, count, position, previous);
+}
+
+void unscramble_part_to(Key key, const uint8_t *from, uint8_t *to, uint32_t count, uint32_t position,
+                        uint8_t previous) {
+    run(false, key, from, to, count, position, previous);
 }
 
 }  // namespace morvanta

@@ -28,5 +28,9 @@ void unscramble(Key key, uint8_t *data, uint32_t count);
 // Pieces in order give the bytes of one call over the whole run.
 void scramble_part(Key key, uint8_t *data, uint32_t count, uint32_t position, uint8_t previous);
 void unscramble_part(Key key, uint8_t *data, uint32_t count, uint32_t position, uint8_t previous);
+// unscramble_part from the bytes at from into to (count bytes each, apart):
+// a piece unscrambled where it lies, copied on the way.
+void unscramble_part_to(Key key, const uint8_t *from, uint8_t *to, uint32_t count, uint32_t position,
+                        uint8_t previous);
 
 }  // namespace morvanta

@@ -12,8 +12,15 @@
 
 namespace morvanta {
 
-// The piece a chunk is read, unscrambled, checked and handed on in.
+// The piece a chunk is read, unscrambled, checked and handed on in: what
+// stays in the processor's cache from one step to the next. On POSIX the
+// chunk is mostly seen where it lies, and a keyed window is unscrambled a
+// piece at a time: larger pieces are fewer mappings to make and let go.
+#ifdef _WIN32
 constexpr uint32_t kReadPiece = 256 * 1024;
+#else
+constexpr uint32_t kReadPiece = 1024 * 1024;
+#endif
 // The piece the magic and a next volume's message end are searched in; the
 // first such piece is the window at the start of a volume.
 constexpr uint32_t kHeaderWindow = 64 * 1024;

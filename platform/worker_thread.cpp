@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <new>
 
 namespace morvanta {
@@ -10,27 +11,53 @@ struct WorkerThread {
     pthread_t thread;
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
     pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
-    void (*job)(void *) = nullptr;  // the job begun and not yet ended
+    // The job begun and not yet ended; written under the lock, also read
+    // without it while a side waits for the other a short while.
+    std::atomic<void (*)(void *)> job{nullptr};
     void *context = nullptr;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};
 };
 
 namespace {
 
+// A job (one piece read) takes tens of microseconds, about what it costs to
+// put a thread to sleep and wake it again. So each side first waits a short
+// while awake for the other, and sleeps only when that is not enough (a
+// loaded machine, a slow disk).
+constexpr int kSpins = 2000;
+
+inline void pause_briefly() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Whether condition() came true within the short wait.
+template <typename Condition>
+bool came_soon(Condition condition) {
+    for (int i = 0; i < kSpins; ++i) {
+        if (condition()) return true;
+        pause_briefly();
+    }
+    return false;
+}
+
 void *work(void *argument) {
     WorkerThread *w = static_cast<WorkerThread *>(argument);
-    pthread_mutex_lock(&w->lock);
     for (;;) {
-        while (!w->job && !w->stopping) pthread_cond_wait(&w->changed, &w->lock);
-        if (!w->job) break;  // stopping, nothing left to do
-        void (*job)(void *) = w->job;
-        pthread_mutex_unlock(&w->lock);
-        job(w->context);
+        came_soon([w] { return w->job.load(std::memory_order_acquire) || w->stopping.load(); });
         pthread_mutex_lock(&w->lock);
-        w->job = nullptr;
+        while (!w->job.load() && !w->stopping.load()) pthread_cond_wait(&w->changed, &w->lock);
+        void (*job)(void *) = w->job.load();
+        void *context = w->context;
+        pthread_mutex_unlock(&w->lock);
+        if (!job) break;  // stopping, nothing left to do
+        job(context);
+        pthread_mutex_lock(&w->lock);
+        w->job.store(nullptr, std::memory_order_release);
         pthread_cond_broadcast(&w->changed);
+        pthread_mutex_unlock(&w->lock);
     }
-    pthread_mutex_unlock(&w->lock);
     return nullptr;
 }
 
@@ -55,16 +82,17 @@ WorkerThread *start_worker_thread() {
 void begin_job(WorkerThread *w, void (*job)(void *), void *context) {
     if (!w) return job(context);
     pthread_mutex_lock(&w->lock);
-    w->job = job;
     w->context = context;
+    w->job.store(job, std::memory_order_release);
     pthread_cond_broadcast(&w->changed);
     pthread_mutex_unlock(&w->lock);
 }
 
 void finish_job(WorkerThread *w) {
     if (!w) return;
+    if (came_soon([w] { return !w->job.load(std::memory_order_acquire); })) return;
     pthread_mutex_lock(&w->lock);
-    while (w->job) pthread_cond_wait(&w->changed, &w->lock);
+    while (w->job.load()) pthread_cond_wait(&w->changed, &w->lock);
     pthread_mutex_unlock(&w->lock);
 }
 
@@ -72,7 +100,7 @@ void stop_worker_thread(WorkerThread *w) {
     if (!w) return;
     finish_job(w);
     pthread_mutex_lock(&w->lock);
-    w->stopping = true;
+    w->stopping.store(true);
     pthread_cond_broadcast(&w->changed);
     pthread_mutex_unlock(&w->lock);
     pthread_join(w->thread, nullptr);

@@ -84,6 +84,7 @@ struct FailingReads {
                 position += n;
                 return native_file_ops().read(f, b, n);
             };
+            o.map_view = nullptr;  // every byte through the reads
             return o;
         }();
         return &ops;

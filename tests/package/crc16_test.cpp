@@ -47,5 +47,24 @@ TEST(Crc16, EveryLengthOffsetAndStartAgreesWithTheDefinition) {
     EXPECT_EQ(crc16(first, data.data() + 100003, 500000), crc16(0, data.data(), 600003));
 }
 
+// Parts checksummed apart join to the register of the whole, wherever the
+// split falls: an empty part, a byte, a fold's width, most of the data.
+TEST(Crc16, PartsCheckedApartJoinToTheWhole) {
+    std::vector<uint8_t> data(4 * 1024 * 1024 + 77);
+    uint32_t state = 777;
+    for (auto &b : data) state = state * 1103515245u + 12345, b = uint8_t(state >> 16);
+    const uint32_t size = uint32_t(data.size());
+    const uint16_t whole = crc16(0, data.data(), size);
+    for (uint32_t split : {0u, 1u, 63u, 64u, 65u, 4096u, size - 4 * 1024 * 1024, size - 1, size}) {
+        const uint16_t first = crc16(0, data.data(), split);
+        const uint16_t second = crc16(0, data.data() + split, size - split);
+        EXPECT_EQ(crc16_combine(first, second, size - split), whole) << "split at " << split;
+    }
+    // Three parts join in order.
+    const uint16_t a = crc16(0, data.data(), 1000), b = crc16(0, data.data() + 1000, 2000000),
+                   c = crc16(0, data.data() + 2001000, size - 2001000);
+    EXPECT_EQ(crc16_combine(crc16_combine(a, b, 2000000), c, size - 2001000), whole);
+}
+
 }  // namespace
 }  // namespace morvanta

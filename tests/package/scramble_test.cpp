@@ -141,6 +141,16 @@ TEST(Scramble, PiecesGiveTheBytesOfTheWhole) {
             Bytes b = plain;
             scramble_in_pieces(key_of(key), &b, cuts);
             ASSERT_EQ(b, whole) << key.size() << " " << cuts.size() << " pieces from " << cuts[0];
+            // Unscrambled where they lie, into another buffer, the scrambled bytes kept.
+            Bytes copied(length, 0xEE);
+            size_t start = 0;
+            for (size_t end : cuts) {
+                unscramble_part_to(key_of(key), b.data() + start, copied.data() + start, uint32_t(end - start),
+                                   uint32_t(start), start ? b[start - 1] : 0x5A);
+                start = end;
+            }
+            ASSERT_EQ(copied, plain) << key.size() << " " << cuts.size() << " pieces from " << cuts[0];
+            ASSERT_EQ(b, whole);
             unscramble_in_pieces(key_of(key), &b, cuts);
             ASSERT_EQ(b, plain) << key.size() << " " << cuts.size() << " pieces from " << cuts[0];
         }

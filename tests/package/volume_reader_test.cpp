@@ -338,14 +338,14 @@ TEST_F(ReaderTest, NoWorkerWithoutAChunk) {
 #ifndef _WIN32
 // Views that fail on purpose from a given window on (-1: never), counted.
 struct FailingViews {
-    static int fails_from, maps;
-    static uint64_t chunk_offset;
+    static uint64_t fails_at, chunk_offset;
+    static int maps;
     static const FileOps &ops() {
         static FileOps ops = [] {
             FileOps o = native_file_ops();
             o.map_view = [](FileHandle f, uint64_t offset, uint32_t n, FileView *view) {
                 ++maps;
-                if (fails_from >= 0 && offset - chunk_offset >= uint64_t(fails_from) * kViewWindow) return false;
+                if (offset - chunk_offset >= fails_at) return false;
                 return native_file_ops().map_view(f, offset, n, view);
             };
             return o;
@@ -353,50 +353,53 @@ struct FailingViews {
         return ops;
     }
 };
-int FailingViews::fails_from = -1, FailingViews::maps = 0;
-uint64_t FailingViews::chunk_offset = 0;
+uint64_t FailingViews::fails_at = UINT64_MAX, FailingViews::chunk_offset = 0;
+int FailingViews::maps = 0;
 
-// A plain chunk that is only checked is checksummed where it lies: the
-// checksum is the chunk's whether the views work or fail from some window
-// on (the reads take over there), ahead or not. A chunk handed to a sink is
-// read, never viewed.
-TEST_F(ReaderTest, CheckedChunkThroughViews) {
+// A chunk is seen where it lies, plain or keyed, checked or handed on: the
+// bytes handed on and the checksum are the chunk's whether the views work or
+// fail from some window on (the reads take over there), ahead or not.
+TEST_F(ReaderTest, ChunkThroughViews) {
     const uint32_t offset = 4099, length = 2 * kViewWindow + 77;
     const Bytes plain = pattern(length, 5);
-    Bytes file = filler(offset);
-    file.insert(file.end(), plain.begin(), plain.end());
-    file.resize(file.size() + 9, 'z');
-    FailingViews::chunk_offset = offset;
-    for (int fails_from : {-1, 0, 1, 2}) {
-        for (bool ahead : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "views fail from " << fails_from
-                                            << (ahead ? ", ahead" : ", one after the other"));
-            FailingViews::fails_from = fails_from;
-            FailingViews::maps = 0;
-            open(file, FailingViews::ops());
-            volume.read_ahead = ahead;
-            int code = -1;
-            uint16_t crc = 1;
-            EXPECT_TRUE(pass_chunk(&volume, offset, length, nullptr, nullptr, nullptr, &code, &crc));
-            EXPECT_EQ(code, 0);
-            EXPECT_EQ(crc, crc16(0, plain.data(), length));
-            EXPECT_GT(FailingViews::maps, 0);
-        }
-    }
-    FailingViews::fails_from = -1;
-    FailingViews::maps = 0;
-    Bytes taken;
+    const Key key = make_key("viewed");
     auto sink = [](void *context, const uint8_t *piece, uint32_t n) {
         Bytes *t = static_cast<Bytes *>(context);
         t->insert(t->end(), piece, piece + n);
         return 0;
     };
-    int code = -1;
-    uint16_t crc = 1;
-    EXPECT_TRUE(pass_chunk(&volume, offset, length, nullptr, sink, &taken, &code, &crc));
-    EXPECT_EQ(crc, crc16(0, plain.data(), length));
-    EXPECT_TRUE(taken == plain);
-    EXPECT_EQ(FailingViews::maps, 0);
+    FailingViews::chunk_offset = offset;
+    for (bool keyed : {false, true}) {
+        Bytes stored = plain;
+        if (keyed) scramble(key, stored.data(), length);
+        Bytes file = filler(offset);
+        file.insert(file.end(), stored.begin(), stored.end());
+        file.resize(file.size() + 9, 'z');
+        for (uint64_t fails_at : {uint64_t(UINT64_MAX), uint64_t(0), uint64_t(kReadPiece) + 5, uint64_t(kViewWindow) + 1,
+                                  uint64_t(2 * kViewWindow)}) {
+            for (bool handed_on : {false, true}) {
+                for (bool ahead : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << (keyed ? "keyed" : "plain") << ", views fail at " << fails_at
+                                                    << (handed_on ? ", handed on" : ", checked")
+                                                    << (ahead ? ", ahead" : ", one after the other"));
+                    FailingViews::fails_at = fails_at;
+                    FailingViews::maps = 0;
+                    open(file, FailingViews::ops());
+                    volume.read_ahead = ahead;
+                    Bytes taken;
+                    int code = -1;
+                    uint16_t crc = 1;
+                    EXPECT_TRUE(pass_chunk(&volume, offset, length, keyed ? &key : nullptr, handed_on ? +sink : nullptr,
+                                           &taken, &code, &crc));
+                    EXPECT_EQ(code, 0);
+                    EXPECT_EQ(crc, crc16(0, plain.data(), length));
+                    EXPECT_TRUE(taken == (handed_on ? plain : Bytes()));
+                    EXPECT_GT(FailingViews::maps, 0);
+                }
+            }
+        }
+    }
+    FailingViews::fails_at = UINT64_MAX;
 }
 #endif
 
