@@ -1,6 +1,9 @@
 #include "package/chunk_pass.h"
 
 #include "package/crc16.h"
+#ifndef _WIN32
+#include "platform/bus_error_guard.h"
+#endif
 
 namespace morvanta {
 namespace {
@@ -44,22 +47,35 @@ Window window_of(VolumeFile *volume, uint32_t chunk, uint32_t position, uint32_t
     return Window{volume, chunk, position, count, key, nullptr, keep && !key, FileView(), nullptr, 0};
 }
 
-void run_window(void *context) {
+// A keyed window after the first is mapped from the scrambled byte before it.
+uint32_t bytes_before(const Window &w) { return w.key && w.position ? 1 : 0; }
+
+// Unscrambles and checksums the mapped window; its plain bytes last.
+void look_at_window(void *context) {
     Window *w = static_cast<Window *>(context);
-    const FileOps &files = *w->volume->files;
-    // A keyed window after the first needs the scrambled byte before it too.
-    const uint32_t before = w->key && w->position ? 1 : 0;
-    if (!w->count || !files.map_view(w->volume->handle, uint64_t(w->chunk) + w->position - before,
-                                     w->count + before, &w->view))
-        return;
+    const uint32_t before = bytes_before(*w);
     const uint8_t *bytes = w->view.bytes + before;
     if (w->key) {
         unscramble_part_to(*w->key, bytes, w->into, w->count, w->position, before ? bytes[-1] : 0);
         bytes = w->into;
     }
     w->crc = crc16(0, bytes, w->count);
-    if (!w->keep) files.unmap_view(&w->view);
     w->plain = bytes;
+}
+
+void run_window(void *context) {
+    Window *w = static_cast<Window *>(context);
+    const FileOps &files = *w->volume->files;
+    const uint32_t before = bytes_before(*w);
+    if (!w->count || !files.map_view(w->volume->handle, uint64_t(w->chunk) + w->position - before,
+                                     w->count + before, &w->view))
+        return;
+    // A volume cut short meanwhile ends the look; the reads then tell the failure.
+    if (!run_guarded(look_at_window, w)) {
+        files.unmap_view(&w->view);
+        return;
+    }
+    if (!w->keep) files.unmap_view(&w->view);
 }
 
 // A chunk that is only checked: two windows at a time, one on the worker and

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 
@@ -400,6 +401,58 @@ TEST_F(ReaderTest, ChunkThroughViews) {
         }
     }
     FailingViews::fails_at = UINT64_MAX;
+}
+
+// The volume is cut short by another program once its second window is mapped.
+struct CutWhenMapped {
+    static std::string path;
+    static uint64_t cut_to;
+    static std::atomic<int> maps;  // mapped on both threads
+    static const FileOps &ops() {
+        static FileOps ops = [] {
+            FileOps o = native_file_ops();
+            o.map_view = [](FileHandle f, uint64_t offset, uint32_t n, FileView *view) {
+                const bool mapped = native_file_ops().map_view(f, offset, n, view);
+                if (++maps == 2) std::filesystem::resize_file(path, cut_to);
+                return mapped;
+            };
+            return o;
+        }();
+        return ops;
+    }
+};
+std::string CutWhenMapped::path;
+uint64_t CutWhenMapped::cut_to = 0;
+std::atomic<int> CutWhenMapped::maps{0};
+
+// A volume cut short while its chunk is seen where it lies fails the pass like
+// a failed read, plain or keyed, checked or handed on; it does not end the
+// process.
+TEST_F(ReaderTest, ChunkOfAVolumeCutShortMeanwhileFailsThePass) {
+    const uint32_t offset = 100, length = 3 * kViewWindow;
+    const Key key = make_key("cut");
+    auto sink = [](void *, const uint8_t *, uint32_t) { return 0; };
+    Bytes file = filler(offset);
+    const Bytes chunk = pattern(length, 2);
+    file.insert(file.end(), chunk.begin(), chunk.end());
+    CutWhenMapped::path = folder.file("volume");
+    CutWhenMapped::cut_to = offset + kReadPiece / 2;
+    for (bool keyed : {false, true}) {
+        for (bool handed_on : {false, true}) {
+            for (bool ahead : {true, false}) {
+                SCOPED_TRACE(testing::Message() << (keyed ? "keyed" : "plain") << (handed_on ? ", handed on" : ", checked")
+                                                << (ahead ? ", ahead" : ", one after the other"));
+                open(file, CutWhenMapped::ops());
+                volume.read_ahead = ahead;
+                CutWhenMapped::maps = 0;
+                int code = 0;
+                uint16_t crc = 0;
+                EXPECT_FALSE(pass_chunk(&volume, offset, length, keyed ? &key : nullptr, handed_on ? +sink : nullptr,
+                                        nullptr, &code, &crc));
+                EXPECT_GE(CutWhenMapped::maps, 2);
+            }
+        }
+    }
 }
 #endif
 
