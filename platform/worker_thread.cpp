@@ -1,6 +1,7 @@
 #include "platform/worker_thread.h"
 
 #include <pthread.h>
+#include <time.h>
 
 #include <atomic>
 #include <new>
@@ -20,11 +21,12 @@ struct WorkerThread {
 
 namespace {
 
-// A job (one piece read) takes tens of microseconds, about what it costs to
-// put a thread to sleep and wake it again. So each side first waits a short
-// while awake for the other, and sleeps only when that is not enough (a
-// loaded machine, a slow disk).
-constexpr int kSpins = 2000;
+// A job (a window mapped and checksummed, a piece read) takes tens to
+// hundreds of microseconds, and putting a thread to sleep and waking it costs
+// some of that. So each side first waits awake a short while for the other,
+// and sleeps only when that is not enough (a loaded machine, a slow disk).
+// The wait is measured by the clock, so that it is as short on any processor.
+constexpr long kWaitAwakeNanoseconds = 50 * 1000;
 
 inline void pause_briefly() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -32,14 +34,25 @@ inline void pause_briefly() {
 #endif
 }
 
+long nanoseconds_now() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return long(now.tv_sec % 1000) * 1000000000L + now.tv_nsec;
+}
+
 // Whether condition() came true within the short wait.
 template <typename Condition>
 bool came_soon(Condition condition) {
-    for (int i = 0; i < kSpins; ++i) {
+    long start = -1;
+    for (unsigned i = 0;; ++i) {
         if (condition()) return true;
         pause_briefly();
+        if (i % 64 == 63) {
+            const long now = nanoseconds_now();
+            if (start < 0) start = now;
+            else if (now - start > kWaitAwakeNanoseconds || now < start) return false;
+        }
     }
-    return false;
 }
 
 void *work(void *argument) {
