@@ -53,18 +53,41 @@ struct OwnWorker {
     ~OwnWorker() { stop_worker_thread(worker); }
 };
 
-// The next piece of a source of known size, read on the worker.
+// A chunk's running checksum and scramble, a piece after the other.
+struct ChunkPass {
+    Key key;
+    bool scrambled;
+    uint16_t crc = 0;
+    uint8_t previous = 0;   // the scrambled byte before the next piece
+    uint32_t position = 0;  // the next piece's offset in the chunk
+};
+
+// Checksums the plain piece, then scrambles it in place when the package is encrypted.
+void pass_piece(ChunkPass *pass, uint8_t *piece, uint32_t n) {
+    pass->crc = crc16(pass->crc, piece, n);
+    if (pass->scrambled && n) {
+        scramble_part(pass->key, piece, n, pass->position, pass->previous);
+        pass->previous = piece[n - 1];
+    }
+    pass->position += n;
+}
+
+// The next piece of a source of known size, read and passed on the worker
+// while the caller writes the last one: the user time of the pass goes
+// beside the write, which takes the longest.
 struct SourceRead {
     const FileOps *files;
     FileHandle source;
     uint8_t *into;
     uint32_t count;
+    ChunkPass *pass;
     bool ok;
 };
 
 void read_source(void *context) {
     SourceRead *r = static_cast<SourceRead *>(context);
     r->ok = r->count == 0 || r->files->read(r->source, r->into, r->count);
+    if (r->ok) pass_piece(r->pass, r->into, r->count);
 }
 
 // Bytes of a volume that carry no data, besides the stub, header or message.
@@ -159,8 +182,8 @@ private:
     Memory first_stub_, next_stub_;  // whole: they are as large as the stub files
     Memory piece_;                   // kPiece bytes, for every chunk of the run
     // A source of known size is read a piece ahead on the worker, into the
-    // spare buffer, while the last piece is checksummed, scrambled and
-    // written; without them, a piece after the other.
+    // spare buffer, and checksummed and scrambled there while the last piece
+    // is written; without them, a piece after the other.
     Memory spare_;
     OwnWorker worker_;
     uint32_t first_stub_length_ = 0;  // Ls
@@ -534,35 +557,27 @@ bool SplitRun::take(uint8_t *buffer, uint32_t count, uint32_t *got) {
 }
 
 // The chunk into the volume, its first piece already read: each piece is
-// checksummed (plain), scrambled when the package is encrypted and written,
-// while the next one is read on the worker (or after it, without one). An
+// checksummed (plain), scrambled when the package is encrypted and written;
+// the next one is read and passed on the worker meanwhile (or after it,
+// without one). An
 // empty chunk is one empty write. A source that fails part-way leaves the
 // volume as empty as a failed first read does.
 SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
-    const Key key = make_key(s_.password.c_str());
-    uint16_t crc = 0;
-    uint8_t previous = 0;  // the scrambled byte before the piece
-    auto pass = [&](uint8_t *piece, uint32_t n) {
-        crc = crc16(crc, piece, n);
-        if (s_.encrypt == 1) {
-            scramble_part(key, piece, n, chunk->done, previous);
-            if (n) previous = piece[n - 1];
-        }
-        if (!write(*volume, piece, n)) return false;
-        chunk->done += n;
-        return true;
-    };
+    ChunkPass pass{make_key(s_.password.c_str()), s_.encrypt == 1};
+    pass_piece(&pass, piece_.get(), chunk->held);
     for (;;) {
         const uint32_t rest = chunk->size - chunk->done - chunk->held;
         const bool ahead = worker_.worker && spare_ && !stream_ && rest != 0;
-        SourceRead next{&files_, source(), spare_.get(), rest < kPiece ? rest : kPiece, false};
+        SourceRead next{&files_, source(), spare_.get(), rest < kPiece ? rest : kPiece, &pass, false};
         if (ahead) begin_job(worker_.worker, read_source, &next);
-        const bool written = pass(piece_.get(), chunk->held);
+        const bool written = write(*volume, piece_.get(), chunk->held);
         if (ahead) finish_job(worker_.worker);
         if (!written) return SplitResult::VolumeWriteFailed;
+        chunk->done += chunk->held;
         if (chunk->done == chunk->size) break;
         if (!ahead) {
             if (!read_piece(chunk)) return read_failure(volume);
+            pass_piece(&pass, piece_.get(), chunk->held);
             continue;
         }
         if (!next.ok) return read_failure(volume);
@@ -580,10 +595,12 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
             ahead_used_ = got;
             chunk->size += got;
             chunk->ended = true;
-            if (!pass(ahead_, got)) return SplitResult::VolumeWriteFailed;
+            pass_piece(&pass, ahead_, got);
+            if (!write(*volume, ahead_, got)) return SplitResult::VolumeWriteFailed;
+            chunk->done += got;
         }
     }
-    chunk->checksum = crc;
+    chunk->checksum = pass.crc;
     return SplitResult::Done;
 }
 
