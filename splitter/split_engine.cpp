@@ -55,8 +55,8 @@ struct OwnWorker {
 
 // A chunk's running checksum and scramble, a piece after the other.
 struct ChunkPass {
-    Key key;
-    bool scrambled;
+    Key key{nullptr, 0};
+    bool scrambled = false;
     uint16_t crc = 0;
     uint8_t previous = 0;   // the scrambled byte before the next piece
     uint32_t position = 0;  // the next piece's offset in the chunk
@@ -116,6 +116,7 @@ public:
 
     SplitOutcome run() {
         outcome_.result = split();
+        finish_next_first();  // a way out before the next volume: the worker lets go of the buffers and source
         outcome_.volumes_written = volumes_written_;
         return outcome_;
     }
@@ -147,6 +148,13 @@ private:
     bool volume_name(uint64_t index, uint32_t first_number, std::string *name) const {
         const VolumeKind kind = index == 0 ? first_volume_kind(s_) : next_volume_kind(s_);
         return make_volume_name(kind, source_name_, s_.packageName.c_str(), uint32_t(first_number + index), name);
+    }
+    // The chunk of a volume after the first that begins rest bytes before the source's end.
+    uint32_t next_chunk(uint64_t rest) const { return uint32_t(rest <= next_room_ ? rest : next_full_); }
+    void begin_next_first(uint32_t chunk_size);
+    void finish_next_first() {
+        if (next_first_begun_) finish_job(worker_.worker);
+        next_first_begun_ = false;
     }
     SplitResult split_stream(uint64_t first_full, uint64_t first_room, uint64_t next_full, uint64_t next_room);
     void remove_made_volumes();
@@ -186,6 +194,14 @@ private:
     // is written; without them, a piece after the other.
     Memory spare_;
     OwnWorker worker_;
+    ChunkPass pass_;  // the chunk being written, or the next one once its first piece is read ahead
+    // The next chunk's first piece, read ahead on the worker while the end of
+    // the last chunk is written and the next volume made.
+    SourceRead next_first_{};
+    bool next_first_begun_ = false;
+    // A source of known size: every volume after the first holds a chunk of
+    // next_full_ bytes, but the last, which holds the rest (at most next_room_).
+    uint64_t next_full_ = 0, next_room_ = 0;
     uint32_t first_stub_length_ = 0;  // Ls
     uint32_t next_stub_length_ = 0;   // Lt
     OpenFile source_;
@@ -309,13 +325,14 @@ SplitResult SplitRun::split() {
         const uint64_t next_room = next_dressed ? max - m - lt - 30 : max - 30;
         return split_stream(max - first_overhead, first_room, max - next_overhead, next_room);
     }
+    next_full_ = max - next_overhead;
+    next_room_ = next_dressed ? max - m - lt - 30 : max - 30;  // by the fit test of a last volume
     SplitResult r = write_volume(true, first_last, first_last ? source_size_ : uint32_t(max - first_overhead));
     if (r != SplitResult::Done) return r;
 
     while (bytes_done_ < source_size_) {
         const uint64_t rest = source_size_ - bytes_done_;
-        const bool last = next_dressed ? m + rest + lt + 30 <= max : rest + 30 <= max;
-        r = write_volume(false, last, last ? uint32_t(rest) : uint32_t(max - next_overhead));
+        r = write_volume(false, rest <= next_room_, next_chunk(rest));
         if (r != SplitResult::Done) return r;
     }
     source_.close();
@@ -463,7 +480,16 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size, u
     // source that cannot be read leaves the new volume empty.
     ChunkStream chunk{chunk_size};
     chunk.room = room;
-    if (!read_piece(&chunk)) return too_large_ ? SplitResult::SourceTooLarge : SplitResult::SourceReadFailed;
+    if (next_first_begun_) {
+        finish_next_first();
+        if (!next_first_.ok) return SplitResult::SourceReadFailed;
+        piece_.swap(spare_);
+        chunk.held = next_first_.count;
+    } else {
+        pass_ = ChunkPass{make_key(s_.password.c_str()), s_.encrypt == 1};
+        if (!read_piece(&chunk)) return too_large_ ? SplitResult::SourceTooLarge : SplitResult::SourceReadFailed;
+        pass_piece(&pass_, piece_.get(), chunk.held);
+    }
     if (cancelled()) return SplitResult::Cancelled;
 
     const Memory &stub = first ? first_stub_ : next_stub_;
@@ -563,13 +589,18 @@ bool SplitRun::take(uint8_t *buffer, uint32_t count, uint32_t *got) {
 // empty chunk is one empty write. A source that fails part-way leaves the
 // volume as empty as a failed first read does.
 SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
-    ChunkPass pass{make_key(s_.password.c_str()), s_.encrypt == 1};
-    pass_piece(&pass, piece_.get(), chunk->held);
+    ChunkPass &pass = pass_;
     for (;;) {
         const uint32_t rest = chunk->size - chunk->done - chunk->held;
         const bool ahead = worker_.worker && spare_ && !stream_ && rest != 0;
         SourceRead next{&files_, source(), spare_.get(), rest < kPiece ? rest : kPiece, &pass, false};
         if (ahead) begin_job(worker_.worker, read_source, &next);
+        if (rest == 0) {
+            // The chunk's last piece: its checksum is whole, and the next
+            // chunk's first piece is read while it is written.
+            chunk->checksum = pass.crc;
+            begin_next_first(chunk->size);
+        }
         const bool written = write(*volume, piece_.get(), chunk->held);
         if (ahead) finish_job(worker_.worker);
         if (!written) return SplitResult::VolumeWriteFailed;
@@ -598,10 +629,23 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
             pass_piece(&pass, ahead_, got);
             if (!write(*volume, ahead_, got)) return SplitResult::VolumeWriteFailed;
             chunk->done += got;
+            chunk->checksum = pass.crc;
         }
     }
-    chunk->checksum = pass.crc;
     return SplitResult::Done;
+}
+
+// With a worker, a source of known size that goes on after the chunk of
+// chunk_size bytes being written: the next chunk's first piece is read and
+// passed on the worker, for the next volume to take.
+void SplitRun::begin_next_first(uint32_t chunk_size) {
+    const uint64_t after = uint64_t(bytes_done_) + chunk_size;
+    if (!worker_.worker || !spare_ || stream_ || after >= source_size_) return;
+    const uint32_t next = next_chunk(source_size_ - after);
+    pass_ = ChunkPass{make_key(s_.password.c_str()), s_.encrypt == 1};
+    next_first_ = SourceRead{&files_, source(), spare_.get(), next < kPiece ? next : kPiece, &pass_, false};
+    begin_job(worker_.worker, read_source, &next_first_);
+    next_first_begun_ = true;
 }
 
 // A source that fails part-way leaves the volume as empty as a failed first
