@@ -585,9 +585,8 @@ bool SplitRun::take(uint8_t *buffer, uint32_t count, uint32_t *got) {
 // The chunk into the volume, its first piece already read: each piece is
 // checksummed (plain), scrambled when the package is encrypted and written;
 // the next one is read and passed on the worker meanwhile (or after it,
-// without one). An
-// empty chunk is one empty write. A source that fails part-way leaves the
-// volume as empty as a failed first read does.
+// without one). An empty chunk is one empty write. A source that fails
+// part-way leaves the volume as empty as a failed first read does.
 SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
     ChunkPass &pass = pass_;
     for (;;) {
