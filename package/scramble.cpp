@@ -18,7 +18,7 @@ namespace {
 // scramble makes out[j] = in[j] ^ p[j] ^ out[j - 1], a running XOR, and
 // unscramble takes in[j] = out[j] ^ out[j - 1] ^ p[j]. The work goes in
 // blocks of up to 1024 bytes; where the processor has SSSE3, sixteen bytes at
-// a time. The code stays small: the stubs link it too.
+// a time, or 32 with AVX2. The code stays small: the stubs link it too.
 constexpr uint32_t kBlock = 1024;  // with its key streams under a page of stack: no stack probe
 constexpr uint32_t kShortKey = 256;
 
@@ -70,13 +70,13 @@ inline uint8_t pattern_byte(const uint8_t *ks, uint32_t i, uint8_t base, uint8_t
 
 #ifdef __i386__
 // 32-bit Windows threads may start with a stack aligned to 4 bytes only.
-#define MORVANTA_SSSE3 __attribute__((target("ssse3"), force_align_arg_pointer, noinline))
+#define MORVANTA_VECTOR(isa) __attribute__((target(isa), force_align_arg_pointer, noinline))
 #else
-#define MORVANTA_SSSE3 __attribute__((target("ssse3"), noinline))
+#define MORVANTA_VECTOR(isa) __attribute__((target(isa), noinline))
 #endif
 
-// 0, 1, ..., 255 twice: the position bytes of a block, sixteen at a time from
-// any position byte.
+// 0, 1, ..., 255 twice: the position bytes of a block, sixteen or 32 at a
+// time from any position byte.
 struct PositionBytes {
     uint8_t byte[512];
     constexpr PositionBytes() : byte() {
@@ -88,8 +88,8 @@ constexpr PositionBytes kPositions;
 // Sixteen bytes at a time; returns how many bytes of the block it did (a
 // multiple of 16), and the byte that carries on in *carry: the last output
 // byte (scramble) or the last scrambled input byte (unscramble).
-MORVANTA_SSSE3 uint32_t run_ssse3(bool forward, const uint8_t *from, uint8_t *to, uint32_t n, const uint8_t *ks,
-                                  uint8_t base, uint8_t position, uint8_t *carry) {
+MORVANTA_VECTOR("ssse3") uint32_t run_ssse3(bool forward, const uint8_t *from, uint8_t *to, uint32_t n,
+                                           const uint8_t *ks, uint8_t base, uint8_t position, uint8_t *carry) {
     const __m128i base_v = _mm_set1_epi8(static_cast<char>(base));
     __m128i carried = _mm_set1_epi8(static_cast<char>(*carry));  // the carried byte in every lane
     uint32_t i = 0;
@@ -122,14 +122,58 @@ MORVANTA_SSSE3 uint32_t run_ssse3(bool forward, const uint8_t *from, uint8_t *to
     return i;
 }
 
+// The same, 32 bytes at a time.
+MORVANTA_VECTOR("avx2") uint32_t run_avx2(bool forward, const uint8_t *from, uint8_t *to, uint32_t n,
+                                         const uint8_t *ks, uint8_t base, uint8_t position, uint8_t *carry) {
+    const __m256i base_v = _mm256_set1_epi8(static_cast<char>(base));
+    const __m256i last = _mm256_set1_epi8(15);
+    // Scramble: the carried byte in every byte. Unscramble: the last input
+    // vector, whose top byte comes before the next one (at first the carried byte).
+    __m256i carried = _mm256_set1_epi8(static_cast<char>(*carry));
+    uint32_t i = 0;
+    for (; n - i >= 32; i += 32) {
+        if ((i & 63) == 0) _mm_prefetch(reinterpret_cast<const char *>(from + i + 2048), _MM_HINT_T0);
+        __m256i p = _mm256_xor_si256(
+            _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(ks + i + 1)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i *>(ks + i))),
+            _mm256_xor_si256(base_v,
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i *>(kPositions.byte + ((position + i) & 0xFF)))));
+        __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i));
+        __m256i *at = reinterpret_cast<__m256i *>(to + i);
+        if (forward) {
+            // The running XOR within each lane; the low lane's last byte into
+            // the high lane; then the byte before, which alone chains the steps.
+            w = _mm256_xor_si256(w, p);
+            w = _mm256_xor_si256(w, _mm256_slli_si256(w, 1));
+            w = _mm256_xor_si256(w, _mm256_slli_si256(w, 2));
+            w = _mm256_xor_si256(w, _mm256_slli_si256(w, 4));
+            w = _mm256_xor_si256(w, _mm256_slli_si256(w, 8));
+            const __m256i ends = _mm256_shuffle_epi8(w, last);  // each lane's last byte, in all of it
+            w = _mm256_xor_si256(w, _mm256_permute2x128_si256(ends, ends, 0x08));
+            _mm256_storeu_si256(at, _mm256_xor_si256(w, carried));
+            const __m256i tops = _mm256_shuffle_epi8(w, last);
+            carried = _mm256_xor_si256(carried, _mm256_permute2x128_si256(tops, tops, 0x11));
+        } else {
+            const __m256i before = _mm256_permute2x128_si256(carried, w, 0x21);  // top lane of the last, low lane of this
+            _mm256_storeu_si256(at, _mm256_xor_si256(_mm256_xor_si256(w, _mm256_alignr_epi8(w, before, 15)), p));
+            carried = w;
+        }
+    }
+    *carry = static_cast<uint8_t>(_mm256_extract_epi8(carried, 31));
+    return i;
+}
+
 #endif
+
+ScrambleForm g_widest = ScrambleForm::Avx2;
 
 // from and to are the same bytes, or do not overlap.
 void run(bool forward, Key key, const uint8_t *from, uint8_t *to, uint32_t count, uint32_t position,
          uint8_t previous) {
     const uint8_t base = key_sum_byte(key) ^ kScrambleByte;
 #ifdef MORVANTA_SCRAMBLE_SSSE3
-    const bool ssse3 = count >= 16 && cpu_has_ssse3();
+    const bool avx2 = count >= 32 && scramble_form_available(ScrambleForm::Avx2);
+    const bool ssse3 = count >= 16 && scramble_form_available(ScrambleForm::Ssse3);
 #endif
     KeyStream stream(key);
     // The scrambled byte before: the output byte (scramble) or the input byte (unscramble).
@@ -143,7 +187,9 @@ void run(bool forward, Key key, const uint8_t *from, uint8_t *to, uint32_t count
         const uint8_t start_byte = static_cast<uint8_t>(start);
         uint32_t i = 0;
 #ifdef MORVANTA_SCRAMBLE_SSSE3
-        if (ssse3) i = run_ssse3(forward, in, block, n, ks, base, start_byte, &carry);
+        if (avx2) i = run_avx2(forward, in, block, n, ks, base, start_byte, &carry);
+        if (ssse3 && n - i >= 16)
+            i += run_ssse3(forward, in + i, block + i, n - i, ks + i, base, static_cast<uint8_t>(start_byte + i), &carry);
 #endif
         for (; i < n; ++i) {
             uint8_t byte = in[i];
@@ -154,6 +200,20 @@ void run(bool forward, Key key, const uint8_t *from, uint8_t *to, uint32_t count
 }
 
 }  // namespace
+
+bool scramble_form_available(ScrambleForm form) {
+    if (form > g_widest) return false;
+    switch (form) {
+    case ScrambleForm::Plain: return true;
+#ifdef MORVANTA_SCRAMBLE_SSSE3
+    case ScrambleForm::Ssse3: return cpu_has_ssse3();
+    case ScrambleForm::Avx2: return cpu_has_avx2();
+#endif
+    default: return false;
+    }
+}
+
+void limit_scramble_form(ScrambleForm widest) { g_widest = widest; }
 
 Key make_key(const char *text) {
     if (!text) return Key{nullptr, 0};

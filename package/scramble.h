@@ -33,4 +33,11 @@ void unscramble_part(Key key, uint8_t *data, uint32_t count, uint32_t position, 
 void unscramble_part_to(Key key, const uint8_t *from, uint8_t *to, uint32_t count, uint32_t position,
                         uint8_t previous);
 
+// The forms the work is done in, narrowest first; each gives the same bytes.
+enum class ScrambleForm { Plain, Ssse3, Avx2 };
+// Whether the form may be used: the processor has it and no limit forbids it.
+bool scramble_form_available(ScrambleForm form);
+// For tests: the widest form used from now on (the widest by default).
+void limit_scramble_form(ScrambleForm widest);
+
 }  // namespace morvanta

@@ -53,18 +53,41 @@ struct OwnWorker {
     ~OwnWorker() { stop_worker_thread(worker); }
 };
 
-// The next piece of a source of known size, read on the worker.
+// A chunk's running checksum and scramble, a piece after the other.
+struct ChunkPass {
+    Key key{nullptr, 0};
+    bool scrambled = false;
+    uint16_t crc = 0;
+    uint8_t previous = 0;   // the scrambled byte before the next piece
+    uint32_t position = 0;  // the next piece's offset in the chunk
+};
+
+// Checksums the plain piece, then scrambles it in place when the package is encrypted.
+void pass_piece(ChunkPass *pass, uint8_t *piece, uint32_t n) {
+    pass->crc = crc16(pass->crc, piece, n);
+    if (pass->scrambled && n) {
+        scramble_part(pass->key, piece, n, pass->position, pass->previous);
+        pass->previous = piece[n - 1];
+    }
+    pass->position += n;
+}
+
+// The next piece of a source of known size, read and passed on the worker
+// while the caller writes the last one: the user time of the pass goes
+// beside the write, which takes the longest.
 struct SourceRead {
     const FileOps *files;
     FileHandle source;
     uint8_t *into;
     uint32_t count;
+    ChunkPass *pass;
     bool ok;
 };
 
 void read_source(void *context) {
     SourceRead *r = static_cast<SourceRead *>(context);
     r->ok = r->count == 0 || r->files->read(r->source, r->into, r->count);
+    if (r->ok) pass_piece(r->pass, r->into, r->count);
 }
 
 // Bytes of a volume that carry no data, besides the stub, header or message.
@@ -93,6 +116,7 @@ public:
 
     SplitOutcome run() {
         outcome_.result = split();
+        finish_next_first();  // a way out before the next volume: the worker lets go of the buffers and source
         outcome_.volumes_written = volumes_written_;
         return outcome_;
     }
@@ -124,6 +148,13 @@ private:
     bool volume_name(uint64_t index, uint32_t first_number, std::string *name) const {
         const VolumeKind kind = index == 0 ? first_volume_kind(s_) : next_volume_kind(s_);
         return make_volume_name(kind, source_name_, s_.packageName.c_str(), uint32_t(first_number + index), name);
+    }
+    // The chunk of a volume after the first that begins rest bytes before the source's end.
+    uint32_t next_chunk(uint64_t rest) const { return uint32_t(rest <= next_room_ ? rest : next_full_); }
+    void begin_next_first(uint32_t chunk_size);
+    void finish_next_first() {
+        if (next_first_begun_) finish_job(worker_.worker);
+        next_first_begun_ = false;
     }
     SplitResult split_stream(uint64_t first_full, uint64_t first_room, uint64_t next_full, uint64_t next_room);
     void remove_made_volumes();
@@ -159,10 +190,18 @@ private:
     Memory first_stub_, next_stub_;  // whole: they are as large as the stub files
     Memory piece_;                   // kPiece bytes, for every chunk of the run
     // A source of known size is read a piece ahead on the worker, into the
-    // spare buffer, while the last piece is checksummed, scrambled and
-    // written; without them, a piece after the other.
+    // spare buffer, and checksummed and scrambled there while the last piece
+    // is written; without them, a piece after the other.
     Memory spare_;
     OwnWorker worker_;
+    ChunkPass pass_;  // the chunk being written, or the next one once its first piece is read ahead
+    // The next chunk's first piece, read ahead on the worker while the end of
+    // the last chunk is written and the next volume made.
+    SourceRead next_first_{};
+    bool next_first_begun_ = false;
+    // A source of known size: every volume after the first holds a chunk of
+    // next_full_ bytes, but the last, which holds the rest (at most next_room_).
+    uint64_t next_full_ = 0, next_room_ = 0;
     uint32_t first_stub_length_ = 0;  // Ls
     uint32_t next_stub_length_ = 0;   // Lt
     OpenFile source_;
@@ -286,13 +325,14 @@ SplitResult SplitRun::split() {
         const uint64_t next_room = next_dressed ? max - m - lt - 30 : max - 30;
         return split_stream(max - first_overhead, first_room, max - next_overhead, next_room);
     }
+    next_full_ = max - next_overhead;
+    next_room_ = next_dressed ? max - m - lt - 30 : max - 30;  // by the fit test of a last volume
     SplitResult r = write_volume(true, first_last, first_last ? source_size_ : uint32_t(max - first_overhead));
     if (r != SplitResult::Done) return r;
 
     while (bytes_done_ < source_size_) {
         const uint64_t rest = source_size_ - bytes_done_;
-        const bool last = next_dressed ? m + rest + lt + 30 <= max : rest + 30 <= max;
-        r = write_volume(false, last, last ? uint32_t(rest) : uint32_t(max - next_overhead));
+        r = write_volume(false, rest <= next_room_, next_chunk(rest));
         if (r != SplitResult::Done) return r;
     }
     source_.close();
@@ -440,7 +480,16 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size, u
     // source that cannot be read leaves the new volume empty.
     ChunkStream chunk{chunk_size};
     chunk.room = room;
-    if (!read_piece(&chunk)) return too_large_ ? SplitResult::SourceTooLarge : SplitResult::SourceReadFailed;
+    if (next_first_begun_) {
+        finish_next_first();
+        if (!next_first_.ok) return SplitResult::SourceReadFailed;
+        piece_.swap(spare_);
+        chunk.held = next_first_.count;
+    } else {
+        pass_ = ChunkPass{make_key(s_.password.c_str()), s_.encrypt == 1};
+        if (!read_piece(&chunk)) return too_large_ ? SplitResult::SourceTooLarge : SplitResult::SourceReadFailed;
+        pass_piece(&pass_, piece_.get(), chunk.held);
+    }
     if (cancelled()) return SplitResult::Cancelled;
 
     const Memory &stub = first ? first_stub_ : next_stub_;
@@ -534,35 +583,31 @@ bool SplitRun::take(uint8_t *buffer, uint32_t count, uint32_t *got) {
 }
 
 // The chunk into the volume, its first piece already read: each piece is
-// checksummed (plain), scrambled when the package is encrypted and written,
-// while the next one is read on the worker (or after it, without one). An
-// empty chunk is one empty write. A source that fails part-way leaves the
-// volume as empty as a failed first read does.
+// checksummed (plain), scrambled when the package is encrypted and written;
+// the next one is read and passed on the worker meanwhile (or after it,
+// without one). An empty chunk is one empty write. A source that fails
+// part-way leaves the volume as empty as a failed first read does.
 SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
-    const Key key = make_key(s_.password.c_str());
-    uint16_t crc = 0;
-    uint8_t previous = 0;  // the scrambled byte before the piece
-    auto pass = [&](uint8_t *piece, uint32_t n) {
-        crc = crc16(crc, piece, n);
-        if (s_.encrypt == 1) {
-            scramble_part(key, piece, n, chunk->done, previous);
-            if (n) previous = piece[n - 1];
-        }
-        if (!write(*volume, piece, n)) return false;
-        chunk->done += n;
-        return true;
-    };
+    ChunkPass &pass = pass_;
     for (;;) {
         const uint32_t rest = chunk->size - chunk->done - chunk->held;
         const bool ahead = worker_.worker && spare_ && !stream_ && rest != 0;
-        SourceRead next{&files_, source(), spare_.get(), rest < kPiece ? rest : kPiece, false};
+        SourceRead next{&files_, source(), spare_.get(), rest < kPiece ? rest : kPiece, &pass, false};
         if (ahead) begin_job(worker_.worker, read_source, &next);
-        const bool written = pass(piece_.get(), chunk->held);
+        if (rest == 0) {
+            // The chunk's last piece: its checksum is whole, and the next
+            // chunk's first piece is read while it is written.
+            chunk->checksum = pass.crc;
+            begin_next_first(chunk->size);
+        }
+        const bool written = write(*volume, piece_.get(), chunk->held);
         if (ahead) finish_job(worker_.worker);
         if (!written) return SplitResult::VolumeWriteFailed;
+        chunk->done += chunk->held;
         if (chunk->done == chunk->size) break;
         if (!ahead) {
             if (!read_piece(chunk)) return read_failure(volume);
+            pass_piece(&pass, piece_.get(), chunk->held);
             continue;
         }
         if (!next.ok) return read_failure(volume);
@@ -580,11 +625,26 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
             ahead_used_ = got;
             chunk->size += got;
             chunk->ended = true;
-            if (!pass(ahead_, got)) return SplitResult::VolumeWriteFailed;
+            pass_piece(&pass, ahead_, got);
+            if (!write(*volume, ahead_, got)) return SplitResult::VolumeWriteFailed;
+            chunk->done += got;
+            chunk->checksum = pass.crc;
         }
     }
-    chunk->checksum = crc;
     return SplitResult::Done;
+}
+
+// With a worker, a source of known size that goes on after the chunk of
+// chunk_size bytes being written: the next chunk's first piece is read and
+// passed on the worker, for the next volume to take.
+void SplitRun::begin_next_first(uint32_t chunk_size) {
+    const uint64_t after = uint64_t(bytes_done_) + chunk_size;
+    if (!worker_.worker || !spare_ || stream_ || after >= source_size_) return;
+    const uint32_t next = next_chunk(source_size_ - after);
+    pass_ = ChunkPass{make_key(s_.password.c_str()), s_.encrypt == 1};
+    next_first_ = SourceRead{&files_, source(), spare_.get(), next < kPiece ? next : kPiece, &pass_, false};
+    begin_job(worker_.worker, read_source, &next_first_);
+    next_first_begun_ = true;
 }
 
 // A source that fails part-way leaves the volume as empty as a failed first

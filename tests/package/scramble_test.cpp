@@ -33,6 +33,23 @@ Bytes pattern(size_t n) {
     return b;
 }
 
+// Runs check once with each form of the work this processor has, narrowest
+// first, so that every form is held against the definition; the widest again after.
+template <typename Check>
+void in_every_form(Check check) {
+    const struct {
+        ScrambleForm form;
+        const char *name;
+    } forms[] = {{ScrambleForm::Plain, "plain"}, {ScrambleForm::Ssse3, "SSSE3"}, {ScrambleForm::Avx2, "AVX2"}};
+    for (const auto &f : forms) {
+        limit_scramble_form(f.form);
+        if (!scramble_form_available(f.form)) continue;
+        SCOPED_TRACE(f.name);
+        check();
+    }
+    limit_scramble_form(ScrambleForm::Avx2);
+}
+
 TEST(Scramble, KeySumTakesBytesAsSigned) {
     EXPECT_EQ(key_sum_byte(key_of("")), 0);
     EXPECT_EQ(key_sum_byte(key_of("abc")), uint8_t(294u % kKeySumModulus));
@@ -86,13 +103,15 @@ TEST(Scramble, MatchesTheDefinitionAndComesBack) {
         {"", 10000}, {"k", 8193}, {"seven77", 12291}, {std::string(4095, 'q') + "Z", 9000},
         {std::string(5000, 'w') + "!", 13007}, {std::string(255, 'a') + "b", 3000}, {std::string(254, 'c') + "d", 2071},
     };
-    for (const auto &c : cases) {
-        Bytes plain = pattern(c.length), b = plain;
-        scramble(key_of(c.key), b.data(), uint32_t(b.size()));
-        EXPECT_EQ(b, reference_scramble(c.key, plain)) << c.key.size() << " " << c.length;
-        unscramble(key_of(c.key), b.data(), uint32_t(b.size()));
-        EXPECT_EQ(b, plain) << c.key.size() << " " << c.length;
-    }
+    in_every_form([&] {
+        for (const auto &c : cases) {
+            Bytes plain = pattern(c.length), b = plain;
+            scramble(key_of(c.key), b.data(), uint32_t(b.size()));
+            EXPECT_EQ(b, reference_scramble(c.key, plain)) << c.key.size() << " " << c.length;
+            unscramble(key_of(c.key), b.data(), uint32_t(b.size()));
+            EXPECT_EQ(b, plain) << c.key.size() << " " << c.length;
+        }
+    });
 }
 
 // Scrambles, then unscrambles, a piece at a time at the given cuts, each piece
@@ -133,28 +152,29 @@ TEST(Scramble, PiecesGiveTheBytesOfTheWhole) {
         }
         splits.push_back(cuts);
     }
-    for (const std::string &key : {std::string(), std::string("k"), std::string(33, 'p') + "!", long_key}) {
-        const Bytes plain = pattern(length);
-        Bytes whole = plain;
-        scramble(key_of(key), whole.data(), uint32_t(length));
-        for (const auto &cuts : splits) {
-            Bytes b = plain;
-            scramble_in_pieces(key_of(key), &b, cuts);
-            ASSERT_EQ(b, whole) << key.size() << " " << cuts.size() << " pieces from " << cuts[0];
-            // Unscrambled where they lie, into another buffer, the scrambled bytes kept.
-            Bytes copied(length, 0xEE);
-            size_t start = 0;
-            for (size_t end : cuts) {
-                unscramble_part_to(key_of(key), b.data() + start, copied.data() + start, uint32_t(end - start),
-                                   uint32_t(start), start ? b[start - 1] : 0x5A);
-                start = end;
+    const Bytes plain = pattern(length);
+    in_every_form([&] {
+        for (const std::string &key : {std::string(), std::string("k"), std::string(33, 'p') + "!", long_key}) {
+            const Bytes whole = reference_scramble(key, plain);
+            for (const auto &cuts : splits) {
+                Bytes b = plain;
+                scramble_in_pieces(key_of(key), &b, cuts);
+                ASSERT_EQ(b, whole) << key.size() << " " << cuts.size() << " pieces from " << cuts[0];
+                // Unscrambled where they lie, into another buffer, the scrambled bytes kept.
+                Bytes copied(length, 0xEE);
+                size_t start = 0;
+                for (size_t end : cuts) {
+                    unscramble_part_to(key_of(key), b.data() + start, copied.data() + start, uint32_t(end - start),
+                                       uint32_t(start), start ? b[start - 1] : 0x5A);
+                    start = end;
+                }
+                ASSERT_EQ(copied, plain) << key.size() << " " << cuts.size() << " pieces from " << cuts[0];
+                ASSERT_EQ(b, whole);
+                unscramble_in_pieces(key_of(key), &b, cuts);
+                ASSERT_EQ(b, plain) << key.size() << " " << cuts.size() << " pieces from " << cuts[0];
             }
-            ASSERT_EQ(copied, plain) << key.size() << " " << cuts.size() << " pieces from " << cuts[0];
-            ASSERT_EQ(b, whole);
-            unscramble_in_pieces(key_of(key), &b, cuts);
-            ASSERT_EQ(b, plain) << key.size() << " " << cuts.size() << " pieces from " << cuts[0];
         }
-    }
+    });
 }
 
 TEST(Scramble, LateKeyBytesMatter) {
