@@ -34,33 +34,46 @@ struct Window {
     uint32_t count;     // 0: nothing to do
     const Key *key;
     uint8_t *into;  // keyed: where its plain bytes go
-    bool keep;      // plain: the mapping stays for the caller
     FileView view;
-    const uint8_t *plain;  // its plain bytes once done; null: it could not be mapped
+    bool handed_on;
+    bool seen;  // mapped, unscrambled and checksummed
+    const uint8_t *plain;  // a window handed on: its plain bytes once seen
     uint16_t crc;
 };
 
+// A keyed window handed on is unscrambled whole into a buffer; one that is
+// only checked a piece at a time, into the same buffer.
 Window window_of(VolumeFile *volume, uint32_t chunk, uint32_t position, uint32_t length, const Key *key,
-                 bool keep) {
-    const uint32_t most = key ? kReadPiece : kViewWindow;
+                 bool handed_on) {
+    const uint32_t most = key && handed_on ? kReadPiece : kViewWindow;
     const uint32_t count = length - position < most ? length - position : most;
-    return Window{volume, chunk, position, count, key, nullptr, keep && !key, FileView(), nullptr, 0};
+    return Window{volume, chunk, position, count, key, nullptr, FileView(), handed_on, false, nullptr, 0};
 }
 
 // A keyed window after the first is mapped from the scrambled byte before it.
 uint32_t bytes_before(const Window &w) { return w.key && w.position ? 1 : 0; }
 
-// Unscrambles and checksums the mapped window; its plain bytes last.
+// Unscrambles and checksums the mapped window.
 void look_at_window(void *context) {
     Window *w = static_cast<Window *>(context);
     const uint32_t before = bytes_before(*w);
     const uint8_t *bytes = w->view.bytes + before;
-    if (w->key) {
-        unscramble_part_to(*w->key, bytes, w->into, w->count, w->position, before ? bytes[-1] : 0);
-        bytes = w->into;
+    if (!w->key) {
+        w->crc = crc16(0, bytes, w->count);
+        w->plain = bytes;
+    } else {
+        const uint32_t piece = w->handed_on ? w->count : kReadPiece;
+        uint16_t crc = 0;
+        for (uint32_t at = 0; at < w->count; at += piece) {
+            const uint32_t n = w->count - at < piece ? w->count - at : piece;
+            const uint8_t *from = bytes + at;  // the byte before it is mapped too, past the first
+            unscramble_part_to(*w->key, from, w->into, n, w->position + at, at || before ? from[-1] : 0);
+            crc = crc16(crc, w->into, n);
+        }
+        w->crc = crc;
+        w->plain = w->into;
     }
-    w->crc = crc16(0, bytes, w->count);
-    w->plain = bytes;
+    w->seen = true;
 }
 
 void run_window(void *context) {
@@ -75,7 +88,8 @@ void run_window(void *context) {
         files.unmap_view(&w->view);
         return;
     }
-    if (!w->keep) files.unmap_view(&w->view);
+    // A plain window handed on stays mapped until the sink has taken it.
+    if (w->key || !w->handed_on) files.unmap_view(&w->view);
 }
 
 // A chunk that is only checked: two windows at a time, one on the worker and
@@ -92,11 +106,11 @@ uint32_t check_viewed(VolumeFile *volume, uint32_t offset, uint32_t length, cons
         if (on_worker) begin_job(volume->worker, run_window, &next);
         run_window(&now);
         if (on_worker) finish_job(volume->worker);
-        else if (now.plain) run_window(&next);
-        if (!now.plain) return done;
+        else if (now.seen) run_window(&next);
+        if (!now.seen) return done;
         *crc = crc16_combine(*crc, now.crc, now.count);
         done += now.count;
-        if (next.count && !next.plain) return done;
+        if (next.count && !next.seen) return done;
         *crc = crc16_combine(*crc, next.crc, next.count);
         done += next.count;
     }
@@ -112,7 +126,7 @@ uint32_t hand_on_viewed(VolumeFile *volume, uint32_t offset, uint32_t length, co
     now.into = volume->buffer;
     run_window(&now);
     for (uint32_t done = 0;;) {
-        if (!now.plain) return done;
+        if (!now.seen) return done;
         Window next = window_of(volume, offset, done + now.count, length, key, true);
         const bool on_worker = next.count && start_reading_ahead(volume);
         // Without the worker the next window comes after this one is handed on.
