@@ -1,10 +1,11 @@
 // One data chunk's pass, shared by the weld and the extraction engines: the
 // chunk is read from its volume a piece at a time into the volume's buffers,
 // unscrambled there (in an encrypted package), checksummed, and each plain
-// piece handed on while it is still in the cache. Where the volume has a
-// worker, the next piece is read on it meanwhile. On POSIX a plain chunk
-// that is only checked (no sink) is checksummed where it lies, in mappings
-// of the volume a window at a time, with no copy at all.
+// piece handed on while it is still in the cache. On POSIX the chunk is not
+// read but seen where it lies, in mappings of the volume a window at a time:
+// a plain window is handed on from its mapping, a keyed one unscrambled from
+// it into a buffer; a worker thread maps, unscrambles and checksums the next
+// window meanwhile, and the reads take over where a window cannot be mapped.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,8 @@
 
 namespace morvanta {
 
-// A checked chunk's window: the next is mapped while one is checksummed, so
-// that at most two are mapped at a time (a 32-bit process never maps much).
+// A chunk's window (a keyed one handed on is one piece): one is mapped on
+// each thread, so that at most two are mapped at a time.
 constexpr uint32_t kViewWindow = 4 * 1024 * 1024;
 
 // Takes the next plain piece of a chunk; a code other than 0 stops the
