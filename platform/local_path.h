@@ -55,4 +55,15 @@ std::string join_path(const std::string &folder, const std::string &name, PathSt
 // trailing dots and spaces dropped, as Windows drops them.
 std::string file_name_key(const std::string &name, PathStyle style = kLocalPathStyle);
 
+// Whether Windows opens a device rather than a file at this file name (no
+// folder part): CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, CONIN$ and
+// CONOUT$, in any letter case, with any extension, and with spaces before the
+// extension or trailing dots and spaces. Such a name is no plain file name on
+// Windows, whichever system asks.
+bool is_windows_device_name(const std::string &name);
+
+// Whether Windows stores name other than it is written: it ends in a dot or a
+// space, which Windows drops ("keep.txt." and "keep.txt " are "keep.txt").
+bool has_windows_dropped_ending(const std::string &name);
+
 }  // namespace morvanta

@@ -70,5 +70,28 @@ TEST(LocalPath, FileNameKeysMatchWhereTheFileSystemDoes) {
     }
 }
 
+// Names Windows opens as devices, or stores other than written, are told
+// apart from the ordinary names that merely look like them.
+TEST(LocalPath, WindowsDeviceNamesAndDroppedEndings) {
+    const struct {
+        const char *name;
+        bool device, dropped_ending;
+    } cases[] = {
+        {"NUL", true, false},        {"nul.txt", true, false},      {"Con", true, false},
+        {"COM1", true, false},       {"lpt9.log", true, false},     {"AUX.tar.gz", true, false},
+        {"CONIN$", true, false},     {"conout$.x", true, false},    {"NUL .txt", true, false},
+        {"PRN.", true, true},        {"aux ", true, true},          {"COM10", false, false},
+        {"NULL", false, false},      {"CONSOLE.txt", false, false}, {"xNUL", false, false},
+        {"COM", false, false},       {"LPTA", false, false},        {"trail.", false, true},
+        {"trail ", false, true},     {"keep.txt", false, false},    {".", false, true},
+        {"", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(is_windows_device_name(c.name), c.device);
+        EXPECT_EQ(has_windows_dropped_ending(c.name), c.dropped_ending);
+    }
+}
+
 }  // namespace
 }  // namespace morvanta
