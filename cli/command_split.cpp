@@ -130,6 +130,15 @@ bool check_before_writing(void *context, const std::string &first_volume_name) {
     SplitChecks *checks = static_cast<SplitChecks *>(context);
     if (checks->options->existing == ExistingFiles::Overwrite) return true;  // replaced once the package is whole
     const std::string &folder = checks->options->settings.outputFolder;
+    const std::vector<std::string> earlier = earlier_recovery_files(join_path(folder, first_volume_name));
+    if (!earlier.empty()) {
+        print_error("'" + earlier.front() + "' holds recovery data of an earlier '" + first_volume_name +
+                    "', which would describe the new volumes wrongly; nothing was written: --force replaces " +
+                    (checks->options->recovery_percent ? "that recovery set" : "the package and removes that recovery set") +
+                    " once the new package is whole");
+        checks->refusal = kExitCancelled;
+        return false;
+    }
     for (const std::string &name : checks->recovery_names) {
         const std::string path = join_path(folder, name);
         if (!file_exists(tracked_file_ops(), path.c_str())) continue;
@@ -138,14 +147,7 @@ bool check_before_writing(void *context, const std::string &first_volume_name) {
         checks->refusal = kExitCancelled;
         return false;
     }
-    const std::vector<std::string> earlier = earlier_recovery_files(join_path(folder, first_volume_name));
-    if (earlier.empty()) return true;
-    print_error("'" + earlier.front() + "' holds recovery data of an earlier '" + first_volume_name +
-                "', which would describe the new volumes wrongly; nothing was written: --force replaces " +
-                (checks->options->recovery_percent ? "that recovery set" : "the package and removes that recovery set") +
-                " once the new package is whole");
-    checks->refusal = kExitCancelled;
-    return false;
+    return true;
 }
 
 // The levels of the output folder that the split makes; taken away again

@@ -494,8 +494,10 @@ SplitResult SplitRun::check_paths(uint32_t first_number) {
             outcome_.long_name = name;
             return SplitResult::VolumeNameNotPlain;
         }
-        if (!path_fits(name)) return SplitResult::VolumePathTooLong;
     }
+    // What the rules make is told first; then what the folder cannot hold.
+    for (uint64_t i = 0; i < volumes; ++i)
+        if (volume_name(i, first_number, &name) && !path_fits(name)) return SplitResult::VolumePathTooLong;
     for (const std::string &other : other_names_) {
         if (!path_fits(other)) return SplitResult::VolumePathTooLong;
         // Nor may another file of the run replace the file it is cut from.
@@ -734,8 +736,10 @@ bool SplitRun::take(uint8_t *buffer, uint32_t count, uint32_t *got) {
     ahead_used_ += n;
     *got = n;
     if (n == count) return true;
+    // A read may wait for bytes that never come; a cancel asked for before
+    // it is taken first (one asked for during it ends the read).
     uint32_t read = 0;
-    if (!files_.read_up_to(source(), buffer + n, count - n, &read)) return false;
+    if (cancelled() || !files_.read_up_to(source(), buffer + n, count - n, &read)) return false;
     *got += read;
     taken_ += read;
     if (taken_ >= kSourceLimit) return !(too_large_ = true);

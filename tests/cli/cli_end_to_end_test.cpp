@@ -26,6 +26,7 @@
 #include <zlib.h>
 
 #include "package/volume_format.h"
+#include "splitter/settings_model.h"
 #include "splitter/split_engine.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/zip_builder.h"
@@ -1276,6 +1277,25 @@ TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
     EXPECT_TRUE(split.err.size() > end.size() && split.err.compare(split.err.size() - end.size(), end.size(), end) == 0)
         << split.err;
     EXPECT_TRUE(fs::is_empty(at("left")));
+
+    // Over a package on the disk, a split whose volumes do not fit beside
+    // the files they replace says so before it writes: the package there
+    // still verifies (exit 97 if not).
+    write_file(at("small.bin"), pattern(40000, 13));
+    write_file(at("other.bin"), pattern(40000, 14));
+    ToolRun over = run_by_shell(
+        {"unshare", "-rm"},
+        "mount -t tmpfs -o size=64k tmpfs disk || exit 99; set -- -s 20K -o disk --first-dress bare --next-dress bare; "
+        "\"$0\" split small.bin -q \"$@\" || exit 98; \"$0\" split other.bin --source-name small.bin -f \"$@\"; "
+        "code=$?; \"$0\" verify -q 'disk/small - 01.mrv' || exit 97; exit $code",
+        {}, "disk");
+    EXPECT_RUN(over, 1);
+    EXPECT_NE(over.err.find("the files the volumes replace stay until the new package is whole, and 'disk' has room "
+                            "for "),
+              std::string::npos)
+        << over.err;
+    EXPECT_NE(over.err.find("; nothing was written: make room, or remove the old volumes first\n"), std::string::npos)
+        << over.err;
 }
 
 // A split over an earlier package, ended part-way: SIGKILL leaves only
@@ -1345,10 +1365,18 @@ TEST_F(CliTest, ASplitWaitingForItsSourceEndsAtOnceOnASignal) {
         ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         close(feed[0]);
-        // Bounded: the first volume's temporary file appears once the tool waits for more.
+        // Bounded: the first volume's temporary file appears, and the tool
+        // then sleeps in its read of the pipe.
         bool waiting = false;
         for (int i = 0; i < 100000 && !waiting; ++i) {
             waiting = fs::exists(at("out")) && !test::temporaries_under(at("out").string()).empty();
+            if (waiting) {
+                std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+                std::string line;
+                std::getline(stat, line);
+                const size_t end = line.rfind(')');  // the state follows the program's name
+                waiting = end != std::string::npos && line.compare(end, 3, ") S") == 0;
+            }
             if (!waiting) usleep(100);
         }
         kill(pid, signal_number);
@@ -1381,7 +1409,7 @@ TEST_F(CliTest, SplitRefusesStoredNamesThatCouldNotBeUsed) {
     write_file(at(long_name), pattern(3000, 43));
     const struct {
         std::vector<std::string> args;
-        const char *message;
+        std::string message;
     } cases[] = {
         {{"split", newline, "-o", "made/deeper"},
          "morvanta-cli: the file name 'new\\x0Aline.bin' to store holds control characters, which weld and extract "
@@ -1402,7 +1430,7 @@ TEST_F(CliTest, SplitRefusesStoredNamesThatCouldNotBeUsed) {
         SCOPED_TRACE(c.args[1]);
         ToolRun r = run(c.args);
         EXPECT_RUN(r, 2);
-        EXPECT_EQ(r.err.compare(0, std::string(c.message).size(), c.message), 0) << r.err;
+        EXPECT_EQ(r.err.compare(0, c.message.size(), c.message), 0) << r.err;
         EXPECT_FALSE(fs::exists(at("made")));
     }
     // The tool's own stubs missing (an install without them): bare volumes need none.
@@ -1482,8 +1510,23 @@ TEST_F(CliTest, FileNamesInAnyEncodingSurviveEveryCommand) {
 
     // A control character is no part of a name the tool makes from a package:
     // weld and extract refuse it, show it as \xNN, and create nothing.
+    // split refuses to store such a name; the split engine itself writes it,
+    // as another program might.
     write_file(at("a\x1b[2Jb.bin"), pattern(100, 1));
-    ASSERT_EQ(run({"split", "--", "a\x1b[2Jb.bin"}).exit_code, 0);
+    EXPECT_RUN(run({"split", "--", "a\x1b[2Jb.bin"}), 2);
+    PackageSettings settings = default_settings((tool_folder() / "").string());
+    settings.sourceFile = at("a\x1b[2Jb.bin").string();
+    settings.outputFolder = work_.string();
+    settings.headpieceFilename = (tool_folder() / "Headpiece.stu").string();
+    settings.tailpieceFilename = (tool_folder() / "Tailpiece.stu").string();
+    const Bytes picture = pattern(5174, 1);
+    ByteBlock header = build_package_header(header_fields_for(settings, picture, picture), nullptr);
+    SplitInput input;
+    input.settings = &settings;
+    input.header = header.data;
+    input.header_size = header.size;
+    ASSERT_EQ(split_package(input).result, SplitResult::Done);
+    block_free(&header);
     struct Refusal {
         std::vector<std::string> args;
         int exit_code;

@@ -226,15 +226,14 @@ TEST_F(CliRecoveryTest, ReSplitReplacesTheEarlierRecoverySet) {
 // one repair takes.
 TEST_F(CliRecoveryTest, AStaleSetIsNeverUsed) {
     split({"--recovery", "40"});
-    fs::create_directory(folder_.file("kept"));
+    test::TempFolder kept;
     for (const auto &f : snapshot())
-        if (fs::path(f.first).extension() == ".par2") fs::copy_file(folder_.file(f.first), folder_.file("kept/" + f.first));
+        if (fs::path(f.first).extension() == ".par2") fs::copy_file(folder_.file(f.first), kept.file(f.first));
     ToolResult resplit =
         tool({"split", "data.bin", "-s", "250K", "--first-dress", "bare", "--next-dress", "bare", "--force"});
     ASSERT_EQ(resplit.exit_code, 0) << resplit.err;
-    for (const auto &entry : fs::directory_iterator(folder_.file("kept")))
+    for (const auto &entry : fs::directory_iterator(kept.path()))
         fs::copy_file(entry.path(), folder_.file(entry.path().filename().string()));
-    fs::remove_all(folder_.file("kept"));
     Bytes third = test::load_bytes(folder_.file(volume(3)));
     fs::remove(folder_.file(volume(3)));
     auto before = snapshot();
@@ -369,7 +368,7 @@ TEST_F(CliRecoveryTest, TwoPackagesInOneFolderKeepTheirOwnRecoveryFiles) {
     ASSERT_TRUE(test::write_bytes(folder_.file("report.pdf"), source_));
     ASSERT_TRUE(test::write_bytes(folder_.file("report.txt"), test::pattern(900000, 10)));
     const std::vector<std::string> bare = {"-s", "300K", "--first-dress", "bare", "--next-dress", "bare",
-                                           "--recovery", "30"};
+                                           "--recovery", "50"};
     for (const std::vector<std::string> &more :
          {std::vector<std::string>{"report.pdf"}, {"report.txt", "--first-ext", "bin", "--next-ext", "bin"}}) {
         std::vector<std::string> args = {"split"};

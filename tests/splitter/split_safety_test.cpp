@@ -88,6 +88,7 @@ protected:
     }
     // An earlier package of other bytes in the output folder.
     void earlier_package() {
+        f.script = ScriptedHost();
         f.source = pattern(10000, 99);
         write_bytes(f.settings.sourceFile, f.source);
         ASSERT_EQ(f.split().result, SplitResult::Done);
