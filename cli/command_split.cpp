@@ -1,6 +1,7 @@
 // morvanta-cli split: the splitter's settings from the command line, the
 // header built as the splitter's window builds it, then the split engine.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
 #include "package/volume_format.h"
+#include "platform/local_path.h"
 #include "splitter/settings_model.h"
 #include "splitter/split_engine.h"
 
@@ -41,13 +43,16 @@ bool load_picture(const std::string &path, const char *what, std::vector<uint8_t
     return true;
 }
 
-// A stub that cannot be opened is named before anything is written.
-bool check_stub(const std::string &path, const char *what) {
+// A stub that cannot be opened is named before anything is written. The
+// tool's own stubs may be missing from an install: bare volumes need none.
+bool check_stub(const std::string &path, const char *what, bool own) {
     const FileOps &files = native_file_ops();
     clear_system_error();
     FileHandle file = files.open_read(path.c_str());
     if (!file) {
-        print_error("cannot read the " + std::string(what) + " '" + path + "': " + last_system_error());
+        print_error("cannot read the " + std::string(what) + " '" + path + "': " + last_system_error() +
+                    (own ? "; without the tool's stubs, '--first-dress bare --next-dress bare' splits into bare volumes"
+                         : ""));
         return false;
     }
     files.close(file);
@@ -93,10 +98,111 @@ std::string source_words(const PackageSettings &s) {
     return s.sourceFile == "-" ? std::string("the standard input") : "'" + s.sourceFile + "'";
 }
 
-// What a split that failed half-way leaves behind.
-std::string written_so_far(const SplitOutcome &outcome, const std::string &unfinished) {
-    return std::to_string(outcome.volumes_written) + " complete volume" + (outcome.volumes_written == 1 ? "" : "s") +
-           " and '" + unfinished + "', as far as it was written, stay; the first volume counts 0 volumes";
+// What a split that did not finish leaves: nothing of its own (its volumes
+// were temporary files, removed), and every file it would have replaced.
+std::string nothing_written(const SplitOutcome &outcome) {
+    std::string kept;
+    if (outcome.files_to_replace)
+        kept = outcome.files_to_replace == 1 ? "; the file it would replace is unchanged"
+                                             : "; the " + std::to_string(outcome.files_to_replace) +
+                                                   " files it would replace are unchanged";
+    return "nothing was written, no volume was made" + kept;
+}
+
+// The checks of the tool's own that run once every volume name is settled,
+// before anything is written: the recovery files' names, and an earlier
+// recovery set of the first volume's name, which would describe the new
+// volumes wrongly (a repair with it would roll the package back).
+struct SplitChecks {
+    const SplitOptions *options = nullptr;
+    std::vector<std::string> recovery_names;  // for the volume numbers planned last
+    int refusal = kExitDone;
+};
+
+std::vector<std::string> recovery_names_for(void *context, const std::string &first_volume_name,
+                                            const std::vector<uint64_t> &sizes) {
+    SplitChecks *checks = static_cast<SplitChecks *>(context);
+    checks->recovery_names = split_recovery_file_names(*checks->options, first_volume_name, sizes);
+    return checks->recovery_names;
+}
+
+bool check_before_writing(void *context, const std::string &first_volume_name) {
+    SplitChecks *checks = static_cast<SplitChecks *>(context);
+    if (checks->options->existing == ExistingFiles::Overwrite) return true;  // replaced once the package is whole
+    const std::string &folder = checks->options->settings.outputFolder;
+    const std::vector<std::string> earlier = earlier_recovery_files(join_path(folder, first_volume_name));
+    if (!earlier.empty()) {
+        print_error("'" + earlier.front() + "' holds recovery data of an earlier '" + first_volume_name +
+                    "', which would describe the new volumes wrongly; nothing was written: --force replaces " +
+                    (checks->options->recovery_percent ? "that recovery set" : "the package and removes that recovery set") +
+                    " once the new package is whole");
+        checks->refusal = kExitCancelled;
+        return false;
+    }
+    for (const std::string &name : checks->recovery_names) {
+        const std::string path = join_path(folder, name);
+        if (!file_exists(tracked_file_ops(), path.c_str())) continue;
+        print_error("'" + path + "' already exists; nothing was written: --force replaces it once the new package "
+                    "is whole");
+        checks->refusal = kExitCancelled;
+        return false;
+    }
+    return true;
+}
+
+// The levels of the output folder that the split makes; taken away again
+// (while empty) when it puts no package in place.
+class MadeFolders {
+public:
+    bool make(const std::string &folder) {
+        const FileOps &files = native_file_ops();
+        std::vector<std::string> missing;
+        for (std::string level = folder; !level.empty() && !files.folder_exists(level.c_str());) {
+            missing.push_back(level);
+            const std::string parent = local_folder(level);
+            if (parent == level) break;
+            level = parent;
+        }
+        for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+            if (!files.create_folder(level->c_str()) && !files.folder_exists(level->c_str())) return false;
+            made_.push_back(*level);
+        }
+        return files.folder_exists(folder.c_str());
+    }
+    void keep() { made_.clear(); }
+    ~MadeFolders() {
+        for (auto level = made_.rbegin(); level != made_.rend(); ++level) {
+            std::error_code ignored;
+            if (native_file_ops().folder_exists(level->c_str())) std::filesystem::remove(*level, ignored);
+        }
+    }
+
+private:
+    std::vector<std::string> made_;
+};
+
+// A stored name that weld and extract would refuse, or that the folder
+// cannot hold, is refused before anything is written; --source-name gives
+// another. A source reached through the process's own descriptors (<(cmd),
+// /dev/stdin) has no name of its own to store.
+bool check_stored_name(const PackageSettings &s, bool known, const FileInfo &kind) {
+    const std::string name = stored_source_name(s);
+    const bool unnamed = s.sourceName.empty() && (s.sourceFile.rfind("/dev/fd/", 0) == 0 ||
+                                                  s.sourceFile.rfind("/proc/", 0) == 0 || s.sourceFile == "/dev/stdin");
+    if (kLocalPathStyle == PathStyle::Posix && unnamed && known && kind.kind != FileKind::Folder) {
+        print_error("'" + s.sourceFile + "' has no file name of its own to store in the package; give one with "
+                    "--source-name NAME");
+        return false;
+    }
+    std::string why;
+    if (has_control_characters(name)) why = "holds control characters, which weld and extract refuse";
+    const uint32_t longest = tracked_file_ops().longest_name(s.outputFolder.c_str());
+    if (why.empty() && longest && name.size() > longest)
+        why = "is longer than the " + std::to_string(longest) + " bytes a file name may have in '" + s.outputFolder + "'";
+    if (why.empty()) return true;
+    print_error("the file name '" + printable(name) + "' to store " + why + "; nothing was written: --source-name "
+                "NAME gives another");
+    return false;
 }
 
 int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const TerminalHost &terminal) {
@@ -127,14 +233,10 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
     case SplitResult::SourceUnopenable:
         print_error("cannot open " + source_words(s) + ": " + activity.last_error);
         return kExitFailure;
-    case SplitResult::SourceTooLarge: {
-        std::string removed;
-        if (outcome.volumes_removed)
-            removed = "; reading stopped there, and the " + std::to_string(outcome.volumes_removed) + " volume" +
-                      (outcome.volumes_removed == 1 ? "" : "s") + " made from it were removed";
-        print_error(source_words(s) + " is too large: a package holds less than 4294967295 bytes" + removed);
+    case SplitResult::SourceTooLarge:
+        print_error(source_words(s) + " is too large: a package holds less than 4294967295 bytes" +
+                    (outcome.volumes_removed ? "; reading stopped there, and " + nothing_written(outcome) : ""));
         return kExitFailure;
-    }
     case SplitResult::VolumeSizeTooSmall: {
         uint32_t minimum = outcome.min_first_volume_size > outcome.min_next_volume_size ? outcome.min_first_volume_size
                                                                                         : outcome.min_next_volume_size;
@@ -143,25 +245,50 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
         return kExitUsage;
     }
     case SplitResult::VolumeWriteFailed:
-        print_error("cannot write '" + activity.last_write_path + "': " + activity.last_error + "; " +
-                    written_so_far(outcome, activity.last_write_path));
+        print_error("cannot write '" + outcome.long_name + "': " + activity.last_error + "; " + nothing_written(outcome));
         return kExitFailure;
     case SplitResult::SourceReadFailed:
-        print_error("cannot read " + source_words(s) + ": " + activity.last_error + "; " +
-                    written_so_far(outcome, activity.last_write_path));
+        print_error("cannot read " + source_words(s) + ": " + activity.last_error + "; " + nothing_written(outcome));
         return kExitFailure;
     case SplitResult::Cancelled:
         if (!terminal.refused_file.empty()) {
-            print_error("'" + terminal.refused_file + "' already exists; --force overwrites it" +
+            print_error("'" + terminal.refused_file + "' already exists; nothing was written: --force replaces it once "
+                        "the new package is whole" +
                         (terminal.existing == ExistingFiles::Skip ? "" : ", --skip-existing takes the next number"));
         } else {
-            print_error(outcome.volumes_written ? "cancelled; the volumes written so far stay in '" + s.outputFolder + "'"
-                                                : std::string("cancelled"));
+            print_error("cancelled; " + nothing_written(outcome));
         }
         return kExitCancelled;
     case SplitResult::CountPatchFailed:
-        print_error("cannot write the volume count into '" + activity.last_write_path + "': " + activity.last_error);
+        print_error("cannot write the volume count into '" + outcome.long_name + "': " + activity.last_error + "; " +
+                    nothing_written(outcome));
         return kExitFailure;
+    case SplitResult::VolumePathTooLong:
+        if (outcome.name_limit)
+            print_error("the name '" + outcome.long_name + "' is longer than the " + std::to_string(outcome.name_limit) +
+                        " bytes a file name may have in '" + s.outputFolder +
+                        "'; nothing was written: choose a shorter naming rule or file name");
+        else
+            print_error("the path '" + outcome.long_name +
+                        "' is longer than 260 characters; nothing was written: choose a shorter output folder or "
+                        "naming rule");
+        return kExitUsage;
+    case SplitResult::VolumeNameIsFolder:
+        print_error("'" + outcome.long_name + "' is a folder, where a volume would go; nothing was written: choose "
+                    "another naming rule or output folder");
+        return kExitUsage;
+    case SplitResult::NoRoomForBoth:
+        print_error("the files the volumes replace stay until the new package is whole, and '" + s.outputFolder +
+                    "' has room for " + std::to_string(outcome.bytes_free) + " of the " +
+                    std::to_string(outcome.bytes_needed) +
+                    " bytes of the new package beside them; nothing was written: make room, or remove the old "
+                    "volumes first");
+        return kExitFailure;
+    case SplitResult::VolumeTaken:
+        print_error("'" + outcome.long_name + "' was made by another program while the volumes were written; " +
+                    nothing_written(outcome));
+        return kExitFailure;
+    case SplitResult::Refused: return kExitCancelled;  // said by the check that refused
     case SplitResult::VolumeNameTooLong:
         print_error("the naming rule makes a volume name longer than 260 characters: '" + outcome.long_name + "'");
         return kExitUsage;
@@ -169,8 +296,10 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
         print_error("the naming rule makes a volume name that is not a plain file name: '" + outcome.long_name + "'");
         return kExitUsage;
     case SplitResult::VolumeIsSource:
-        print_error("the volume '" + outcome.long_name + "' would replace the file to split; nothing was written to it:"
-                    " choose another naming rule or output folder");
+        print_error(std::string(outcome.repeats_other_file ? "the recovery file '" : "the volume '") +
+                    outcome.long_name +
+                    "' would replace the file to split; nothing was written: choose another naming rule or output "
+                    "folder");
         return kExitUsage;
     case SplitResult::VolumeNameRepeated:
         if (outcome.repeats_other_file)
@@ -181,7 +310,9 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
                         "'; nothing was written: choose naming rules that number the volumes");
         return kExitUsage;
     case SplitResult::SourceNameTooLong:
-        print_error("the file name of " + source_words(s) + " is longer than 260 characters");
+        print_error("the file name of " + source_words(s) +
+                    " is longer than 260 characters (weld and extract refuse it); nothing was written: --source-name "
+                    "NAME gives another");
         return kExitUsage;
     }
     print_error(join_lines(split_result_message(outcome).c_str()));
@@ -208,9 +339,11 @@ int run_split(const std::vector<std::string> &args) {
 
     // What can be told before the engine runs is told with the file it concerns.
     const FileOps &files = native_file_ops();
-    // A folder that does not exist yet is made, every missing level of it.
+    // A folder that does not exist yet is made, every missing level of it;
+    // a split that puts no package in place takes them away again.
+    MadeFolders made_folders;
     clear_system_error();
-    if (!create_folder_levels(files, s.outputFolder)) {
+    if (!made_folders.make(s.outputFolder)) {
         print_error("cannot create the output folder '" + s.outputFolder + "': " + last_system_error());
         return kExitFailure;
     }
@@ -236,12 +369,15 @@ int run_split(const std::vector<std::string> &args) {
         }
         files.close(source);
     }
+    if (!check_stored_name(s, known, kind)) return kExitUsage;
     StubMode first_mode = first_stub_mode(s), next_mode = next_stub_mode(s);
     if (first_mode != StubMode::None &&
-        !check_stub(s.headpieceFilename, first_mode == StubMode::Custom ? "custom stub" : "extractor stub"))
+        !check_stub(s.headpieceFilename, first_mode == StubMode::Custom ? "custom stub" : "extractor stub",
+                    first_mode == StubMode::Executable))
         return kExitFailure;
     if (next_mode != StubMode::None &&
-        !check_stub(s.tailpieceFilename, next_mode == StubMode::Custom ? "custom stub" : "next-volume stub"))
+        !check_stub(s.tailpieceFilename, next_mode == StubMode::Custom ? "custom stub" : "next-volume stub",
+                    next_mode == StubMode::Executable))
         return kExitFailure;
 
     // The pictures go into the header of a dressed first volume; a bare one has no header.
@@ -270,19 +406,25 @@ int run_split(const std::vector<std::string> &args) {
     input.header_size = header.size;
     input.files = &tracked_file_ops();
     input.host = &terminal.host;
-    if (options.recovery_percent != 0) {
-        input.other_files = [](void *context, const std::vector<uint64_t> &sizes) {
-            return split_recovery_file_names(*static_cast<const SplitOptions *>(context), sizes);
-        };
-        input.other_files_context = &options;
-    }
+    SplitChecks checks;
+    checks.options = &options;
+    if (options.recovery_percent != 0) input.other_files = recovery_names_for;
+    input.before_writing = check_before_writing;
+    input.other_files_context = &checks;
     if (from_standard_input) input.source = standard_input();
     SplitOutcome outcome = split_package(input);
     block_free(&header);
     progress_clear(&terminal);
     int code = report_outcome(outcome, s, terminal);
-    if (code != kExitDone || options.recovery_percent == 0) return code;
-    return write_split_recovery(options, outcome, &terminal);
+    if (outcome.result == SplitResult::Refused) code = checks.refusal;
+    if (code != kExitDone) return code;
+    made_folders.keep();
+    if (options.recovery_percent != 0) return write_split_recovery(options, outcome, &terminal);
+    // --force replaced the package: a recovery set of the one replaced goes.
+    if (options.existing == ExistingFiles::Overwrite &&
+        !remove_earlier_recovery_set(join_path(s.outputFolder, outcome.first_volume_name), options.quiet))
+        return kExitFailure;
+    return kExitDone;
 }
 
 }  // namespace morvanta

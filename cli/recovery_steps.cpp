@@ -10,6 +10,7 @@
 #include "cli/interrupt.h"
 #include "cli/printable_text.h"
 #include "cli/reader_steps.h"
+#include "cli/system_error.h"
 #include "cli/weld_messages.h"
 #include "cli/tracked_files.h"
 #include "package/paths.h"
@@ -189,16 +190,35 @@ RecoveryWatch RecoveryProgress::watch() {
     return w;
 }
 
-std::string recovery_base_name(const std::string &source) {
-    size_t dot = source.rfind('.');
-    std::string base = dot == std::string::npos || dot == 0 ? source : source.substr(0, dot);
-    return base.empty() || !is_bare_file_name(base.c_str()) ? "package" : base;
+std::string recovery_base_name(const std::string &first_volume_name) {
+    return first_volume_name.empty() || !is_bare_file_name(first_volume_name.c_str()) ? "package" : first_volume_name;
 }
 
-std::vector<std::string> split_recovery_file_names(const SplitOptions &options,
+std::vector<std::string> split_recovery_file_names(const SplitOptions &options, const std::string &first_volume_name,
                                                    const std::vector<uint64_t> &volume_sizes) {
     return recovery_file_names(volume_sizes, options.recovery_percent, options.recovery_files,
-                               recovery_base_name(local_file_name(options.settings.sourceFile)));
+                               recovery_base_name(first_volume_name));
+}
+
+std::vector<std::string> earlier_recovery_files(const std::string &first_volume) {
+    const std::string folder = local_folder(first_volume);
+    std::vector<std::string> paths;
+    find_recovery_files_of(folder.empty() ? "." : folder, local_file_name(first_volume), &tracked_file_ops(), {},
+                           &paths);
+    return paths;
+}
+
+bool remove_earlier_recovery_set(const std::string &first_volume, bool quiet) {
+    for (const std::string &path : earlier_recovery_files(first_volume)) {
+        clear_system_error();
+        if (!tracked_file_ops().remove(path.c_str())) {
+            print_error("cannot remove '" + path + "' of the recovery set of the package replaced: " +
+                        last_system_error() + "; it does not describe the new package: remove it");
+            return false;
+        }
+        if (!quiet) std::printf("Removed '%s' of the recovery set of the package replaced\n", printable(path).c_str());
+    }
+    return true;
 }
 
 std::string blocks(uint64_t count) { return std::to_string(count) + (count == 1 ? " block" : " blocks"); }
@@ -225,7 +245,7 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
     const std::string parts_folder = local_folder(first_volume), parts_name = local_file_name(first_volume);
     out->folder = parts_folder.empty() ? "." : parts_folder;
     out->names.assign(1, parts_name);
-    out->base_name = recovery_base_name(header.source_file_name);
+    out->base_name = recovery_base_name(parts_name);
     uint32_t count = header.volume_count;
     if (count == 0) {
         *error = "the first volume counts 0 volumes: the split that made it did not finish";
@@ -489,19 +509,27 @@ int check_package_before_recovery(const std::string &first_volume, const std::st
 }
 
 int write_split_recovery(const SplitOptions &options, const SplitOutcome &outcome, TerminalHost *terminal) {
+    const std::string first = join_path(options.settings.outputFolder, outcome.first_volume_name);
     PackageVolumes volumes;
     std::string error;
-    int exit_code;
-    if (!find_package_volumes(join_path(options.settings.outputFolder, outcome.first_volume_name), &volumes, &error,
-                              &exit_code)) {
+    int code = kExitDone, failed = kExitDone;
+    if (!find_package_volumes(first, &volumes, &error, &failed)) {
         print_error(error + "; no recovery files were written");
-        return exit_code;
+        code = failed;
     }
-    int checked = check_package_before_recovery(join_path(options.settings.outputFolder, outcome.first_volume_name),
-                                                &options.settings.password, "", options.quiet, terminal);
-    if (checked != kExitDone) return checked;
-    return make_recovery_files(volumes, options.recovery_percent, options.recovery_files,
-                               options.existing == ExistingFiles::Overwrite, options.quiet, terminal);
+    if (code == kExitDone)
+        code = check_package_before_recovery(first, &options.settings.password, "", options.quiet, terminal);
+    if (code == kExitDone)
+        code = make_recovery_files(volumes, options.recovery_percent, options.recovery_files,
+                                   options.existing == ExistingFiles::Overwrite, options.quiet, terminal);
+    if (code == kExitDone) return code;
+    // The volumes are in place: a set of the package they replaced would
+    // describe them wrongly, and a repair with it would roll them back.
+    if (options.existing == ExistingFiles::Overwrite) remove_earlier_recovery_set(first, options.quiet);
+    print_error("the package itself is complete: its " + std::to_string(outcome.volumes_written) + " volume" +
+                (outcome.volumes_written == 1 ? "" : "s") + ", the first '" + first +
+                "', are in place; no recovery files were written ('morvanta-cli recover-create' makes them)");
+    return code;
 }
 
 }  // namespace morvanta

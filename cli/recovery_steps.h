@@ -15,16 +15,19 @@ namespace morvanta {
 struct PackageVolumes {
     std::string folder;              // the first volume's folder
     std::vector<std::string> names;  // the volumes' file names, first to last
-    std::string base_name;           // the recovery files' name: the source file's name without extension
+    std::string base_name;           // the recovery files' name: the first volume's
 };
 
-// The recovery files' name for a package of this source file name: the name
-// without its extension, or "package" where that is no plain file name.
-std::string recovery_base_name(const std::string &source_file_name);
+// The recovery files' name for the package whose first volume has this file
+// name: that name itself ("report - 01.exe" gives "report - 01.exe.par2"),
+// which no other package in the folder has, so that two packages in one
+// folder never share a recovery file. Sets named otherwise (earlier
+// versions, other programs) are still found by their contents.
+std::string recovery_base_name(const std::string &first_volume_name);
 
 // The names of the recovery files that split --recovery writes over volumes
-// of these sizes.
-std::vector<std::string> split_recovery_file_names(const SplitOptions &options,
+// of these sizes, the first named first_volume_name.
+std::vector<std::string> split_recovery_file_names(const SplitOptions &options, const std::string &first_volume_name,
                                                    const std::vector<uint64_t> &volume_sizes);
 
 // Follows the chain from the first volume by its name records. False with a
@@ -45,8 +48,19 @@ int make_recovery_files(const PackageVolumes &volumes, uint32_t percent, uint32_
                         TerminalHost *terminal);
 
 // split --recovery: the recovery files over the volumes the split has just
-// written (existing recovery files are replaced only with --force).
+// written (existing recovery files are replaced only with --force). When
+// none can be written, an earlier set of the package's first volume, which
+// describes the package replaced, is removed (with --force) rather than left
+// beside the new one, and the message says the package itself is complete.
 int write_split_recovery(const SplitOptions &options, const SplitOutcome &outcome, TerminalHost *terminal);
+
+// The recovery files beside first_volume (by their contents, whatever their
+// names) of sets that describe a volume of that name; a split that replaces
+// the package removes them (remove_earlier_recovery_set) once the new
+// package is whole, so that no set rolls it back.
+std::vector<std::string> earlier_recovery_files(const std::string &first_volume);
+// Removes them; prints each (not with quiet). False when one stays (said).
+bool remove_earlier_recovery_set(const std::string &first_volume, bool quiet);
 
 // The volumes checked against the recovery set beside the first volume, if
 // there is one: each volume's size and MD5 against the set's description.

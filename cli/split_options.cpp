@@ -145,9 +145,10 @@ bool parse_split_options(const std::vector<std::string> &args, SplitOptions *out
         !check_length(s.nextVolumeFormat, "--next-rule", error) ||
         !check_length(s.firstVolumeFormatExt, "--first-ext", error) ||
         !check_length(s.nextVolumeFormatExt, "--next-ext", error) ||
-        !check_length(s.defExtractPath, "--extract-path", error) ||
-        !check_length(stored_source_name(s), "the file name of the file to split", error))
+        !check_length(s.defExtractPath, "--extract-path", error))
         return false;
+    if (!check_length(stored_source_name(s), "the file name to store", error))
+        return *error += " (weld and extract refuse it): --source-name NAME gives another", false;
 
     if (s.extractZip) {
         if (!has_zip_extension(stored_source_name(s)))

@@ -148,11 +148,13 @@ bool map_view(FileHandle file, uint64_t offset, uint32_t count, FileView *view) 
     return true;
 }
 void unmap_view(FileView *view) { os().unmap_view(view); }
+bool free_space(const char *folder, uint64_t *bytes) { return os().free_space && os().free_space(folder, bytes); }
+uint32_t longest_name(const char *folder) { return os().longest_name ? os().longest_name(folder) : 0; }
 
 const FileOps kTracked = {open_read, create_write,  open_write, size,    read,        write, seek,
                           close,     remove,        folder_exists, create_folder, inspect, inspect_open,
                           create_temp, rename_file, truncate_file, flush, flush_folder, open_stream, read_up_to,
-                          map_view,  unmap_view};
+                          map_view,  unmap_view, free_space, longest_name};
 
 }  // namespace
 

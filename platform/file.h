@@ -84,6 +84,12 @@ struct FileOps {
     bool (*map_view)(FileHandle file, uint64_t offset, uint32_t count, FileView *view) = nullptr;
     // Gives back a view map_view made. May be null with map_view.
     void (*unmap_view)(FileView *view) = nullptr;
+    // The bytes a folder's file system has free for this user. May be null
+    // (not known).
+    bool (*free_space)(const char *folder, uint64_t *bytes) = nullptr;
+    // The longest file name a folder's file system takes, in bytes; 0 when
+    // not known. May be null (not known).
+    uint32_t (*longest_name)(const char *folder) = nullptr;
 };
 
 // A temporary file's path: GetTempFileNameA's limit on Windows; on POSIX one

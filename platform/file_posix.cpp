@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -120,7 +121,8 @@ bool read_up_to(FileHandle file, void *buffer, uint32_t count, uint32_t *done) {
     *done = 0;
     while (*done < count) {
         ssize_t n = ::read(to_fd(file), p + *done, count - *done);
-        if (n < 0 && errno == EINTR) continue;
+        // A stop signal (the tool's handlers restart nothing) ends a wait
+        // for bytes that may never come: the reader is asked to stop.
         if (n < 0) return false;
         if (n == 0) break;
         *done += uint32_t(n);
@@ -256,10 +258,22 @@ bool inspect_open(FileHandle file, FileInfo *info) {
     return true;
 }
 
+bool free_space(const char *folder, uint64_t *bytes) {
+    struct statvfs fs;
+    if (::statvfs(folder, &fs) != 0) return false;
+    *bytes = uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize);
+    return true;
+}
+
+uint32_t longest_name(const char *folder) {
+    long limit = ::pathconf(folder, _PC_NAME_MAX);
+    return limit > 0 && limit < 0x10000 ? uint32_t(limit) : 0;
+}
+
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
                       close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
                       create_temp,     rename_file, truncate_file, flush_file, flush_folder, open_stream,
-                      read_up_to, map_view,   unmap_view};
+                      read_up_to, map_view,   unmap_view, free_space, longest_name};
 
 }  // namespace
 

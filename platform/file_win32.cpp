@@ -138,9 +138,26 @@ bool inspect(const char *path, bool follow_link, FileInfo *info) {
 
 bool inspect_open(FileHandle file, FileInfo *info) { return describe(file, info); }
 
+bool free_space(const char *folder, uint64_t *bytes) {
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExA(folder, &available, nullptr, nullptr)) return false;
+    *bytes = available.QuadPart;
+    return true;
+}
+
+uint32_t longest_name(const char *folder) {
+    char root[MAX_PATH + 1] = {};
+    DWORD longest = 0;
+    if (!GetVolumePathNameA(folder, root, MAX_PATH) ||
+        !GetVolumeInformationA(root, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0))
+        return 0;
+    return uint32_t(longest);
+}
+
 const FileOps kOps = {open_read, create_write, open_write, size,          read_all,      write_all, seek,
                       close_file, remove_file, folder_exists, create_folder, inspect, inspect_open,
-                      create_temp,     rename_file, truncate_file, flush_file, nullptr, nullptr, read_up_to};
+                      create_temp,     rename_file, truncate_file, flush_file, nullptr, nullptr, read_up_to,
+                      nullptr, nullptr, free_space, longest_name};
 
 }  // namespace
 

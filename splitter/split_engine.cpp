@@ -118,6 +118,12 @@ public:
         outcome_.result = split();
         finish_next_first();  // a way out before the next volume: the worker lets go of the buffers and source
         outcome_.volumes_written = volumes_written_;
+        if ((outcome_.result == SplitResult::VolumeWriteFailed || outcome_.result == SplitResult::SourceReadFailed) &&
+            outcome_.long_name.empty())
+            outcome_.long_name = current_path_;
+        // Whatever ends the run but Done takes away every file it wrote;
+        // nothing was put in place, and the files it would replace stay.
+        if (outcome_.result != SplitResult::Done) remove_temporaries();
         return outcome_;
     }
 
@@ -139,12 +145,22 @@ private:
     bool read_piece(ChunkStream *chunk);
     bool take(uint8_t *buffer, uint32_t count, uint32_t *got);
     SplitResult write_chunk(OpenFile *volume, ChunkStream *chunk);
-    SplitResult read_failure(OpenFile *volume);
-    void empty_volume(OpenFile *volume);
+    SplitResult read_failure();
     SplitResult name_and_create(bool first, bool last, OpenFile *volume);
     SplitResult name_next_volume();
     bool some_volume_is_source(uint64_t volumes);
     SplitResult check_names_unique(uint32_t first_number);
+    SplitResult check_plan(uint32_t first_number);
+    SplitResult check_paths(uint32_t first_number);
+    SplitResult settle_existing();
+    SplitResult settle_one(uint64_t index, const std::string &name, const std::string &path, bool *replace,
+                           bool *renumbered);
+    SplitResult check_room();
+    SplitResult commit();
+    void roll_back(size_t placed);
+    void remove_temporaries();
+    bool remove_if_same(const std::string &path, const FileInfo &info);
+    bool path_fits(const std::string &name);
     bool volume_name(uint64_t index, uint32_t first_number, std::string *name) const {
         const VolumeKind kind = index == 0 ? first_volume_kind(s_) : next_volume_kind(s_);
         return make_volume_name(kind, source_name_, s_.packageName.c_str(), uint32_t(first_number + index), name);
@@ -157,7 +173,6 @@ private:
         next_first_begun_ = false;
     }
     SplitResult split_stream(uint64_t first_full, uint64_t first_room, uint64_t next_full, uint64_t next_room);
-    void remove_made_volumes();
     SplitResult patch_count();
     FileHandle source() const { return in_.source ? in_.source : source_.get(); }
 
@@ -215,18 +230,31 @@ private:
     uint8_t ahead_[kMostAhead + 1];  // read past a full chunk, for the next volume
     uint32_t ahead_count_ = 0, ahead_used_ = 0;
     SplitResult next_name_result_ = SplitResult::Done;  // streamed: a next volume's name, refused if it is needed
-    struct MadeVolume {
-        std::string path;
-        FileInfo info;
+    // Each volume as written: its temporary file in the output folder, the
+    // name it gets once the package is whole, and whether a file there is
+    // replaced then (the user agreed) or must still be absent.
+    struct VolumeFile {
+        std::string path;      // the volume's own path
+        std::string temporary;
+        FileInfo made;         // the temporary file, the only thing a failure removes
+        bool replace = false;
+        std::string aside;     // while the package takes its names: where the replaced file is
+        FileInfo aside_info;
     };
-    std::vector<MadeVolume> made_;  // streamed: removed again when the source proves too large
+    std::string current_path_;  // the volume being made, for the messages
+    uint32_t longest_name_ = 0;  // the output folder's longest name; 0: not known
+    std::vector<VolumeFile> written_;
+    // A source of known size: whether the user agreed to replace the file at
+    // each volume's name, asked before anything is written.
+    std::vector<bool> replace_;
+    uint64_t planned_bytes_ = 0;  // a source of known size: the package's bytes
+    std::vector<uint64_t> planned_sizes_;  // every volume's size, when other_files wants them
+    std::vector<std::string> other_names_;  // other_files' names for the numbers now planned
     const char *source_name_ = "";  // the name the package stores (stored_source_name)
     uint32_t volume_number_ = 0;
     uint32_t volumes_written_ = 0;
     uint32_t bytes_done_ = 0;
     bool overwrite_all_ = false;
-    std::string first_volume_path_;
-    std::string volume_path_;  // the volume being written
     std::string next_volume_name_;  // what the name record of the volume being written holds
     uint64_t volumes_planned_ = 0;  // how many volumes the split makes
     std::set<std::string> other_file_keys_;  // file_name_key of the other files the run writes
@@ -300,25 +328,37 @@ SplitResult SplitRun::split() {
     // for writing.
     // A stream's size is known only at its end: its names are held against
     // one another as far as the largest source a package takes.
-    std::vector<uint64_t> sizes;
     const bool sizes_wanted = in_.other_files != nullptr && !stream_;
     const uint64_t planned = stream_ ? kSourceLimit - 1 : size;
     const bool planned_first_last = first_dressed ? h + planned + ls + 29 <= max : n + planned + 42 <= max;
     uint64_t volumes = 1;
-    if (sizes_wanted) sizes.push_back(first_last ? (first_dressed ? h + ls + 29 : n + 38) + size : max);
+    planned_bytes_ = first_last ? (first_dressed ? h + ls + 29 : n + 38) + size : max;
+    if (sizes_wanted) planned_sizes_.push_back(planned_bytes_);
     for (uint64_t done = planned_first_last ? planned : max - first_overhead; done < planned; ++volumes) {
         const uint64_t rest = planned - done;
         const bool last = next_dressed ? m + rest + lt + 30 <= max : rest + 30 <= max;
-        if (sizes_wanted) sizes.push_back(last ? (next_dressed ? m + lt + 30 : 30) + rest : max);
+        const uint64_t bytes = last ? (next_dressed ? m + lt + 30 : 30) + rest : max;
+        planned_bytes_ += bytes;
+        if (sizes_wanted) planned_sizes_.push_back(bytes);
         done += last ? rest : max - next_overhead;
     }
     volumes_planned_ = volumes;
     if (some_volume_is_source(volumes)) return SplitResult::VolumeIsSource;
-    if (sizes_wanted)
-        for (const std::string &name : in_.other_files(in_.other_files_context, sizes))
-            other_file_keys_.insert(file_name_key(name));
-    SplitResult unique = check_names_unique(volume_number_);
-    if (unique != SplitResult::Done) return unique;
+    // Every name and path the run writes, then the files already at the
+    // volumes' names, are settled before the first byte is written.
+    SplitResult r = check_plan(volume_number_);
+    if (r != SplitResult::Done) return r;
+    if (!stream_) {
+        r = settle_existing();
+        if (r != SplitResult::Done) return r;
+        r = check_room();
+        if (r != SplitResult::Done) return r;
+    }
+    if (in_.before_writing) {
+        std::string first_name;
+        volume_name(0, volume_number_, &first_name);
+        if (!in_.before_writing(in_.other_files_context, first_name)) return SplitResult::Refused;
+    }
     if (stream_) {
         // The largest chunk of a volume that is the last, by the fit tests above.
         const uint64_t first_room = first_dressed ? max - h - ls - 29 : max - n - 42;
@@ -327,7 +367,7 @@ SplitResult SplitRun::split() {
     }
     next_full_ = max - next_overhead;
     next_room_ = next_dressed ? max - m - lt - 30 : max - 30;  // by the fit test of a last volume
-    SplitResult r = write_volume(true, first_last, first_last ? source_size_ : uint32_t(max - first_overhead));
+    r = write_volume(true, first_last, first_last ? source_size_ : uint32_t(max - first_overhead));
     if (r != SplitResult::Done) return r;
 
     while (bytes_done_ < source_size_) {
@@ -336,7 +376,8 @@ SplitResult SplitRun::split() {
         if (r != SplitResult::Done) return r;
     }
     source_.close();
-    return patch_count();
+    r = patch_count();
+    return r == SplitResult::Done ? commit() : r;
 }
 
 // The volumes of a source read to its end: each volume takes a full chunk,
@@ -348,20 +389,12 @@ SplitResult SplitRun::split_stream(uint64_t first_full, uint64_t first_room, uin
     for (bool first = true;; first = false) {
         const uint64_t full = first ? first_full : next_full, room = first ? first_room : next_room;
         SplitResult r = write_volume(first, false, uint32_t(full), uint32_t(room));
-        if (r == SplitResult::SourceTooLarge) remove_made_volumes();
         if (r != SplitResult::Done) return r;
         if (source_ended_) break;
     }
     source_.close();
-    return patch_count();
-}
-
-// A package cannot hold the source: the volumes made from it are of no use.
-// Only what this run created goes, and only while it is still that file.
-void SplitRun::remove_made_volumes() {
-    for (const MadeVolume &made : made_)
-        if (remove_written_file(files_, made.path.c_str(), made.info)) ++outcome_.volumes_removed;
-    made_.clear();
+    SplitResult r = patch_count();
+    return r == SplitResult::Done ? commit() : r;
 }
 
 // Whether one of the volumes, named with the numbers they get unless Skip
@@ -428,6 +461,141 @@ SplitResult SplitRun::check_names_unique(uint32_t first_number) {
     return SplitResult::Done;
 }
 
+// Everything the run will write, numbered on from first_number: the other
+// files' names (they follow from the first volume's), every name of its own,
+// every path and name within the limits.
+SplitResult SplitRun::check_plan(uint32_t first_number) {
+    other_file_keys_.clear();
+    other_names_.clear();
+    std::string first_name;
+    if (in_.other_files && !stream_ && volume_name(0, first_number, &first_name))
+        other_names_ = in_.other_files(in_.other_files_context, first_name, planned_sizes_);
+    for (const std::string &name : other_names_) other_file_keys_.insert(file_name_key(name));
+    SplitResult r = check_names_unique(first_number);
+    return r != SplitResult::Done ? r : check_paths(first_number);
+}
+
+// Windows' paths hold at most 260 characters, and each file system names of
+// at most its own length: a file beyond either could not be made, so the run
+// is refused before it writes. A source read to its end has its first volume
+// held here, the others as they come.
+SplitResult SplitRun::check_paths(uint32_t first_number) {
+    longest_name_ = files_.longest_name ? files_.longest_name(s_.outputFolder.c_str()) : 0;
+    const uint64_t volumes = stream_ ? 1 : volumes_planned_;
+    std::string name;
+    for (uint64_t i = 0; i < volumes; ++i) {
+        if (!volume_name(i, first_number, &name)) {
+            outcome_.long_name = name;
+            return SplitResult::VolumeNameTooLong;
+        }
+        // Readers look for every volume beside the first by the bare name its
+        // predecessor records; a name with a folder in it could not be followed.
+        if (!is_bare_file_name(name.c_str())) {
+            outcome_.long_name = name;
+            return SplitResult::VolumeNameNotPlain;
+        }
+    }
+    // What the rules make is told first; then what the folder cannot hold.
+    for (uint64_t i = 0; i < volumes; ++i)
+        if (volume_name(i, first_number, &name) && !path_fits(name)) return SplitResult::VolumePathTooLong;
+    for (const std::string &other : other_names_) {
+        if (!path_fits(other)) return SplitResult::VolumePathTooLong;
+        // Nor may another file of the run replace the file it is cut from.
+        const std::string path = join_path(s_.outputFolder, other);
+        FileInfo existing;
+        if (files_.inspect && files_.inspect(path.c_str(), true, &existing) && same_file(existing, source_info_)) {
+            outcome_.long_name = path;
+            outcome_.repeats_other_file = true;
+            return SplitResult::VolumeIsSource;
+        }
+    }
+    return SplitResult::Done;
+}
+
+bool SplitRun::path_fits(const std::string &name) {
+    if (longest_name_ && name.size() > longest_name_) {
+        outcome_.long_name = name;
+        outcome_.name_limit = longest_name_;
+        return false;
+    }
+    if (kLocalPathsLimitedTo260) {
+        const std::string path = join_path(s_.outputFolder, name);
+        if (path.size() > kMaxPath) {
+            outcome_.long_name = path;
+            outcome_.name_limit = 0;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The files already at the volumes' names, asked about in the volumes' order
+// before anything is written; a Skip renumbers the package and starts again.
+SplitResult SplitRun::settle_existing() {
+    replace_.assign(size_t(volumes_planned_), false);
+    outcome_.files_to_replace = 0;
+    std::string name;
+    for (uint64_t i = 0; i < volumes_planned_;) {
+        if (!volume_name(i, volume_number_, &name)) {  // refused with its own result when it is made
+            ++i;
+            continue;
+        }
+        bool replace = false, renumbered = false;
+        SplitResult r = settle_one(i, name, join_path(s_.outputFolder, name), &replace, &renumbered);
+        if (r != SplitResult::Done) return r;
+        if (renumbered) {
+            i = 0;
+            continue;
+        }
+        replace_[size_t(i)] = replace;
+        ++i;
+    }
+    return SplitResult::Done;
+}
+
+// What is at one volume's name: nothing; a folder, which no volume replaces;
+// or a file (a link too, never followed), replaced once the package is whole
+// if the user agrees, or passed by with Skip (the first volume only).
+SplitResult SplitRun::settle_one(uint64_t index, const std::string &name, const std::string &path, bool *replace,
+                                 bool *renumbered) {
+    *replace = *renumbered = false;
+    FileInfo there;
+    if (files_.inspect ? !files_.inspect(path.c_str(), false, &there) : !file_exists(files_, path.c_str()))
+        return SplitResult::Done;
+    if (files_.inspect && there.kind == FileKind::Folder) {
+        outcome_.long_name = path;
+        return SplitResult::VolumeNameIsFolder;
+    }
+    if (!overwrite_all_) {
+        const bool skip_offered = index == 0 && skip_possible();
+        const OverwriteChoice answer = host_ask_overwrite(host_, name.c_str(), skip_offered);
+        if (answer == OverwriteChoice::Skip && skip_offered) {
+            ++volume_number_;  // the existing file stays; try the next number
+            // Nothing is written yet: the package under its new numbers is
+            // held against itself again.
+            *renumbered = true;
+            return check_plan(volume_number_);
+        }
+        if (answer == OverwriteChoice::YesToAll) overwrite_all_ = true;
+        else if (answer != OverwriteChoice::Yes) return SplitResult::Cancelled;
+    }
+    *replace = true;
+    ++outcome_.files_to_replace;
+    return SplitResult::Done;
+}
+
+// The files a package replaces stay until it is whole: it needs room for
+// itself beside them, which is told before anything is written.
+SplitResult SplitRun::check_room() {
+    uint64_t free = 0;
+    if (outcome_.files_to_replace == 0 || !files_.free_space || !files_.free_space(s_.outputFolder.c_str(), &free) ||
+        free >= planned_bytes_)
+        return SplitResult::Done;
+    outcome_.bytes_needed = planned_bytes_;
+    outcome_.bytes_free = free;
+    return SplitResult::NoRoomForBoth;
+}
+
 SplitResult SplitRun::load_stub(const std::string &path, Memory *stub, uint32_t *length, SplitResult has_magic) {
     OpenFile file(files_);
     file.reset(files_.open_read(path.c_str()));
@@ -482,12 +650,12 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size, u
     chunk.room = room;
     if (next_first_begun_) {
         finish_next_first();
-        if (!next_first_.ok) return SplitResult::SourceReadFailed;
+        if (!next_first_.ok) return read_failure();
         piece_.swap(spare_);
         chunk.held = next_first_.count;
     } else {
         pass_ = ChunkPass{make_key(s_.password.c_str()), s_.encrypt == 1};
-        if (!read_piece(&chunk)) return too_large_ ? SplitResult::SourceTooLarge : SplitResult::SourceReadFailed;
+        if (!read_piece(&chunk)) return read_failure();
         pass_piece(&pass_, piece_.get(), chunk.held);
     }
     if (cancelled()) return SplitResult::Cancelled;
@@ -523,13 +691,7 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size, u
     if (stream_) {
         last = source_ended_ = chunk.ended;
         // A next volume that cannot be named leaves no volume that names it.
-        if (!last && next_name_result_ != SplitResult::Done) {
-            FileInfo made;
-            const bool known = files_.inspect_open && files_.inspect_open(volume.get(), &made);
-            volume.close();
-            if (known) remove_written_file(files_, volume_path_.c_str(), made);
-            return next_name_result_;
-        }
+        if (!last && next_name_result_ != SplitResult::Done) return next_name_result_;
     }
     if (!last) {
         uint8_t record[kNameRecordSize];
@@ -574,8 +736,10 @@ bool SplitRun::take(uint8_t *buffer, uint32_t count, uint32_t *got) {
     ahead_used_ += n;
     *got = n;
     if (n == count) return true;
+    // A read may wait for bytes that never come; a cancel asked for before
+    // it is taken first (one asked for during it ends the read).
     uint32_t read = 0;
-    if (!files_.read_up_to(source(), buffer + n, count - n, &read)) return false;
+    if (cancelled() || !files_.read_up_to(source(), buffer + n, count - n, &read)) return false;
     *got += read;
     taken_ += read;
     if (taken_ >= kSourceLimit) return !(too_large_ = true);
@@ -606,11 +770,11 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
         chunk->done += chunk->held;
         if (chunk->done == chunk->size) break;
         if (!ahead) {
-            if (!read_piece(chunk)) return read_failure(volume);
+            if (!read_piece(chunk)) return read_failure();
             pass_piece(&pass, piece_.get(), chunk->held);
             continue;
         }
-        if (!next.ok) return read_failure(volume);
+        if (!next.ok) return read_failure();
         piece_.swap(spare_);
         chunk->held = next.count;
     }
@@ -618,7 +782,7 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
         // A full chunk: what follows it tells whether this volume is the last.
         const uint32_t extra = chunk->room - chunk->size;
         uint32_t got = 0;
-        if (!take(ahead_, extra + 1, &got)) return read_failure(volume);
+        if (!take(ahead_, extra + 1, &got)) return read_failure();
         ahead_count_ = got;
         ahead_used_ = 0;
         if (got <= extra) {
@@ -647,28 +811,19 @@ void SplitRun::begin_next_first(uint32_t chunk_size) {
     next_first_begun_ = true;
 }
 
-// A source that fails part-way leaves the volume as empty as a failed first
-// read does; one that proves too large is refused.
-SplitResult SplitRun::read_failure(OpenFile *volume) {
+// A source that proves too large is refused; a read that a stop signal
+// ended (the source waited for bytes) is the cancel it asked for.
+SplitResult SplitRun::read_failure() {
     if (too_large_) return SplitResult::SourceTooLarge;
-    empty_volume(volume);
-    return SplitResult::SourceReadFailed;
-}
-
-// Empties the volume just created, when it is still the file this run made.
-void SplitRun::empty_volume(OpenFile *volume) {
-    FileInfo made, now;
-    const bool known = files_.inspect_open && files_.inspect_open(volume->get(), &made);
-    volume->close();
-    if (known && files_.inspect && (!files_.inspect(volume_path_.c_str(), false, &now) || !same_file(made, now)))
-        return;
-    volume->reset(files_.create_write(volume_path_.c_str()));
+    return cancelled() ? SplitResult::Cancelled : SplitResult::SourceReadFailed;
 }
 
 SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
     const VolumeKind kind = first ? first_volume_kind(s_) : next_volume_kind(s_);
     const char *package_name = s_.packageName.c_str();
+    const uint64_t index = written_.size();
     std::string name, path;
+    bool replace = !stream_ && index < replace_.size() && replace_[index];
     for (;;) {
         if (!make_volume_name(kind, source_name_, package_name, volume_number_, &name)) {
             outcome_.long_name = name;
@@ -681,6 +836,7 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
             return SplitResult::VolumeNameNotPlain;
         }
         path = join_path(s_.outputFolder, name);
+        current_path_ = path;
         std::string status = std::string("Making \"") + local_file_name(path.c_str()) + "\". Please wait...";
         host_set_status(host_, status.c_str(), local_file_name(path.c_str()));
         // Not even with the user's leave may a volume replace the file it is cut from.
@@ -689,27 +845,15 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
             outcome_.long_name = path;
             return SplitResult::VolumeIsSource;
         }
-        if (overwrite_all_ || !file_exists(files_, path.c_str())) break;
-
-        const bool skip_offered = first && skip_possible();
-        OverwriteChoice answer = host_ask_overwrite(host_, name.c_str(), skip_offered);
-        if (answer == OverwriteChoice::Yes) {
-            overwrite_all_ = false;
-            break;
-        }
-        if (answer == OverwriteChoice::YesToAll) {
-            overwrite_all_ = true;
-            break;
-        }
-        if (answer == OverwriteChoice::Skip && skip_offered) {
-            ++volume_number_;  // the existing file stays; try the next number
-            // Nothing is written yet: the package under its new numbers is
-            // held against itself again.
-            SplitResult unique = check_names_unique(volume_number_);
-            if (unique != SplitResult::Done) return unique;
-            continue;
-        }
-        return SplitResult::Cancelled;
+        if (!stream_) break;
+        // A source read to its end has no count of volumes up front: each is
+        // held against the limits and the files there as it comes. Nothing is
+        // in place before the end, so a refusal still leaves nothing.
+        if (!path_fits(name)) return SplitResult::VolumePathTooLong;
+        bool renumbered = false;
+        SplitResult r = settle_one(index, name, path, &replace, &renumbered);
+        if (r != SplitResult::Done) return r;
+        if (!renumbered) break;
     }
     // The name record must hold the next volume's name: refuse before the
     // volume is made rather than write a package that cannot be followed. A
@@ -719,18 +863,24 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
         next_name_result_ = name_next_volume();
         if (next_name_result_ != SplitResult::Done && !stream_) return next_name_result_;
     }
-    volume->reset(files_.create_write(path.c_str()));
-    if (!*volume) return SplitResult::VolumeWriteFailed;
-    if (stream_) {
-        MadeVolume made{path, FileInfo()};
-        if (files_.inspect_open) files_.inspect_open(volume->get(), &made.info);
-        made_.push_back(made);
+    // Written into a new file of its own beside its name, never into a file
+    // that is there: it takes the name once the whole package is written.
+    char temporary[kTempPathSize];
+    if (!files_.create_temp || !files_.create_temp(s_.outputFolder.c_str(), name.c_str(), false, temporary))
+        return SplitResult::VolumeWriteFailed;
+    VolumeFile made;
+    made.path = path;
+    made.temporary = temporary;
+    made.replace = replace;
+    volume->reset(files_.open_write(temporary));
+    if (!*volume) {
+        files_.remove(temporary);
+        return SplitResult::VolumeWriteFailed;
     }
-    volume_path_ = path;
-    if (first) {
-        first_volume_path_ = path;
-        outcome_.first_volume_name = name;
-    }
+    if (!files_.inspect_open || !files_.inspect_open(volume->get(), &made.made)) made.made = FileInfo();
+    made.made.kind = FileKind::Regular;  // what create_temp made
+    written_.push_back(made);
+    if (first) outcome_.first_volume_name = name;
     return SplitResult::Done;
 }
 
@@ -749,13 +899,94 @@ SplitResult SplitRun::name_next_volume() {
 
 SplitResult SplitRun::patch_count() {
     OpenFile first(files_);
-    first.reset(files_.open_write(first_volume_path_.c_str()));
+    outcome_.long_name = written_.front().path;
+    first.reset(files_.open_write(written_.front().temporary.c_str()));
     if (!first) return SplitResult::CountPatchFailed;
     uint8_t count[4];
     write_u32(count, volumes_written_);
     if (!files_.seek(first.get(), uint64_t(first_stub_length_) + kMagicLength) || !write(first, count, sizeof count))
         return SplitResult::CountPatchFailed;
+    outcome_.long_name.clear();
     return SplitResult::Done;
+}
+
+// The package is whole: each volume is brought to the disk, the files the
+// user agreed to replace are moved aside, and each volume takes its name;
+// only then are the files moved aside removed. A step that fails puts back
+// what was there and leaves the run's own files to be removed.
+SplitResult SplitRun::commit() {
+    const char *folder = s_.outputFolder.c_str();
+    if (files_.flush) {
+        for (const VolumeFile &v : written_) {
+            FileHandle file = files_.open_write(v.temporary.c_str());
+            const bool flushed = file && files_.flush(file);
+            if (file) files_.close(file);
+            if (!flushed) {
+                outcome_.long_name = v.path;
+                return SplitResult::VolumeWriteFailed;
+            }
+        }
+    }
+    if (cancelled()) return SplitResult::Cancelled;
+    for (VolumeFile &v : written_) {
+        FileInfo there;
+        if (!v.replace || !files_.inspect || !files_.inspect(v.path.c_str(), false, &there)) continue;
+        char aside[kTempPathSize];
+        if (!files_.create_temp(folder, local_file_name(v.path.c_str()), false, aside)) {
+            outcome_.long_name = v.path;
+            roll_back(0);
+            return SplitResult::VolumeWriteFailed;
+        }
+        if (!files_.rename(v.path.c_str(), aside, true)) {
+            files_.remove(aside);
+            outcome_.long_name = v.path;
+            roll_back(0);
+            return SplitResult::VolumeWriteFailed;
+        }
+        v.aside = aside;
+        v.aside_info = there;
+    }
+    for (size_t i = 0; i < written_.size(); ++i) {
+        const VolumeFile &v = written_[i];
+        // A name moved aside is free: a file that takes it meanwhile is not replaced.
+        if (!files_.rename(v.temporary.c_str(), v.path.c_str(), v.replace && v.aside.empty())) {
+            const bool taken = file_exists(files_, v.path.c_str());
+            outcome_.long_name = v.path;
+            roll_back(i);
+            return taken ? SplitResult::VolumeTaken : SplitResult::VolumeWriteFailed;
+        }
+    }
+    if (files_.flush_folder) files_.flush_folder(folder);
+    for (VolumeFile &v : written_)
+        if (!v.aside.empty()) remove_if_same(v.aside, v.aside_info);
+    written_.clear();  // in place: no longer the run's to remove
+    return SplitResult::Done;
+}
+
+// Takes the first `placed` volumes away from their names again and puts the
+// files moved aside back.
+void SplitRun::roll_back(size_t placed) {
+    for (size_t i = 0; i < placed; ++i) remove_if_same(written_[i].path, written_[i].made);
+    for (VolumeFile &v : written_) {
+        if (!v.aside.empty()) files_.rename(v.aside.c_str(), v.path.c_str(), false);
+        v.aside.clear();
+    }
+}
+
+// Every temporary file the run wrote, while it is still that file.
+void SplitRun::remove_temporaries() {
+    for (const VolumeFile &v : written_)
+        if (remove_written_file(files_, v.temporary.c_str(), v.made)) ++outcome_.volumes_removed;
+    written_.clear();
+}
+
+// Removes path while it names the file `info` tells (itself, not what a link leads to).
+bool SplitRun::remove_if_same(const std::string &path, const FileInfo &info) {
+    FileInfo now;
+    if (!files_.inspect) return files_.remove(path.c_str());
+    if (!files_.inspect(path.c_str(), false, &now) || now.kind == FileKind::Folder) return false;
+    if (info.identified && !same_file(now, info)) return false;
+    return files_.remove(path.c_str());
 }
 
 }  // namespace
@@ -804,6 +1035,23 @@ std::string split_result_message(const SplitOutcome &outcome) {
                        "\" of another file of this split!\nPlease choose another naming rule!";
             return "The naming rules give more than one volume the name \"" + outcome.long_name +
                    "\"!\nPlease choose naming rules that number the volumes!";
+        case SplitResult::VolumePathTooLong:
+            if (outcome.name_limit)
+                return "The name \"" + outcome.long_name + "\" is longer than the " +
+                       std::to_string(outcome.name_limit) +
+                       " characters that the output folder takes!\nPlease choose a shorter naming rule!";
+            return "The path \"" + outcome.long_name +
+                   "\" is longer than 260 characters!\nPlease choose a shorter output folder or naming rule!";
+        case SplitResult::VolumeNameIsFolder:
+            return "A folder has the name \"" + std::string(local_file_name(outcome.long_name.c_str())) +
+                   "\" of a volume!\nPlease choose another naming rule or output folder!";
+        case SplitResult::NoRoomForBoth:
+            return "The files that the volumes replace stay until every volume is written, and the disk has no room "
+                   "for both!\nPlease make " + std::to_string(outcome.bytes_needed) + " bytes free, or choose another output folder!";
+        case SplitResult::VolumeTaken:
+            return "Another program made the file \"" + std::string(local_file_name(outcome.long_name.c_str())) +
+                   "\" while the volumes were written!\nNothing was replaced; please split again!";
+        case SplitResult::Refused: return "Nothing was written!";
     }
     return "";
 }
@@ -829,7 +1077,11 @@ BoxIcon split_result_icon(SplitResult result) {
         case SplitResult::VolumeNameNotPlain:
         case SplitResult::SourceNameTooLong:
         case SplitResult::VolumeIsSource:
-        case SplitResult::VolumeNameRepeated: return BoxIcon::Warning;
+        case SplitResult::VolumeNameRepeated:
+        case SplitResult::VolumePathTooLong:
+        case SplitResult::VolumeNameIsFolder:
+        case SplitResult::NoRoomForBoth:
+        case SplitResult::Refused: return BoxIcon::Warning;
         default: return BoxIcon::Error;
     }
 }

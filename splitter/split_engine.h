@@ -32,6 +32,11 @@ enum class SplitResult {
     SourceNameTooLong = 15,   // the source's file name is over 260 characters
     VolumeIsSource = 16,      // a volume's path names the source file itself
     VolumeNameRepeated = 17,  // the naming rules give two files of the split one name
+    VolumePathTooLong = 18,   // a path of the run over 260 characters (Windows), or a name over the folder's limit
+    VolumeNameIsFolder = 19,  // a folder is at a volume's name
+    NoRoomForBoth = 20,       // the folder cannot hold the new package beside the files it replaces
+    VolumeTaken = 21,         // a file appeared at a volume's name while the split ran; nothing was replaced
+    Refused = 22,             // the front end's check before writing (before_writing) refused the split
 };
 
 struct SplitInput {
@@ -48,26 +53,42 @@ struct SplitInput {
     // released with free. Tests hand in one that fails.
     void *(*allocate)(size_t size) = nullptr;
     // The names of other files that the same run writes beside the volumes
-    // (the tool's recovery files), given the volumes' planned sizes; no
-    // volume may take one of them. Null: none.
-    std::vector<std::string> (*other_files)(void *context, const std::vector<uint64_t> &volume_sizes) = nullptr;
+    // (the tool's recovery files), given the first volume's name and the
+    // volumes' planned sizes; no volume may take one of them. Null: none.
+    std::vector<std::string> (*other_files)(void *context, const std::string &first_volume_name,
+                                            const std::vector<uint64_t> &volume_sizes) = nullptr;
     void *other_files_context = nullptr;
+    // Called once every name is settled and before anything is written, with
+    // the first volume's name: false refuses the split (Refused), the front
+    // end having said why. Null: nothing to check.
+    bool (*before_writing)(void *context, const std::string &first_volume_name) = nullptr;
 };
 
 struct SplitOutcome {
     SplitResult result = SplitResult::Done;
     uint32_t min_first_volume_size = 0;  // set with VolumeSizeTooSmall
     uint32_t min_next_volume_size = 0;
+    // Volumes written so far (their temporary files); with Done, the package's.
     uint32_t volumes_written = 0;
-    // A source read to its end (a pipe, a device, the standard input) that
-    // reaches 4294967295 bytes ends with SourceTooLarge: the volumes the run
-    // made are removed again, and counted here.
+    // Every volume is written into a temporary file of the output folder and
+    // given its name only once the whole package is written: a run that ends
+    // otherwise removes them all, counted here, and puts nothing in place.
     uint32_t volumes_removed = 0;
+    // Files at volume names that the user agreed to replace; they stay as
+    // they were unless the run ends with Done.
+    uint32_t files_to_replace = 0;
+    // NoRoomForBoth: the bytes the new package needs and those the folder has free.
+    uint64_t bytes_needed = 0, bytes_free = 0;
     std::string first_volume_name;  // name the first volume was finally written under
     // The offending name, with VolumeNameTooLong, VolumeNameNotPlain,
-    // VolumeIsSource or VolumeNameRepeated.
+    // VolumeIsSource, VolumeNameRepeated, VolumePathTooLong (a path, or a
+    // name over name_limit characters), VolumeNameIsFolder and VolumeTaken;
+    // the volume being made with VolumeWriteFailed and SourceReadFailed.
     std::string long_name;
-    bool repeats_other_file = false;  // VolumeNameRepeated: a volume takes one of other_files' names
+    uint32_t name_limit = 0;  // VolumePathTooLong for a name: the folder's longest name
+    // VolumeNameRepeated: a volume takes one of other_files' names; VolumeIsSource:
+    // one of other_files is the source.
+    bool repeats_other_file = false;
 };
 
 SplitOutcome split_package(const SplitInput &input);

@@ -26,6 +26,7 @@
 #include <zlib.h>
 
 #include "package/volume_format.h"
+#include "splitter/settings_model.h"
 #include "splitter/split_engine.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/zip_builder.h"
@@ -352,9 +353,11 @@ TEST_F(CliTest, ExistingVolumesAreRefusedOverwrittenOrSkipped) {
     write_text(at("data - 01.exe"), "precious");
     ToolRun refused = run({"split", "data.bin", "-s", "20K"});
     EXPECT_RUN(refused, 3);
-    EXPECT_NE(refused.err.find("morvanta-cli: './data - 01.exe' already exists; --force overwrites it"),
+    EXPECT_NE(refused.err.find("morvanta-cli: './data - 01.exe' already exists; nothing was written: --force replaces "
+                               "it once the new package is whole"),
               std::string::npos)
         << refused.err;
+    EXPECT_EQ(volumes("data - "), std::vector<std::string>{"data - 01.exe"});
     EXPECT_EQ(read_file(at("data - 01.exe")), Bytes({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
 
     // Skipped: the first volume takes the next free number, the one found stays.
@@ -370,7 +373,9 @@ TEST_F(CliTest, ExistingVolumesAreRefusedOverwrittenOrSkipped) {
     write_text(at("n/data - 02.exe"), "precious");
     ToolRun next_exists = run({"split", "data.bin", "-s", "20K", "-o", "n", "--skip-existing"});
     EXPECT_RUN(next_exists, 3);
-    EXPECT_EQ(next_exists.err, "morvanta-cli: 'n/data - 02.exe' already exists; --force overwrites it\n");
+    EXPECT_EQ(next_exists.err, "morvanta-cli: 'n/data - 02.exe' already exists; nothing was written: --force "
+                               "replaces it once the new package is whole\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(at("n")), fs::directory_iterator()), 1);
 
     ToolRun forced = run({"split", "data.bin", "-s", "20K", "-o", "n", "--force"});
     EXPECT_RUN(forced, 0);
@@ -1174,9 +1179,13 @@ TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
          "it stay, the package's temporary file is removed\n",
          nullptr, nullptr},
         {{"split", "data.bin", "-s", "100K", "-o", "volumes", "--first-dress", "bare"},
-         "morvanta-cli: cannot write 'volumes/data - 01.mrv': File too large; 0 complete volumes and "
-         "'volumes/data - 01.mrv', as far as it was written, stay; the first volume counts 0 volumes\n",
-         "", "volumes/data - 01.mrv", nullptr},
+         "morvanta-cli: cannot write 'volumes/data - 01.mrv': File too large; nothing was written, no volume was "
+         "made\n",
+         "", nullptr, nullptr},
+        // Over the package of data.bin, which stays as it was.
+        {{"split", "archive.zip", "--source-name", "data.bin", "-s", "100K", "-f"},
+         "morvanta-cli: cannot write './data - 01.exe': File too large; nothing was written, no volume was made; the ",
+         " files it would replace are unchanged\n", nullptr, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -1199,10 +1208,12 @@ TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
     EXPECT_TRUE(!fs::exists(at("unpacked")) || fs::is_empty(at("unpacked")));
     // Nor is anything left of the entry that failed: neither it nor its temporary file.
     EXPECT_TRUE(!fs::exists(at("inflated")) || fs::is_empty(at("inflated")));
-    // The unfinished volume is the only one, and its count says the split did not finish.
-    EXPECT_EQ(std::distance(fs::directory_iterator(at("volumes")), fs::directory_iterator()), 1);
-    Bytes unfinished = read_file(at("volumes/data - 01.mrv"));
-    EXPECT_EQ(Bytes(unfinished.begin() + 27, unfinished.begin() + 31), Bytes(4, 0));
+    // No volume stays, nor the folder the split made for them; the package
+    // the last split would have replaced still verifies and welds.
+    EXPECT_FALSE(fs::exists(at("volumes")));
+    EXPECT_RUN(run({"verify", "-q", "data - 01.exe"}), 0);
+    EXPECT_RUN(run({"weld", "data - 01.exe", "-o", "again.bin"}), 0);
+    EXPECT_EQ(read_file(at("again.bin")), source);
     // Neither the welded nor the extracted file, nor their temporary files, stay.
     EXPECT_FALSE(fs::exists(at("welded.bin")));
     EXPECT_FALSE(fs::exists(at("plain/data.bin")));
@@ -1253,22 +1264,188 @@ TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
         EXPECT_TRUE(fs::is_empty(at("left")));
     }
 
-    // A split fills the disk with whole volumes, then fails on the next one.
+    // A split fills the disk with volumes, fails on the next one and takes
+    // them all away again, and the folder it made for them.
     fs::remove_all(at("left"));
     fs::create_directory(at("left"));
     ToolRun split = run_on_full_disk(
         {"split", "data.bin", "-s", "20K", "-o", "disk/v", "--first-dress", "bare", "--next-dress", "bare"});
     EXPECT_RUN(split, 1);
-    size_t complete = 0;
-    while (fs::exists(at("left/v/data - 0" + std::to_string(complete + 1) + ".mrv")) &&
-           fs::file_size(at("left/v/data - 0" + std::to_string(complete + 1) + ".mrv")) == 20480)
-        ++complete;
-    const std::string unfinished = "disk/v/data - 0" + std::to_string(complete + 1) + ".mrv";
-    EXPECT_EQ(split.err, "morvanta-cli: cannot write '" + unfinished + "': No space left on device; " +
-                             std::to_string(complete) + " complete volume" + (complete == 1 ? "" : "s") + " and '" +
-                             unfinished + "', as far as it was written, stay; the first volume counts 0 volumes\n");
-    EXPECT_LT(fs::file_size(at("left") / unfinished.substr(5)), 20480u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(at("left/v")), fs::directory_iterator()), long(complete + 1));
+    const std::string start = "morvanta-cli: cannot write 'disk/v/data - 0",
+                      end = ".mrv': No space left on device; nothing was written, no volume was made\n";
+    EXPECT_EQ(split.err.compare(0, start.size(), start), 0) << split.err;
+    EXPECT_TRUE(split.err.size() > end.size() && split.err.compare(split.err.size() - end.size(), end.size(), end) == 0)
+        << split.err;
+    EXPECT_TRUE(fs::is_empty(at("left")));
+
+    // Over a package on the disk, a split whose volumes do not fit beside
+    // the files they replace says so before it writes: the package there
+    // still verifies (exit 97 if not).
+    write_file(at("small.bin"), pattern(40000, 13));
+    write_file(at("other.bin"), pattern(40000, 14));
+    ToolRun over = run_by_shell(
+        {"unshare", "-rm"},
+        "mount -t tmpfs -o size=64k tmpfs disk || exit 99; set -- -s 20K -o disk --first-dress bare --next-dress bare; "
+        "\"$0\" split small.bin -q \"$@\" || exit 98; \"$0\" split other.bin --source-name small.bin -f \"$@\"; "
+        "code=$?; \"$0\" verify -q 'disk/small - 01.mrv' || exit 97; exit $code",
+        {}, "disk");
+    EXPECT_RUN(over, 1);
+    EXPECT_NE(over.err.find("the files the volumes replace stay until the new package is whole, and 'disk' has room "
+                            "for "),
+              std::string::npos)
+        << over.err;
+    EXPECT_NE(over.err.find("; nothing was written: make room, or remove the old volumes first\n"), std::string::npos)
+        << over.err;
+}
+
+// A split over an earlier package, ended part-way: SIGKILL leaves only
+// temporary files (no process can prevent that), SIGTERM and SIGHUP nothing
+// at all; either way the earlier package verifies and welds as before.
+TEST_F(CliTest, ASplitEndedPartWayLeavesTheEarlierPackage) {
+    const Bytes earlier = pattern(48 << 20, 31), later = pattern(48 << 20, 32);
+    write_file(at("data.bin"), earlier);
+    const std::vector<std::string> split = {"split", "data.bin", "-s", "512K", "--first-dress", "bare",
+                                            "--next-dress", "bare", "-f", "-q"};
+    ASSERT_EQ(run(split).exit_code, 0);
+    write_file(at("data.bin"), later);
+    const struct {
+        const char *label;
+        int signal_number;
+    } cases[] = {{"SIGKILL", SIGKILL}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const std::string &name : test::temporaries_under(work_.string())) fs::remove(at(name));
+        pid_t pid = start(split);
+        ASSERT_NE(pid, 0);
+        // Bounded: the first volume's temporary file appears at once, or the tool has ended.
+        bool seen = false;
+        for (int i = 0; i < 100000 && !seen; ++i) {
+            seen = test::temporaries_under(work_.string()).size() >= 2;
+            if (!seen) usleep(100);
+        }
+        if (seen) kill(pid, c.signal_number);
+        ToolRun r = collect(pid);
+        ASSERT_TRUE(seen) << r.err;
+        if (c.signal_number == SIGKILL) {
+            EXPECT_EQ(r.exit_code, -1);
+        } else {
+            EXPECT_RUN(r, 3);
+            EXPECT_NE(r.err.find("cancelled; nothing was written, no volume was made; the 97 files it would replace "
+                                 "are unchanged"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_TRUE(test::temporaries_under(work_.string()).empty());
+        }
+        EXPECT_RUN(run({"verify", "-q", "data - 01.mrv"}), 0);
+        EXPECT_RUN(run({"weld", "data - 01.mrv", "-o", "welded.bin", "-f"}), 0);
+        EXPECT_TRUE(read_file(at("welded.bin")) == earlier);
+    }
+}
+
+// A split that waits for its source (a pipe whose writer sends nothing more)
+// ends at once on SIGTERM, SIGHUP or SIGINT, as a cancel, and leaves nothing.
+TEST_F(CliTest, ASplitWaitingForItsSourceEndsAtOnceOnASignal) {
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        int feed[2];
+        ASSERT_EQ(pipe(feed), 0);
+        ASSERT_EQ(write(feed[1], "abc", 3), 3);
+        std::vector<std::string> args = {(tool_folder() / "morvanta-cli").string(), "split", "-", "--source-name",
+                                         "data.bin", "-o", "out", "--first-dress", "bare", "--next-dress", "bare"};
+        std::vector<char *> argv;
+        for (std::string &a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, feed[0], 0);
+        posix_spawn_file_actions_addclose(&actions, feed[1]);
+        posix_spawn_file_actions_addopen(&actions, 2, (work_ / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&actions, work_.c_str());
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(feed[0]);
+        // Bounded: the first volume's temporary file appears, and the tool
+        // then sleeps in its read of the pipe.
+        bool waiting = false;
+        for (int i = 0; i < 100000 && !waiting; ++i) {
+            waiting = fs::exists(at("out")) && !test::temporaries_under(at("out").string()).empty();
+            if (waiting) {
+                std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+                std::string line;
+                std::getline(stat, line);
+                const size_t end = line.rfind(')');  // the state follows the program's name
+                waiting = end != std::string::npos && line.compare(end, 3, ") S") == 0;
+            }
+            if (!waiting) usleep(100);
+        }
+        kill(pid, signal_number);
+        // It ends while the writer still holds the pipe open (bounded, then the pipe closes).
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 100000 && !ended; ++i) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended) usleep(100);
+        }
+        close(feed[1]);
+        if (!ended) waitpid(pid, &status, 0);
+        EXPECT_TRUE(waiting);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+        Bytes err = read_file(at(".err"));
+        EXPECT_EQ(std::string(err.begin(), err.end()), "morvanta-cli: cancelled; nothing was written, no volume was made\n");
+        EXPECT_FALSE(fs::exists(at("out")));  // the folder it made goes too
+    }
+}
+
+// A stored name that weld or extract would refuse is refused by split before
+// anything is written, naming --source-name; so is a source without a name
+// of its own, and a name the folder cannot hold. No refusal leaves a folder
+// the split made.
+TEST_F(CliTest, SplitRefusesStoredNamesThatCouldNotBeUsed) {
+    write_file(at("data.bin"), pattern(3000, 41));
+    const std::string newline = "new\nline.bin", long_name = std::string(251, 'n') + ".bin";  // 255 bytes
+    write_file(at(newline), pattern(3000, 42));
+    write_file(at(long_name), pattern(3000, 43));
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"split", newline, "-o", "made/deeper"},
+         "morvanta-cli: the file name 'new\\x0Aline.bin' to store holds control characters, which weld and extract "
+         "refuse; nothing was written: --source-name NAME gives another\n"},
+        {{"split", "data.bin", "--source-name", "tab\there.bin", "-o", "made/deeper"},
+         "morvanta-cli: the file name 'tab\\x09here.bin' to store holds control characters, which weld and extract "
+         "refuse; nothing was written: --source-name NAME gives another\n"},
+        {{"split", "/dev/fd/0", "-o", "made/deeper"},
+         "morvanta-cli: '/dev/fd/0' has no file name of its own to store in the package; give one with --source-name "
+         "NAME\n"},
+        {{"split", long_name, "-o", "made/deeper"},
+         "morvanta-cli: the name '" + std::string(251, 'n') + " - 01.exe' is longer than the 255 bytes a file name may "
+         "have in 'made/deeper'; nothing was written: choose a shorter naming rule or file name\n"},
+        {{"split", "data.bin", "-s", "1000", "-o", "made/deeper"},
+         "morvanta-cli: the volume size 1000 is too small for these settings: give at least "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        ToolRun r = run(c.args);
+        EXPECT_RUN(r, 2);
+        EXPECT_EQ(r.err.compare(0, c.message.size(), c.message), 0) << r.err;
+        EXPECT_FALSE(fs::exists(at("made")));
+    }
+    // The tool's own stubs missing (an install without them): bare volumes need none.
+    fs::create_directories(at("tool"));
+    fs::copy_file(tool_folder() / "morvanta-cli", at("tool/morvanta-cli"));
+    ToolRun bare_only = spawn({at("tool/morvanta-cli").string(), "split", "data.bin"}, {});
+    EXPECT_RUN(bare_only, 1);
+    EXPECT_NE(bare_only.err.find("; without the tool's stubs, '--first-dress bare --next-dress bare' splits into bare "
+                                 "volumes\n"),
+              std::string::npos)
+        << bare_only.err;
+    EXPECT_RUN(spawn({at("tool/morvanta-cli").string(), "split", "data.bin", "--first-dress", "bare", "--next-dress",
+                      "bare"},
+                     {}),
+               0);
 }
 
 // File names are bytes: Latin-1 (no valid UTF-8), UTF-8, spaces and leading
@@ -1333,8 +1510,23 @@ TEST_F(CliTest, FileNamesInAnyEncodingSurviveEveryCommand) {
 
     // A control character is no part of a name the tool makes from a package:
     // weld and extract refuse it, show it as \xNN, and create nothing.
+    // split refuses to store such a name; the split engine itself writes it,
+    // as another program might.
     write_file(at("a\x1b[2Jb.bin"), pattern(100, 1));
-    ASSERT_EQ(run({"split", "--", "a\x1b[2Jb.bin"}).exit_code, 0);
+    EXPECT_RUN(run({"split", "--", "a\x1b[2Jb.bin"}), 2);
+    PackageSettings settings = default_settings((tool_folder() / "").string());
+    settings.sourceFile = at("a\x1b[2Jb.bin").string();
+    settings.outputFolder = work_.string();
+    settings.headpieceFilename = (tool_folder() / "Headpiece.stu").string();
+    settings.tailpieceFilename = (tool_folder() / "Tailpiece.stu").string();
+    const Bytes picture = pattern(5174, 1);
+    ByteBlock header = build_package_header(header_fields_for(settings, picture, picture), nullptr);
+    SplitInput input;
+    input.settings = &settings;
+    input.header = header.data;
+    input.header_size = header.size;
+    ASSERT_EQ(split_package(input).result, SplitResult::Done);
+    block_free(&header);
     struct Refusal {
         std::vector<std::string> args;
         int exit_code;

@@ -65,6 +65,9 @@ protected:
         ASSERT_EQ(r.exit_code, 0) << r.err;
     }
     std::string volume(int n) const { return "data - 0" + std::to_string(n) + ".mrv"; }
+    // Our recovery files are named after the package's first volume.
+    static constexpr const char *kIndex = "data - 01.mrv.par2";
+    static std::string par2(const std::string &command) { return "par2 " + command + " " + quoted(kIndex); }
     void flip_byte(const std::string &name, size_t at) {
         Bytes b = test::load_bytes(folder_.file(name));
         b[at] ^= 0x55;
@@ -89,7 +92,7 @@ protected:
 
 TEST_F(CliRecoveryTest, SplitWithRecoveryThenRepairRebuildsLostAndDamagedVolumes) {
     split({"--recovery", "40", "--recovery-files", "2"});
-    EXPECT_TRUE(fs::exists(folder_.file("data.par2")));
+    EXPECT_TRUE(fs::exists(folder_.file(kIndex)));
     ToolResult verified = tool({"verify", volume(1)});
     EXPECT_EQ(verified.exit_code, 0) << verified.err;
     EXPECT_NE(verified.out.find("Recovery files:"), std::string::npos) << verified.out;
@@ -109,8 +112,8 @@ TEST_F(CliRecoveryTest, SplitWithRecoveryThenRepairRebuildsLostAndDamagedVolumes
 TEST_F(CliRecoveryTest, VolumeNamedLikeARecoveryFileIsRefusedFirst) {
     const std::map<std::string, Bytes> before = snapshot();
     const std::vector<std::vector<std::string>> rules = {
-        {"--first-rule", "data", "--first-ext", "par2"},
-        {"--next-rule", "data.vol00+*d2", "--next-ext", "par2", "--first-number", "0"},
+        {"--next-rule", "data - 01.mrv", "--next-ext", "par2"},
+        {"--next-rule", "data - 00.mrv.vol00+*d2", "--next-ext", "par2", "--first-number", "0"},
     };
     for (const std::vector<std::string> &rule : rules) {
         SCOPED_TRACE(rule[1]);
@@ -119,7 +122,7 @@ TEST_F(CliRecoveryTest, VolumeNamedLikeARecoveryFileIsRefusedFirst) {
         args.insert(args.end(), rule.begin(), rule.end());
         ToolResult r = tool(args);
         EXPECT_EQ(r.exit_code, 2) << r.err;
-        EXPECT_NE(r.err.find("the naming rules give a volume the name of the recovery file 'data."), std::string::npos)
+        EXPECT_NE(r.err.find("the naming rules give a volume the name of the recovery file 'data - 0"), std::string::npos)
             << r.err;
         EXPECT_EQ(snapshot(), before);
     }
@@ -157,11 +160,11 @@ TEST_F(CliRecoveryTest, RepairWithoutRecoveryFilesSaysSo) {
 TEST_F(CliRecoveryTest, Par2VerifiesAndRepairsWithOurRecoveryFiles) {
     if (!have_par2()) GTEST_SKIP() << "par2 is not installed (scripts/setup installs it)";
     split({"--recovery", "30"});
-    ToolResult verified = run_in_folder("par2 verify data.par2");
+    ToolResult verified = run_in_folder(par2("verify"));
     EXPECT_EQ(verified.exit_code, 0) << verified.out;
     fs::remove(folder_.file(volume(2)));
     flip_byte(volume(5), 299999);
-    ToolResult repaired = run_in_folder("par2 repair data.par2");
+    ToolResult repaired = run_in_folder(par2("repair"));
     EXPECT_EQ(repaired.exit_code, 0) << repaired.out;
     expect_welds_back();
 }
@@ -199,7 +202,7 @@ TEST_F(CliRecoveryTest, ReSplitReplacesTheEarlierRecoverySet) {
     ASSERT_EQ(resplit.exit_code, 0) << resplit.err;
     std::vector<std::string> now = with_extension(snapshot(), ".par2");
     for (const std::string &name : earlier) {
-        if (name != "data.par2") {
+        if (name != kIndex) {
             EXPECT_EQ(std::count(now.begin(), now.end(), name), 0) << name;
         }
     }
@@ -211,20 +214,26 @@ TEST_F(CliRecoveryTest, ReSplitReplacesTheEarlierRecoverySet) {
     EXPECT_NE(repaired.out.find("Rebuilt '" + volume(2) + "'"), std::string::npos) << repaired.out;
     if (have_par2()) {
         fs::remove(folder_.file(volume(8)));
-        ToolResult theirs = run_in_folder("par2 repair data.par2");
+        ToolResult theirs = run_in_folder(par2("repair"));
         EXPECT_EQ(theirs.exit_code, 0) << theirs.out;
     }
     expect_welds_back();
 }
 
-// A re-split without recovery leaves the earlier set, which describes other
-// volumes: repair and verify say so and change nothing; a set par2 makes over
-// the new volumes is then the one repair takes.
+// A set of an earlier package beside a new one (a re-split removes it; here
+// a copy is put back), which describes other volumes: repair and verify say
+// so and change nothing; a set par2 makes over the new volumes is then the
+// one repair takes.
 TEST_F(CliRecoveryTest, AStaleSetIsNeverUsed) {
     split({"--recovery", "40"});
+    test::TempFolder kept;
+    for (const auto &f : snapshot())
+        if (fs::path(f.first).extension() == ".par2") fs::copy_file(folder_.file(f.first), kept.file(f.first));
     ToolResult resplit =
         tool({"split", "data.bin", "-s", "250K", "--first-dress", "bare", "--next-dress", "bare", "--force"});
     ASSERT_EQ(resplit.exit_code, 0) << resplit.err;
+    for (const auto &entry : fs::directory_iterator(kept.path()))
+        fs::copy_file(entry.path(), folder_.file(entry.path().filename().string()));
     Bytes third = test::load_bytes(folder_.file(volume(3)));
     fs::remove(folder_.file(volume(3)));
     auto before = snapshot();
@@ -265,7 +274,7 @@ TEST_F(CliRecoveryTest, AFailedRecoverCreateKeepsTheEarlierSet) {
         EXPECT_EQ(snapshot(), before);
         fs::remove(folder_.file(volume(5)));
         if (have_par2()) {
-            ToolResult verified = run_in_folder("par2 verify data.par2");
+            ToolResult verified = run_in_folder(par2_made ? "par2 verify data.par2" : par2("verify"));
             EXPECT_NE(verified.out.find("Repair is possible"), std::string::npos) << verified.out << verified.err;
         }
         ToolResult repaired = tool({"repair", volume(1)});
@@ -286,7 +295,7 @@ TEST_F(CliRecoveryTest, RecoverCreateRefusesADamagedPackage) {
     EXPECT_NE(refused.err.find("volume 3 '" + volume(3) + "' fails its checksum"), std::string::npos) << refused.err;
     EXPECT_EQ(snapshot(), before);
     if (have_par2()) {
-        ToolResult theirs = run_in_folder("par2 repair data.par2");
+        ToolResult theirs = run_in_folder(par2("repair"));
         EXPECT_EQ(theirs.exit_code, 0) << theirs.out;
         flip_byte(volume(3), 150000);
     }
@@ -339,15 +348,141 @@ TEST_F(CliRecoveryTest, AZeroBeforeTheChunkIsCaughtByTheRecoverySet) {
     EXPECT_FALSE(fs::exists(folder_.file("data.bi")));
 }
 
-// A first-volume rule that names the first volume data.par2: the index would
-// overwrite it, so nothing is written.
+// A next-volume rule that names the second volume data.mrv.par2, the index
+// of a package whose first volume is data.mrv: the index would overwrite it,
+// so nothing is written.
 TEST_F(CliRecoveryTest, RecoveryFilesNeverTakeAVolumesName) {
-    split({"--first-rule", "*n", "--first-ext", "par2"});
+    split({"--first-rule", "*n", "-s", "1500K", "--next-rule", "data.mrv", "--next-ext", "par2"});
     auto before = snapshot();
-    ToolResult r = tool({"recover-create", "data.par2", "--recovery", "10", "--force"});
+    ToolResult r = tool({"recover-create", "data.mrv", "--recovery", "10", "--force"});
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_NE(r.err.find("would take the name of the volume './data.par2'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("would take the name of the volume './data.mrv.par2'"), std::string::npos) << r.err;
     EXPECT_EQ(snapshot(), before);
+}
+
+// Recovery files are named after the package's first volume: two packages
+// of report.pdf and report.txt in one folder keep sets of their own, and
+// each is repaired with its own. A set named otherwise (an earlier version's
+// data.par2) is found by its contents.
+TEST_F(CliRecoveryTest, TwoPackagesInOneFolderKeepTheirOwnRecoveryFiles) {
+    ASSERT_TRUE(test::write_bytes(folder_.file("report.pdf"), source_));
+    ASSERT_TRUE(test::write_bytes(folder_.file("report.txt"), test::pattern(900000, 10)));
+    const std::vector<std::string> bare = {"-s", "300K", "--first-dress", "bare", "--next-dress", "bare",
+                                           "--recovery", "50"};
+    for (const std::vector<std::string> &more :
+         {std::vector<std::string>{"report.pdf"}, {"report.txt", "--first-ext", "bin", "--next-ext", "bin"}}) {
+        std::vector<std::string> args = {"split"};
+        args.insert(args.end(), more.begin(), more.end());
+        args.insert(args.end(), bare.begin(), bare.end());
+        ToolResult r = tool(args);
+        ASSERT_EQ(r.exit_code, 0) << more[0] << ": " << r.err;
+    }
+    EXPECT_TRUE(fs::exists(folder_.file("report - 01.mrv.par2")));
+    EXPECT_TRUE(fs::exists(folder_.file("report - 01.bin.par2")));
+    for (const auto &f : snapshot())  // the earlier naming of one set: report.par2, report.vol00+NN.par2
+        if (f.first.rfind("report - 01.bin.", 0) == 0 && fs::path(f.first).extension() == ".par2")
+            fs::rename(folder_.file(f.first), folder_.file("report" + f.first.substr(15)));
+    ASSERT_TRUE(fs::exists(folder_.file("report.par2")));
+    fs::remove(folder_.file("report - 02.mrv"));
+    fs::remove(folder_.file("report - 02.bin"));
+    for (const char *first : {"report - 01.mrv", "report - 01.bin"}) {
+        ToolResult repaired = tool({"repair", first});
+        EXPECT_EQ(repaired.exit_code, 0) << first << ": " << repaired.out << repaired.err;
+    }
+    EXPECT_TRUE(fs::exists(folder_.file("report - 02.mrv")));
+    EXPECT_TRUE(fs::exists(folder_.file("report - 02.bin")));
+}
+
+// A split never leaves a recovery set beside a package it does not describe
+// (a repair with it would roll the package back): without --recovery, --force
+// removes the earlier set once the new package is whole, and without --force
+// the split is refused before anything is written; with --recovery, --force
+// replaces the set. The set is told by its contents.
+TEST_F(CliRecoveryTest, ASplitNeverLeavesAStaleRecoverySet) {
+    split({"--recovery", "50"});
+    const auto par2_files = [this] {
+        std::vector<std::string> names;
+        for (const auto &f : snapshot())
+            if (fs::path(f.first).extension() == ".par2") names.push_back(f.first);
+        return names;
+    };
+    ASSERT_FALSE(par2_files().empty());
+    // The same size, bytes changed after the first 16 KiB of volume 2.
+    Bytes changed = source_;
+    for (size_t i = 400000; i < 400100; ++i) changed[i] ^= 0x5A;
+    ASSERT_TRUE(test::write_bytes(folder_.file("data.bin"), changed));
+    const std::vector<std::string> resplit = {"split", "data.bin", "-s", "300K", "--first-dress", "bare",
+                                              "--next-dress", "bare"};
+    auto with = [&resplit](std::vector<std::string> more) {
+        std::vector<std::string> args = resplit;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    // Without --force: refused before anything is written, the old volumes
+    // there (as existing files) or gone (for the set).
+    auto before = snapshot();
+    ToolResult refused = tool(resplit);
+    EXPECT_EQ(refused.exit_code, 3) << refused.err;
+    EXPECT_EQ(snapshot(), before);
+    for (int n = 1; n <= 7; ++n) fs::remove(folder_.file(volume(n)));
+    before = snapshot();
+    for (const std::vector<std::string> &more : {std::vector<std::string>{}, {"--recovery", "50"}}) {
+        ToolResult r = tool(with(more));
+        EXPECT_EQ(r.exit_code, 3) << r.err;
+        EXPECT_NE(r.err.find("holds recovery data of an earlier 'data - 01.mrv', which would describe the new volumes "
+                             "wrongly; nothing was written: --force "),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(snapshot(), before);
+    }
+    // --force without --recovery: the set goes once the package is whole.
+    ToolResult forced = tool(with({"--force"}));
+    EXPECT_EQ(forced.exit_code, 0) << forced.err;
+    EXPECT_TRUE(par2_files().empty());
+    EXPECT_NE(forced.out.find("Removed '"), std::string::npos) << forced.out;
+    ToolResult verified = tool({"verify", volume(1)});
+    EXPECT_EQ(verified.exit_code, 0) << verified.err;
+    ToolResult welded = tool({"weld", volume(1), "-o", "welded.bin"});
+    EXPECT_EQ(welded.exit_code, 0) << welded.err;
+    EXPECT_EQ(test::load_bytes(folder_.file("welded.bin")), changed);
+    // --force with --recovery replaces the set with one of the new package.
+    ASSERT_TRUE(test::write_bytes(folder_.file("data.bin"), source_));
+    ASSERT_EQ(tool(with({"--force", "--recovery", "50"})).exit_code, 0);
+    ASSERT_TRUE(test::write_bytes(folder_.file("data.bin"), changed));
+    ToolResult replaced = tool(with({"--force", "--recovery", "50"}));
+    EXPECT_EQ(replaced.exit_code, 0) << replaced.err;
+    fs::remove(folder_.file(volume(2)));
+    ToolResult repaired = tool({"repair", volume(1)});
+    ASSERT_EQ(repaired.exit_code, 0) << repaired.out << repaired.err;
+    fs::remove(folder_.file("welded.bin"));
+    ASSERT_EQ(tool({"weld", volume(1), "-o", "welded.bin"}).exit_code, 0);
+    EXPECT_EQ(test::load_bytes(folder_.file("welded.bin")), changed);
+}
+
+// A recovery file never takes the name of the file being split; and when no
+// recovery files can be written after the split, the message says that the
+// package itself is complete.
+TEST_F(CliRecoveryTest, RecoveryFilesSpareTheSourceAndAFailureKeepsThePackage) {
+    ASSERT_TRUE(test::write_bytes(folder_.file("data - 01.mrv.par2"), source_));
+    ToolResult own = tool({"split", "data - 01.mrv.par2", "--first-rule", "data - *d2", "--first-dress", "bare",
+                           "--next-dress", "bare", "-s", "300K", "--recovery", "30", "-f"});
+    EXPECT_EQ(own.exit_code, 2) << own.err;
+    EXPECT_NE(own.err.find("the recovery file './data - 01.mrv.par2' would replace the file to split"),
+              std::string::npos)
+        << own.err;
+    EXPECT_EQ(test::load_bytes(folder_.file("data - 01.mrv.par2")), source_);
+    fs::remove(folder_.file("data - 01.mrv.par2"));
+
+    // Volumes of 300K fit under the limit, one recovery file of 2 MB does not.
+    ToolResult failed = run_in_folder("ulimit -f 1200 && exec " + quoted(MORVANTA_CLI_PROGRAM) +
+                                      " split data.bin -s 300K --first-dress bare --next-dress bare --recovery 100 "
+                                      "--recovery-files 1");
+    EXPECT_EQ(failed.exit_code, 1) << failed.err;
+    EXPECT_NE(failed.err.find("the package itself is complete: its 7 volumes, the first './" + volume(1) +
+                              "', are in place; no recovery files were written"),
+              std::string::npos)
+        << failed.err;
+    expect_welds_back();
 }
 
 }  // namespace

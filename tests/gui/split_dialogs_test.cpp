@@ -108,25 +108,41 @@ TEST_F(SplitDialogs, YesToAllForAnExistingNextVolume) {
     EXPECT_NE(third, old_bytes);
 }
 
-// A file layer that holds the worker before it creates the second volume
-// until the test lets it go, so the user can act while the split runs.
+// A file layer that holds the worker before it creates the second volume's
+// file (its second temporary file) until the test lets it go, so the user
+// can act while the split runs.
 HANDLE g_gate_reached = CreateEventA(nullptr, TRUE, FALSE, nullptr);
 HANDLE g_gate_open = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+int g_temporaries = 0;
 
 FileOps gated_file_ops() {
     FileOps ops = native_file_ops();
-    ops.create_write = [](const char *path) {
-        if (std::string(path).find("02.mrv") != std::string::npos) {
+    ops.create_temp = [](const char *folder, const char *prefix, bool owner_only, char *path) {
+        if (++g_temporaries == 2) {
             SetEvent(g_gate_reached);
             WaitForSingleObject(g_gate_open, gui::kDefaultWait);
         }
-        return native_file_ops().create_write(path);
+        return native_file_ops().create_temp(folder, prefix, owner_only, path);
     };
     return ops;
 }
 
+// The files of the split's folder besides the source.
+int files_beside_source(const std::string &folder) {
+    int count = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return -1;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::string(found.cFileName) != "report.txt") ++count;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+
 // The Cancel button, the Escape key and the close box of the progress dialog
-// each stop the split at the worker's next test.
+// each stop the split at the worker's next test; the volumes written so far
+// were temporary files, and go.
 TEST_F(SplitDialogs, ProgressDialogCancels) {
     const std::function<void(HWND)> ways[] = {
         [](HWND progress) { gui::click(progress, IDC_PROGRESS_CANCEL); },
@@ -141,6 +157,7 @@ TEST_F(SplitDialogs, ProgressDialogCancels) {
         DeleteFileA(volume("report - 02.mrv").c_str());
         ResetEvent(g_gate_reached);
         ResetEvent(g_gate_open);
+        g_temporaries = 0;
         std::string status;
         LRESULT position = -1;
         SplitOutcome outcome = split_while([&] {
@@ -156,11 +173,7 @@ TEST_F(SplitDialogs, ProgressDialogCancels) {
         EXPECT_EQ(status, "Making \"report - 02.mrv\". Please wait...");
         EXPECT_EQ(position, 4000 - 299 - 10);  // the first volume's chunk
         EXPECT_EQ(outcome.result, SplitResult::Cancelled);
-        EXPECT_FALSE(gui::file_exists(volume("report - 03.mrv")));
-        std::string first;
-        ASSERT_TRUE(gui::read_file(volume("report - 01.mrv"), &first));
-        ASSERT_EQ(first.size(), 4000u);
-        EXPECT_EQ(first.substr(kMagicLength, 4), std::string(4, '\0'));  // the count stays 0
+        EXPECT_EQ(files_beside_source(folder), 0);
     }
 }
 
@@ -186,6 +199,29 @@ TEST_F(SplitDialogs, QuestionIgnoresEscapeAndClosesAsCancel) {
     std::string kept;
     ASSERT_TRUE(gui::read_file(volume("report - 01.mrv"), &kept));
     EXPECT_EQ(kept, old_bytes);
+    EXPECT_EQ(files_beside_source(folder), 1);  // nothing was written
+}
+
+// Yes replaces the file once the new package is whole: a split that then
+// fails (a write, here) leaves the file as it was and nothing of its own.
+TEST_F(SplitDialogs, YesReplacesOnlyOnceThePackageIsWhole) {
+    gui::write_file(volume("report - 02.mrv"), old_bytes);
+    static int writes = 0;
+    writes = 0;
+    FileOps failing = native_file_ops();
+    failing.write = [](FileHandle file, const void *bytes, uint32_t count) {
+        return ++writes != 10 && native_file_ops().write(file, bytes, count);  // in the second volume
+    };
+    input.files = &failing;
+    SplitOutcome outcome = split_while([&] {
+        HWND question = wait_question();
+        if (question) gui::click(question, IDC_EXISTING_YES);
+    });
+    EXPECT_EQ(outcome.result, SplitResult::VolumeWriteFailed);
+    std::string kept;
+    ASSERT_TRUE(gui::read_file(volume("report - 02.mrv"), &kept));
+    EXPECT_EQ(kept, old_bytes);
+    EXPECT_EQ(files_beside_source(folder), 1);
 }
 
 }  // namespace

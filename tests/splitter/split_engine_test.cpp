@@ -193,9 +193,15 @@ struct EndlessPipe {
             return true;
         };
         o.size = [](FileHandle, uint64_t *size) { return *size = 0, true; };
-        o.create_write = [](const char *path) {
+        o.create_temp = [](const char *folder, const char *, bool, char *path) {
             intptr_t handle = intptr_t(kPipe + 1 + files.size() + removed.size());
-            return FileHandle(files[path] = handle);
+            std::snprintf(path, kTempPathSize, "%s/end%X.TMP", folder, unsigned(handle));
+            files[path] = handle;
+            return true;
+        };
+        o.open_write = [](const char *path) {
+            auto made = files.find(path);
+            return made == files.end() ? FileHandle(nullptr) : FileHandle(made->second);
         };
         o.write = [](FileHandle, const void *, uint32_t) { return true; };
         o.close = [](FileHandle) {};
@@ -215,7 +221,8 @@ std::vector<std::string> EndlessPipe::removed;
 uint64_t EndlessPipe::given = 0;
 
 // A source that reaches 4294967295 bytes cannot be a package: reading stops
-// there, and the volumes made from it, and only they, are removed.
+// there, and the volumes made from it (their temporary files), and only
+// they, are removed.
 TEST(SplitSizes, ASourceWithoutSizeStopsAtTheLimitAndRemovesItsVolumes) {
     SplitFixture f;
     f.dress(StubMode::None, StubMode::None);
@@ -233,8 +240,7 @@ TEST(SplitSizes, ASourceWithoutSizeStopsAtTheLimitAndRemovesItsVolumes) {
     EXPECT_EQ(outcome.volumes_removed, 5u);
     EXPECT_TRUE(EndlessPipe::files.empty());
     std::vector<std::string> made;
-    for (const char *number : {"01", "02", "03", "04", "05"})
-        made.push_back(join_path("out", std::string("endless - ") + number + ".mrv"));
+    for (unsigned handle = 2; handle <= 6; ++handle) made.push_back("out/end" + std::to_string(handle) + ".TMP");
     EXPECT_EQ(EndlessPipe::removed, made);
 }
 #endif
@@ -375,16 +381,17 @@ TEST_F(SplitExistingFile, SkipRenumbersTheWholePackage) {
                                                           "report - 04.mrv", "report - 05.mrv"}));
 }
 
-TEST_F(SplitExistingFile, CancelLeavesTheFileAndWhatWasWritten) {
+// The files at the volumes' names are asked about before any volume is
+// begun: Cancel leaves the file and writes nothing.
+TEST_F(SplitExistingFile, CancelLeavesTheFileAndWritesNothing) {
     existing("report - 02.mrv");
     f.script.answers = {OverwriteChoice::Cancel};
     SplitOutcome outcome = f.split();
     EXPECT_EQ(outcome.result, SplitResult::Cancelled);
     EXPECT_TRUE(untouched("report - 02.mrv"));
-    Bytes first = load_bytes(f.out_file("report - 01.mrv"));
-    ASSERT_EQ(first.size(), 4000u);  // the first volume stays, its count unpatched
-    EXPECT_EQ(read_u32(first.data() + kMagicLength), 0u);
-    EXPECT_EQ(f.output_files().size(), 2u);
+    EXPECT_EQ(outcome.volumes_written, 0u);
+    EXPECT_TRUE(f.script.statuses.empty());
+    EXPECT_EQ(f.output_files(), std::vector<std::string>{"report - 02.mrv"});
 }
 
 // Skip is offered only when the first rule holds "*d", "*h" or "*a", letter
@@ -471,7 +478,7 @@ TEST_F(SplitExistingFile, VolumeTakingAnotherFilesNameIsRefused) {
     Host host = f.script.host();
     input.settings = &f.settings;
     input.host = &host;
-    input.other_files = [](void *, const std::vector<uint64_t> &sizes) {
+    input.other_files = [](void *, const std::string &, const std::vector<uint64_t> &sizes) {
         seen = sizes;
         return std::vector<std::string>{"report.par2", "report3.par2"};
     };

@@ -13,11 +13,12 @@ namespace {
 // The native files, except where a fault is planned: matched by the end of
 // the path (a file name), or by counting writes.
 struct Faults {
-    std::string open_read, size, read, open_write, seek;  // a file name, or empty
+    std::string open_read, size, read, open_write, seek;  // the end of a path, or empty
     uint64_t reported_size = 0;                           // with size_lies: what size() reports
     bool size_lies = false;
     int failing_write = 0;  // the n-th write fails (1 = the first); 0: none
     int writes = 0;
+    int failing_open_write = 0, open_writes = 0;  // the n-th open_write fails
     int reads_before_failure = 0;  // reads of the `read` file that succeed before they fail
 };
 Faults g_faults;
@@ -42,7 +43,7 @@ const FileOps &faulty_file_ops() {
         },
         [](const char *path) { return wrap(native_file_ops().create_write(path), path); },
         [](const char *path) -> FileHandle {
-            if (names(path, g_faults.open_write)) return nullptr;
+            if (names(path, g_faults.open_write) || ++g_faults.open_writes == g_faults.failing_open_write) return nullptr;
             return wrap(native_file_ops().open_write(path), path);
         },
         [](FileHandle file, uint64_t *size) {
@@ -101,13 +102,6 @@ protected:
         f.clear_output();
         return f.split(&faulty_file_ops());
     }
-    // The count that the first volume holds right after its magic.
-    uint32_t first_volume_count(const std::string &name) {
-        Bytes first = load_bytes(f.out_file(name));
-        size_t at = f.stub_bytes(f.settings.headpieceFilename).size() + kMagicLength;
-        return first.size() >= at + 4 ? read_u32(first.data() + at) : 0xFFFFFFFFu;
-    }
-
     SplitFixture f;
 };
 
@@ -138,7 +132,8 @@ TEST_F(SplitResults, StubSizeUnknown) {
 }
 
 // Memory is taken three times whatever the volume size: the two stubs, then
-// one buffer for every chunk, once the first volume is created.
+// one buffer for every chunk, once the first volume is begun. A failure
+// leaves nothing.
 TEST_F(SplitResults, OutOfMemoryForAStubOrTheChunkBuffer) {
     for (int failing : {1, 2, 3}) {  // first stub, next stub, the chunk buffer
         g_failing_allocation = failing;
@@ -147,8 +142,7 @@ TEST_F(SplitResults, OutOfMemoryForAStubOrTheChunkBuffer) {
         SplitOutcome outcome = f.split(nullptr, counted_malloc);
         EXPECT_EQ(outcome.result, SplitResult::OutOfMemory) << "allocation " << failing;
         EXPECT_EQ(outcome.volumes_written, 0u);
-        EXPECT_EQ(f.output_files(), failing == 3 ? std::vector<std::string>{"report - 01.exe"}
-                                                 : std::vector<std::string>{});
+        EXPECT_TRUE(f.output_files().empty());
     }
     g_failing_allocation = 4;
     g_allocations = 0;
@@ -212,8 +206,8 @@ TEST_F(SplitResults, SourceProblems) {
     EXPECT_TRUE(split_result_is_fatal(SplitResult::SourceTooLarge));
 }
 
-// Chunks of several pieces: a source that fails at any of its reads leaves
-// the volume being made empty, and the volumes before it whole.
+// Chunks of several pieces: a source that fails at any of its reads ends the
+// split, which leaves nothing, whichever volume it was at.
 TEST_F(SplitResults, SourceReadFailingPartWayThroughAChunk) {
     f.dress(StubMode::None, StubMode::None);
     f.settings.firstVolumeFormatExt = f.settings.nextVolumeFormatExt = "bin";
@@ -230,13 +224,9 @@ TEST_F(SplitResults, SourceReadFailingPartWayThroughAChunk) {
         g_faults.reads_before_failure = c.good_reads;
         SplitOutcome outcome = split_with_faults();
         EXPECT_EQ(outcome.result, SplitResult::SourceReadFailed);
-        std::vector<std::string> files = f.output_files();
-        ASSERT_EQ(files.size(), c.volumes_left);
         EXPECT_EQ(outcome.volumes_written, c.volumes_left - 1);
-        if (c.volumes_left == 2) {
-            EXPECT_EQ(load_bytes(f.out_file(files[0])).size(), 600000u);
-        }
-        EXPECT_TRUE(load_bytes(f.out_file(files.back())).empty());
+        EXPECT_EQ(outcome.volumes_removed, c.volumes_left);
+        EXPECT_TRUE(f.output_files().empty());
     }
 }
 
@@ -261,32 +251,36 @@ TEST_F(SplitResults, VolumeCannotBeCreated) {
     EXPECT_EQ(f.split().result, SplitResult::VolumeWriteFailed);
 }
 
-// A write that fails part-way leaves everything written so far in place.
+// A write that fails part-way leaves nothing: the volumes were temporary
+// files, and none took its name.
 TEST_F(SplitResults, VolumeWriteFailsPartWay) {
     g_faults.failing_write = 9;  // six writes make the first volume; the third of the second fails
     SplitOutcome outcome = split_with_faults();
     EXPECT_EQ(outcome.result, SplitResult::VolumeWriteFailed);
     EXPECT_EQ(outcome.volumes_written, 1u);
-    EXPECT_EQ(load_bytes(f.out_file("report - 01.exe")).size(), 16000u);
-    EXPECT_EQ(first_volume_count("report - 01.exe"), 0u);
-    EXPECT_EQ(load_bytes(f.out_file("report - 02.exe")).size(), 1500u + kMagicLength);  // stub and magic
+    EXPECT_EQ(outcome.volumes_removed, 2u);
+    EXPECT_EQ(outcome.long_name, f.out_file("report - 02.exe"));  // the volume being made
+    EXPECT_TRUE(f.output_files().empty());
 }
 
+// The count goes into the first volume's temporary file, opened again (the
+// fifth file opened for writing, after the four volumes) at the end.
 TEST_F(SplitResults, CountPatchFails) {
-    g_faults.open_write = "report - 01.exe";
+    g_faults.failing_open_write = 5;
     EXPECT_EQ(split_with_faults().result, SplitResult::CountPatchFailed);
     g_faults = Faults();
-    g_faults.seek = "report - 01.exe";
+    g_faults.seek = ".TMP";
     EXPECT_EQ(split_with_faults().result, SplitResult::CountPatchFailed);
     g_faults = Faults();
     g_faults.failing_write = 6 + 6 + 6 + 5 + 1;  // the count, after four volumes (the last has no record)
-    EXPECT_EQ(split_with_faults().result, SplitResult::CountPatchFailed);
-    EXPECT_EQ(first_volume_count("report - 01.exe"), 0u);
-    EXPECT_EQ(f.output_files().size(), 4u);
+    SplitOutcome outcome = split_with_faults();
+    EXPECT_EQ(outcome.result, SplitResult::CountPatchFailed);
+    EXPECT_EQ(outcome.long_name, f.out_file("report - 01.exe"));
+    EXPECT_TRUE(f.output_files().empty());
 }
 
-// A cancel at each of the engine's tests ends the run there; the volumes
-// written so far stay, the first one with the count 0.
+// A cancel at each of the engine's tests ends the run there and leaves
+// nothing.
 TEST_F(SplitResults, CancelAtEveryTestPoint) {
     ASSERT_EQ(f.split().result, SplitResult::Done);
     const int tests = f.script.cancel_tests;
@@ -299,15 +293,7 @@ TEST_F(SplitResults, CancelAtEveryTestPoint) {
         g.script.cancel_at = at;
         SplitOutcome outcome = g.split();
         EXPECT_EQ(outcome.result, SplitResult::Cancelled) << "cancel test " << at;
-        std::vector<std::string> files = g.output_files();
-        EXPECT_LE(files.size(), 4u);
-        EXPECT_GE(files.size(), outcome.volumes_written);
-        if (!files.empty()) {
-            Bytes first = load_bytes(g.out_file("report - 01.exe"));
-            if (first.size() >= 3000 + kMagicLength + 4) {
-                EXPECT_EQ(read_u32(first.data() + 3000 + kMagicLength), 0u);
-            }
-        }
+        EXPECT_TRUE(g.output_files().empty());
     }
 }
 
@@ -326,14 +312,15 @@ TEST_F(SplitResults, VolumeNameTooLong) {
     EXPECT_EQ(f.split().result, SplitResult::VolumeNameTooLong);
     EXPECT_TRUE(f.output_files().empty());
 
-    // A next rule that outgrows the record only at volume number 10: the
-    // second volume (number 9) would have to name it, so it is never made.
+    // A next rule that outgrows the record only at volume number 10: every
+    // name is made before the first volume is begun.
     f.settings.nextVolumeFormat = std::string(255, 'w') + "*d0";  // + ".exe": 260 characters up to number 9
     f.settings.firstVolumeNumber = 8;
     SplitOutcome late = f.split();
     EXPECT_EQ(late.result, SplitResult::VolumeNameTooLong);
-    EXPECT_EQ(late.volumes_written, 1u);
-    EXPECT_EQ(f.output_files(), std::vector<std::string>{"report - 08.exe"});
+    EXPECT_EQ(late.volumes_written, 0u);
+    EXPECT_EQ(late.long_name, std::string(255, 'w') + "10.exe");
+    EXPECT_TRUE(f.output_files().empty());
 }
 
 TEST_F(SplitResults, VolumeNamesThatAreNotPlainFileNames) {
@@ -397,7 +384,7 @@ TEST_F(SplitResults, VolumeThatIsTheSourceIsRefused) {
 }
 
 TEST(SplitResultTable, FatalResultsAreTheStubSourceSizeAndMemoryFailures) {
-    for (int code = 0; code <= 17; ++code) {
+    for (int code = 0; code <= 22; ++code) {
         SplitResult r = SplitResult(code);
         bool fatal = code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 7;
         EXPECT_EQ(split_result_is_fatal(r), fatal) << code;
