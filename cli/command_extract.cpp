@@ -4,9 +4,7 @@
 // extractor's entry rules and refusals.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/commands.h"
@@ -62,7 +60,7 @@ bool retry_volume(void *, const char *, const char *, const char *volume_name) {
         // As weld: a volume that is not there is an incomplete package, one
         // that is there but cannot be opened a failure to read.
         g_terminal->fatal_exit_code =
-            file_exists(native_file_ops(), join_path(g_own_folder, name).c_str()) ? kExitFailure : kExitDamaged;
+            volume_file_is_there(join_path(g_own_folder, name)) ? kExitFailure : kExitDamaged;
         return false;
     }
     progress_clear(g_terminal);
@@ -142,7 +140,7 @@ int load_package(const ReaderOptions &options, TerminalHost *terminal, Extractor
     return kStepOk;
 }
 
-// Where the files go, and the temporary folder of ZIP mode.
+// Where the files go, and where a --zip package's archive is staged.
 int set_places(const ReaderOptions &options, ExtractorState *state) {
     std::string folder = options.folder.empty() ? std::string(".") : options.folder;
     if (!copy_into(state->extract_folder, sizeof state->extract_folder, folder)) {
@@ -155,12 +153,10 @@ int set_places(const ReaderOptions &options, ExtractorState *state) {
                     "', is not a plain file name");
         return kExitDamaged;
     }
-    std::error_code error;
-    std::string temporary = std::filesystem::temp_directory_path(error).string();
-    while (temporary.size() > 1 && (temporary.back() == '/' || temporary.back() == '\\')) temporary.pop_back();
-    if (error || !copy_into(state->temporary_folder, sizeof state->temporary_folder, temporary)) {
-        copy_into(state->temporary_folder, sizeof state->temporary_folder, ".");
-    }
+    // A --zip package's archive is staged in the folder it is unpacked into,
+    // as every other temporary file lies beside its target: on the disk that
+    // has to hold the entries anyway, never in a small $TMPDIR.
+    copy_into(state->temporary_folder, sizeof state->temporary_folder, folder);
     return kStepOk;
 }
 
@@ -205,6 +201,13 @@ int report(ExtractResult code, const ExtractorState &state, const TerminalHost &
                     "; it is removed and nothing was unpacked");
         return kExitFailure;
     case ExtractResult::Cancelled:
+        if (!terminal.kept_file.empty()) {
+            // What --skip-existing asked for: the file there stays, nothing more to do.
+            if (!quiet)
+                std::fprintf(stderr, "morvanta-cli: '%s' exists and was kept (--skip-existing); nothing was extracted\n",
+                             printable(terminal.kept_file).c_str());
+            return kExitDone;
+        }
         if (!terminal.refused_file.empty())
             print_error("'" + terminal.refused_file + "' already exists; --force overwrites, --skip-existing keeps it");
         else if (terminal.declined) print_error("'" + target + "' was not overwritten");
@@ -287,7 +290,7 @@ int run_extract(const std::vector<std::string> &args) {
         step = ask_package_password(options.password_file, &password);
         if (step == kStepOk) set_password(&state, password.c_str());
     }
-    if (step == kStepOk) {
+    if (step == kStepOk && !options.ignore_recovery) {
         // With recovery files beside it, every volume is hashed against them
         // first: the volume checksum cannot see a volume of another package.
         int checked = check_volumes_before_reading(options.first_volume, &terminal);

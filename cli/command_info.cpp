@@ -55,8 +55,10 @@ std::string describe_dress(const uint8_t start[2], uint32_t magic_offset) {
 }
 
 // The chain as far as the volumes' tails lead: each volume is opened for its
-// last 263 bytes only. A volume reached a second time ends the list. False
-// when a volume is no regular file (a pipe, a device): the package is broken.
+// last 263 bytes only. False, after the volume was named, when the chain
+// cannot be followed to its end (a missing volume, a volume that is no
+// regular file, a name that is no plain file name, a chain that loops): the
+// package is incomplete or broken, as every other command finds it.
 bool print_chain(const std::string &first_path, const FirstVolume &first, uint32_t count) {
     std::printf("Volumes found:\n");
     uint32_t total = count ? count : 1;
@@ -65,7 +67,9 @@ bool print_chain(const std::string &first_path, const FirstVolume &first, uint32
     char record[kNameRecordSize];
     if (!read_name_record(first.tail, first.tail_count, record)) {
         std::printf("         (the name of volume 2 cannot be read from the first volume)\n");
-        return true;
+        std::fflush(stdout);
+        print_error("the name of volume 2 cannot be read from '" + printable(first_path) + "': the package is broken");
+        return false;
     }
     VolumeTail tail;
     if (read_volume_tail(native_file_ops(), first_path.c_str(), &tail) != ChainVerdict::Ok) tail = VolumeTail();
@@ -77,15 +81,20 @@ bool print_chain(const std::string &first_path, const FirstVolume &first, uint32
     std::string name = record;
     for (uint32_t number = 2; number <= total; ++number) {
         const std::string shown = printable(name);
+        const std::string volume = "volume " + std::to_string(number) + " '" + shown + "'";
         if (chain.step_to(name.c_str()) != ChainVerdict::Ok) {
             std::printf("  %5u  %s  (not a plain file name: not followed)\n", unsigned(number), shown.c_str());
-            return true;
+            std::fflush(stdout);
+            print_error(volume + " is not followed: its name is not a plain file name beside the first volume");
+            return false;
         }
         const std::string path = chain.next_path();
         ChainVerdict read = read_volume_tail(native_file_ops(), path.c_str(), &tail);
         if (read == ChainVerdict::Missing) {
             std::printf("  %5u  %s  (missing)\n", unsigned(number), shown.c_str());
-            return true;
+            std::fflush(stdout);
+            print_error("volume " + std::to_string(number) + " '" + printable(path) + "' is missing");
+            return false;
         }
         if (read == ChainVerdict::NotRegularFile) {
             std::printf("  %5u  %s  (not a regular file: the package is broken)\n", unsigned(number), shown.c_str());
@@ -98,11 +107,19 @@ bool print_chain(const std::string &first_path, const FirstVolume &first, uint32
         if (arrived == ChainVerdict::ReachedTwice || arrived == ChainVerdict::NoMemory) {
             std::printf("  %5u  %s  (reached a second time: the chain loops, the package is broken)\n",
                         unsigned(number), shown.c_str());
-            return true;
+            std::fflush(stdout);
+            print_error(arrived == ChainVerdict::NoMemory
+                            ? "not enough memory to read '" + printable(path) + "'"
+                            : volume + " is reached a second time: the names of the volumes lead back to it");
+            return false;
         }
         const char *note = number == total ? "" : !tail.named ? "  (its next-volume name cannot be read)" : "";
         std::printf("  %5u  %s%s\n", unsigned(number), shown.c_str(), note);
-        if (*note) return true;
+        if (*note) {
+            std::fflush(stdout);
+            print_error(volume + " is broken: the name of the next volume stored in it has no end");
+            return false;
+        }
         name = tail.next_name;
     }
     return true;

@@ -1,6 +1,7 @@
 // morvanta-cli repair: checks every volume against the recovery files beside
 // the first volume and rebuilds the missing and damaged ones.
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,13 +10,16 @@
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
 #include "cli/interrupt.h"
+#include "cli/own_checks.h"
 #include "cli/printable_text.h"
+#include "cli/reader_steps.h"
 #include "cli/recovery_options.h"
 #include "cli/recovery_steps.h"
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
 #include "package/paths.h"
 #include "platform/local_path.h"
+#include "platform/path_join.h"
 
 namespace morvanta {
 namespace {
@@ -29,6 +33,36 @@ std::string status_text(const FileCheck &f, size_t slices) {
     case FileCheck::Unusable: return "unknown (the recovery files lack its description)";
     }
     return "?";
+}
+
+// A volume that is there and differs from the set but passes every check of
+// its own (size, chain, checksum) may be the package's newer volume, the set
+// an earlier version's: it is never rewritten on the set's word alone. The
+// rebuilt files stand in for the missing volumes, and for the differing ones
+// that fail their own checks, so that the chain can be followed past them.
+// kExitDone when no volume is held so; else nothing is to be changed, and
+// the exit code after the volumes were named.
+int hold_volumes_passing_own_checks(const RecoveryOptions &options, const RecoverySet &set, const SetCheck &check,
+                                    const std::string &folder, const StagedRepair &staged, TerminalHost *terminal) {
+    std::vector<std::string> suspects, missing, passing;
+    std::map<std::string, std::string> stand_ins;
+    for (const StagedRepair::File &f : staged.files) stand_ins[set.files[f.file].name] = f.temporary;
+    for (size_t i = 0; i < set.files.size(); ++i) {
+        if (check.files[i].status == FileCheck::Damaged) suspects.push_back(set.files[i].name);
+        if (check.files[i].status == FileCheck::Missing) missing.push_back(set.files[i].name);
+    }
+    if (suspects.empty()) return kExitDone;
+    int step = suspects_passing_own_checks(options.first_volume, suspects, stand_ins, missing, options.password_file,
+                                           terminal, &passing);
+    if (step != kStepOk) return step;
+    if (passing.empty()) return kExitDone;
+    for (const std::string &name : passing)
+        print_error("'" + join_path(folder, name) +
+                    "' passes its own checks (size, chain, checksum) but differs from the recovery files: they are "
+                    "of an earlier version of the package, or the volume is of another package");
+    print_error("nothing was changed: 'morvanta-cli repair --force' rebuilds such a volume from the recovery files "
+                "(the volume there is kept as NAME.damaged)");
+    return kExitDamaged;
 }
 
 }  // namespace
@@ -59,6 +93,9 @@ int run_repair(const std::vector<std::string> &args) {
                                                           : recovery_error_text(loaded, path) + "; nothing was changed");
         return loaded == RecoveryError::CannotRead ? kExitFailure : kExitDamaged;
     }
+    // What a repair that was killed left: the rebuilding files of this set.
+    for (const std::string &leftover : remove_repair_leftovers(set, folder, &tracked_file_ops()))
+        if (!options.quiet) std::printf("Removed '%s', left by a repair that did not finish\n", printable(leftover).c_str());
     if (set.bad_packets && !options.quiet)
         std::printf("%u damaged packet%s in the recovery files skipped\n", unsigned(set.bad_packets),
                     set.bad_packets == 1 ? "" : "s");
@@ -84,9 +121,24 @@ int run_repair(const std::vector<std::string> &args) {
                     status_text(check.files[i], check.files[i].good_slices.size()).c_str());
     }
     std::fflush(stdout);
+    size_t undescribed = 0, to_rebuild = 0;
+    for (const FileCheck &f : check.files) {
+        undescribed += f.status == FileCheck::Unusable;
+        to_rebuild += f.status == FileCheck::Missing || f.status == FileCheck::Damaged;
+    }
     if (check.all_good()) {
         forward_interrupt_to(nullptr);
         if (!options.quiet) std::printf("All %zu volumes are good; nothing to repair.\n", set.files.size());
+        return kExitDone;
+    }
+    // A damaged set (descriptions lost) over volumes that are all as it says:
+    // nothing that it can tell is wrong.
+    if (to_rebuild == 0) {
+        forward_interrupt_to(nullptr);
+        if (!options.quiet)
+            std::printf("The recovery files are damaged: they lack the descriptions of %zu volume%s; every volume "
+                        "they describe is good, nothing to repair. 'morvanta-cli verify' checks every volume.\n",
+                        undescribed, undescribed == 1 ? "" : "s");
         return kExitDone;
     }
     for (const FileCheck &f : check.files) {
@@ -105,9 +157,18 @@ int run_repair(const std::vector<std::string> &args) {
     }
 
     progress.label = "repairing";
-    RepairOutcome outcome = repair_files(set, check, folder, &tracked_file_ops(), progress.watch());
+    StagedRepair staged;
+    RepairOutcome outcome = stage_repair(set, check, folder, &tracked_file_ops(), progress.watch(), 0, &staged);
     forward_interrupt_to(nullptr);
     progress_clear(&terminal);
+    if (outcome.error == RecoveryError::None && !options.force) {
+        int held = hold_volumes_passing_own_checks(options, set, check, folder, staged, &terminal);
+        if (held != kExitDone) {
+            discard_repair(&tracked_file_ops(), &staged);
+            return held;
+        }
+    }
+    if (outcome.error == RecoveryError::None) outcome = commit_repair(set, folder, &tracked_file_ops(), &staged);
     for (const std::string &name : outcome.rebuilt) std::printf("Rebuilt '%s'\n", printable(name).c_str());
     for (const std::string &kept : outcome.kept)
         std::printf("The damaged file is kept as '%s'\n", printable(kept).c_str());

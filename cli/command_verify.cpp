@@ -46,7 +46,7 @@ std::string problem_line(const VolumeReport &r, bool encrypted, const std::strin
     switch (r.status) {
     case VolumeStatus::Ok: return "";
     case VolumeStatus::Missing:
-        return name + (file_exists(native_file_ops(), r.path.c_str()) ? " cannot be opened: " : " is missing: ") +
+        return name + (volume_file_is_there(r.path) ? " cannot be opened: " : " is missing: ") +
                missing_reason;
     case VolumeStatus::NotAVolume: return name + " is not a volume of a Morvanta package";
     case VolumeStatus::NotFirstVolume: return name + " is not the first volume of a package";
@@ -108,7 +108,7 @@ int run_verify(const std::vector<std::string> &args) {
     for (const VolumeReport &r : reports) {
         std::string reason = activity.last_read_path == r.path ? activity.last_error : "it cannot be opened";
         if (r.status != VolumeStatus::Ok) print_error(problem_line(r, encrypted, reason));
-        if (r.status == VolumeStatus::Missing && file_exists(native_file_ops(), r.path.c_str())) unreadable = true;
+        if (r.status == VolumeStatus::Missing && volume_file_is_there(r.path)) unreadable = true;
     }
     uint32_t reached = reports.empty() ? 0 : reports.back().number;
     if (code == WeldResult::VolumeLoadFailed && reached + 1 == count)
@@ -120,8 +120,9 @@ int run_verify(const std::vector<std::string> &args) {
     if (state.volume_count == 0) print_error(kCountZeroWarning);
     // The volume checksum misses a chunk moved by a zeroed byte before it and
     // a volume of another package: the recovery files' MD5s see both.
-    bool matches = report_recovery_files(options.first_volume, bad || code != WeldResult::Done, options.quiet, &terminal,
-                                         &keeping_file_ops());
+    bool matches = options.ignore_recovery ||
+                   report_recovery_files(options.first_volume, bad || code != WeldResult::Done, options.quiet,
+                                         &terminal, &keeping_file_ops());
     forget_kept_files();
     if (bad || code != WeldResult::Done) return unreadable ? kExitFailure : kExitDamaged;
     if (!matches) return kExitDamaged;

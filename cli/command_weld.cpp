@@ -65,8 +65,12 @@ int choose_output(const ReaderOptions &options, WeldState *state) {
     // A link named with -o is followed; one at the package's name in a folder is replaced.
     state->output_named = !into_folder;
     std::string folder = local_folder(output);
-    if (!create_folder_levels(files, folder)) {
-        print_error("cannot create the folder '" + folder + "': " + last_system_error());
+    // The failed mkdir's own reason (a read-only file system, say): the
+    // tracked files keep it, where a later look at the folder would not.
+    file_activity().last_error.clear();
+    if (!create_folder_levels(tracked_file_ops(), folder)) {
+        const std::string &reason = file_activity().last_error;
+        print_error("cannot create the folder '" + folder + "': " + (reason.empty() ? last_system_error() : reason));
         return kExitFailure;
     }
     state->output_path = output;
@@ -89,7 +93,7 @@ int run_weld(const std::vector<std::string> &args) {
     if (step != kStepOk) return step;
     // With recovery files beside it, every volume is hashed against them
     // first: the volume checksum cannot see a volume of another package.
-    step = check_volumes_before_reading(options.first_volume, &terminal);
+    step = options.ignore_recovery ? kExitDone : check_volumes_before_reading(options.first_volume, &terminal);
     if (step != kExitDone) return step;
     forward_interrupt_to(&state.cancel);
     step = choose_output(options, &state);

@@ -145,6 +145,7 @@ std::string split_help() {
 std::string weld_help() {
     return std::string(
                "Usage: morvanta-cli weld FIRST-VOLUME [-o OUTPUT] [--password-file FILE] [--force]\n"
+               "                         [--ignore-recovery]\n"
                "Rebuilds the file from the package that starts at FIRST-VOLUME. The further\n"
                "volumes are looked for beside it. Every volume's checksum is tested. The file\n"
                "is written beside the output and given its name only when every checksum has\n"
@@ -157,7 +158,10 @@ std::string weld_help() {
                "                          the package's file name, in the current folder)\n"
                "      --password-file=FILE  password of an encrypted package, the first line of\n"
                "                          FILE (- reads stdin); otherwise it is asked for\n"
-               "  -f, --force             overwrite an existing output file\n"
+               "  -f, --force             overwrite an existing output file (a device or pipe\n"
+               "                          named with -o is written to without asking)\n"
+               "      --ignore-recovery   go by the volumes' own checks alone: recovery files\n"
+               "                          beside the package are not consulted\n"
                "  -q, --quiet             no progress line\n"
                "  -h, --help              this text\n"
                "\n"
@@ -170,11 +174,11 @@ std::string weld_help() {
 std::string extract_help() {
     return std::string(
                "Usage: morvanta-cli extract FIRST-VOLUME [-C FOLDER] [--password-file FILE]\n"
-               "                            [--force | --skip-existing]\n"
+               "                            [--force | --skip-existing] [--ignore-recovery]\n"
                "Does what running the first volume does, without a window. The file is\n"
                "rebuilt into FOLDER under the name stored in the package; a package made with\n"
-               "--zip is rebuilt into a temporary file and unpacked into FOLDER instead (the\n"
-               "temporary file is removed in every case). Archive entries that would lead\n"
+               "--zip is rebuilt into a temporary file in FOLDER and unpacked there instead\n"
+               "(the temporary file is removed in every case). Archive entries that would lead\n"
                "outside FOLDER (\"..\", absolute names, drive letters) stop the unpacking.\n"
                "The further volumes are looked for beside FIRST-VOLUME. The first volume must\n"
                "carry the extractor (exe or custom dress); bare ones are for 'weld'.\n"
@@ -184,7 +188,9 @@ std::string extract_help() {
                "      --password-file=FILE  password of an encrypted package, the first line of\n"
                "                          FILE (- reads stdin); otherwise it is asked for\n"
                "  -f, --force             overwrite existing files\n"
-               "      --skip-existing     keep existing files of an archive and go on\n"
+               "      --skip-existing     keep existing files and go on\n"
+               "      --ignore-recovery   go by the volumes' own checks alone: recovery files\n"
+               "                          beside the package are not consulted\n"
                "  -q, --quiet             no closing message\n"
                "  -h, --help              this text\n"
                "Without --force or --skip-existing a terminal is asked about each existing\n"
@@ -210,7 +216,7 @@ std::string info_help() {
 
 std::string verify_help() {
     return std::string(
-               "Usage: morvanta-cli verify FIRST-VOLUME [--password-file FILE]\n"
+               "Usage: morvanta-cli verify FIRST-VOLUME [--password-file FILE] [--ignore-recovery]\n"
                "Walks the whole package without writing anything and tests every volume's\n"
                "checksum. Names each volume that is missing, damaged or of another package,\n"
                "and exits with 4 when there is one. When recovery files lie beside it, tells\n"
@@ -218,6 +224,8 @@ std::string verify_help() {
                "\n"
                "      --password-file=FILE  password of an encrypted package, the first line of\n"
                "                          FILE (- reads stdin); otherwise it is asked for\n"
+               "      --ignore-recovery   go by the volumes' own checks alone: recovery files\n"
+               "                          beside the package are not consulted\n"
                "  -q, --quiet             no progress line and no listing of good volumes\n"
                "  -h, --help              this text\n"
                "\n") +
@@ -230,13 +238,19 @@ namespace morvanta {
 
 std::string repair_help() {
     return std::string(
-               "Usage: morvanta-cli repair FIRST-VOLUME\n"
+               "Usage: morvanta-cli repair FIRST-VOLUME [--password-file FILE] [--force]\n"
                "Reads the recovery files (*.par2) beside FIRST-VOLUME, checks every volume\n"
                "they name, and rebuilds the missing and damaged volumes byte for byte when the\n"
                "recovery data is enough. A damaged volume is kept as NAME.damaged. When it is\n"
                "not enough, nothing is changed and the number of missing blocks is told.\n"
-               "Any PAR 2.0 program repairs the same way: par2 repair NAME.par2\n"
+               "A volume that differs from the recovery files but passes its own checks (size,\n"
+               "chain, checksum) may be newer than they are: then nothing is changed, unless\n"
+               "--force. Any PAR 2.0 program repairs the set's way: par2 repair NAME.par2\n"
                "\n"
+               "      --password-file=FILE  password of an encrypted package, to check its\n"
+               "                          volumes' checksums (else it is asked for)\n"
+               "  -f, --force             rebuild every volume that differs from the recovery\n"
+               "                          files, even one that passes its own checks\n"
                "  -q, --quiet             no progress line and no listing of good volumes\n"
                "  -h, --help              this text\n"
                "\n") +

@@ -5,13 +5,14 @@
 namespace morvanta {
 namespace {
 
-enum Id { kOutput, kPasswordFile, kForce, kSkipExisting, kFolder, kQuiet, kHelp };
+enum Id { kOutput, kPasswordFile, kForce, kSkipExisting, kFolder, kQuiet, kHelp, kIgnoreRecovery };
 
 std::vector<OptionDef> option_defs_for(ReaderCommand command) {
     std::vector<OptionDef> table = {{"help", 'h', false, kHelp}};
     if (command == ReaderCommand::Info) return table;
     table.push_back({"password-file", 0, true, kPasswordFile});
     table.push_back({"quiet", 'q', false, kQuiet});
+    table.push_back({"ignore-recovery", 0, false, kIgnoreRecovery});
     if (command == ReaderCommand::Weld) {
         table.push_back({"output", 'o', true, kOutput});
         table.push_back({"force", 'f', false, kForce});
@@ -45,6 +46,7 @@ bool parse_reader_options(ReaderCommand command, const std::vector<std::string> 
             out->folder = o.value;
             break;
         case kQuiet: out->quiet = true; break;
+        case kIgnoreRecovery: out->ignore_recovery = true; break;
         case kHelp: out->help = true; break;
         }
     }

@@ -10,7 +10,8 @@ struct ReaderOptions {
     bool help = false;
     bool quiet = false;
     bool force = false;          // weld, extract: overwrite existing files
-    bool skip_existing = false;  // extract: keep existing files of a ZIP archive
+    bool skip_existing = false;  // extract: keep existing files
+    bool ignore_recovery = false;  // weld, extract, verify: the package's own checks alone, no recovery files
     std::string first_volume;
     std::string output;         // weld: empty, the source file name in the current folder
     std::string password_file;  // weld, extract, verify: empty, ask on the terminal when encrypted

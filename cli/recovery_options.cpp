@@ -27,11 +27,11 @@ bool parse_recovery_options(RecoveryCommand command, const std::vector<std::stri
                             std::string *error) {
     *out = RecoveryOptions();
     std::vector<OptionDef> table = {{"help", 'h', false, kHelp}, {"quiet", 'q', false, kQuiet}};
+    table.push_back({"force", 'f', false, kForce});
+    table.push_back({"password-file", 0, true, kPasswordFile});
     if (command == RecoveryCommand::Create) {
         table.push_back({"recovery", 'r', true, kRecovery});
         table.push_back({"recovery-files", 0, true, kRecoveryFiles});
-        table.push_back({"force", 'f', false, kForce});
-        table.push_back({"password-file", 0, true, kPasswordFile});
     }
     ParsedArguments parsed;
     if (!parse_arguments(args, table, &parsed, error)) return false;

@@ -13,11 +13,12 @@ namespace morvanta {
 struct RecoveryOptions {
     bool help = false;
     bool quiet = false;
-    bool force = false;             // recover-create: replace existing recovery files
+    bool force = false;             // recover-create: replace existing recovery files; repair: rebuild
+                                    // volumes that pass their own checks but differ from the recovery files
     std::string first_volume;
     uint32_t percent = 0;           // recover-create: --recovery
     uint32_t files = 0;             // recover-create: --recovery-files; 0: chosen from the volume size
-    std::string password_file;      // recover-create: an encrypted package's password, to check the volumes
+    std::string password_file;      // an encrypted package's password, to check the volumes
 };
 
 enum class RecoveryCommand { Repair, Create };

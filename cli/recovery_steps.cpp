@@ -412,9 +412,35 @@ RecoveryVerdict check_against_recovery(const std::string &first_volume, Terminal
         const FileCheck &f = check->files[i];
         if (f.status == FileCheck::Damaged)
             print_error("'" + join_path(folder, set->files[i].name) +
-                        "' differs from its description in the recovery files: of another package, or changed");
+                        "' differs from its description in the recovery files: of another package, or changed, or "
+                        "the recovery files are of an earlier version of the package");
     }
-    return check->all_good() ? RecoveryVerdict::AllMatch : RecoveryVerdict::Differs;
+    // A volume whose description the set lacks is not held against the
+    // package: the set is damaged there, the volume's own checks stand.
+    for (const FileCheck &f : check->files)
+        if (f.status == FileCheck::Missing || f.status == FileCheck::Damaged) return RecoveryVerdict::Differs;
+    return RecoveryVerdict::AllMatch;
+}
+
+static size_t undescribed_volumes(const SetCheck &check) {
+    size_t count = 0;
+    for (const FileCheck &f : check.files) count += f.status == FileCheck::Unusable;
+    return count;
+}
+
+// What is wrong with a damaged set, or nothing.
+static std::string damaged_set_note(const RecoverySet &set, const SetCheck &check) {
+    const size_t undescribed = undescribed_volumes(check);
+    if (!undescribed && !set.bad_packets) return "";
+    std::string note = "damaged (";
+    if (set.bad_packets)
+        note += std::to_string(set.bad_packets) + " damaged packet" + (set.bad_packets == 1 ? "" : "s");
+    if (set.bad_packets && undescribed) note += "; ";
+    if (undescribed)
+        note += undescribed == 1 ? std::string("the description of 1 volume is lost: it stands on its own checks")
+                                 : "the descriptions of " + std::to_string(undescribed) +
+                                       " volumes are lost: they stand on their own checks";
+    return note + ")";
 }
 
 int check_volumes_before_reading(const std::string &first_volume, TerminalHost *terminal) {
@@ -430,7 +456,9 @@ int check_volumes_before_reading(const std::string &first_volume, TerminalHost *
         bool differs = false;
         for (const FileCheck &f : check.files) differs = differs || f.status == FileCheck::Damaged;
         if (!differs) return kExitDone;
-        break;
+        print_error("nothing was written: 'morvanta-cli verify' tells more; --ignore-recovery goes by the volumes' "
+                    "own checks alone; 'morvanta-cli repair' rebuilds what the recovery files cover");
+        return kExitDamaged;
     }
     }
     print_error("nothing was written: 'morvanta-cli verify' tells more, 'morvanta-cli repair' rebuilds what the "
@@ -447,12 +475,20 @@ bool report_recovery_files(const std::string &first_volume, bool damaged, bool q
     if (verdict == RecoveryVerdict::Unsure || verdict == RecoveryVerdict::Failed) return false;
     uint64_t input = 0;
     for (const Par2FileEntry &f : set.files) input += slices_of(f.length, set.slice_size);
-    if (check.all_good()) {
-        if (!quiet && damaged) std::printf("Recovery files: every volume matches them\n");
+    const std::string damaged_set = damaged_set_note(set, check);
+    if (!quiet && !damaged_set.empty()) std::printf("Recovery files: %s\n", damaged_set.c_str());
+    if (verdict == RecoveryVerdict::AllMatch) {
+        const char *matches = undescribed_volumes(check) ? "every volume they describe matches them"
+                                                         : "every volume matches them";
+        if (!quiet && damaged) std::printf("Recovery files: %s\n", matches);
         else if (!quiet)
-            std::printf("Recovery files: every volume matches them; %s of recovery data for %s, 'morvanta-cli repair' "
+            std::printf("Recovery files: %s; %s of recovery data for %s, 'morvanta-cli repair' "
                         "rebuilds up to that many\n",
-                        blocks(set.recovery.size()).c_str(), blocks(input).c_str());
+                        matches, blocks(set.recovery.size()).c_str(), blocks(input).c_str());
+    } else if (!damaged) {
+        // Every volume passed its own checks: which side is right the set cannot tell.
+        std::printf("Recovery files: %s differ from them, though every volume passes its own checks\n",
+                    blocks(check.missing_slices).c_str());
     } else if (check.repairable(set)) {
         std::printf("Recovery files: %s missing or damaged, %s of recovery data: enough; run 'morvanta-cli repair'\n",
                     blocks(check.missing_slices).c_str(), blocks(set.recovery.size()).c_str());
@@ -461,7 +497,14 @@ bool report_recovery_files(const std::string &first_volume, bool damaged, bool q
                     blocks(check.missing_slices).c_str(), blocks(set.recovery.size()).c_str());
     }
     std::fflush(stdout);
-    return check.all_good();
+    if (verdict == RecoveryVerdict::Differs) {
+        bool differs = false;
+        for (const FileCheck &f : check.files) differs = differs || f.status == FileCheck::Damaged;
+        if (differs && !damaged)
+            print_error("every volume passes its own checks: --ignore-recovery goes by them alone; "
+                        "'morvanta-cli repair --force' rebuilds the volumes that differ from the recovery files");
+    }
+    return verdict == RecoveryVerdict::AllMatch;
 }
 
 int check_package_before_recovery(const std::string &first_volume, const std::string *password,

@@ -93,6 +93,10 @@ bool confirm(void *context, const char *, const char *, const char *file_name) {
     if (t->existing == ExistingFiles::Overwrite) return true;
     std::string name = file_name ? file_name : "";
     std::string path = t->volume_folder.empty() ? name : join_path(t->volume_folder, name);
+    if (t->existing == ExistingFiles::Skip) {
+        t->kept_file = path;
+        return false;
+    }
     if (!t->interactive) {
         t->refused_file = path;
         return false;

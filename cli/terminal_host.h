@@ -22,6 +22,7 @@ struct TerminalHost {
 
     // What happened, for the command's closing message.
     std::string refused_file;           // an existing file that was not overwritten
+    std::string kept_file;              // an existing file kept, as --skip-existing asks
     bool declined = false;              // the user answered no or quit
     std::vector<std::string> messages;  // the engine's message texts, in order
     // The exit code of the engine's fatal end: a failure, unless the command

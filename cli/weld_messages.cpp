@@ -47,6 +47,13 @@ std::string unfinished_output_note(const std::string &output) {
                                                           : "nothing was written; no file '" + output + "' was made";
 }
 
+bool volume_file_is_there(const std::string &path) {
+    FileInfo info;
+    const FileOps &files = native_file_ops();
+    return files.inspect ? files.inspect(path.c_str(), true, &info) && info.kind != FileKind::Folder
+                         : file_exists(files, path.c_str());
+}
+
 std::string describe_weld_problem(const VolumeProblem &problem, int *exit_code) {
     const FileActivity &a = file_activity();
     const std::string &path = problem.path;
@@ -58,7 +65,7 @@ std::string describe_weld_problem(const VolumeProblem &problem, int *exit_code) 
             return "cannot open '" + path + "': " + a.last_error;
         }
         // A volume that is there but cannot be opened is a failure to read, not a broken package.
-        if (file_exists(native_file_ops(), path.c_str())) *exit_code = kExitFailure;
+        if (volume_file_is_there(path)) *exit_code = kExitFailure;
         return "cannot open the volume '" + path + "': " + a.last_error;
     case ChainVerdict::ImproperSize:
         return "'" + path + "' cannot be a volume: its size cannot be read or is 4 GiB or more";

@@ -8,6 +8,10 @@ namespace morvanta {
 
 struct VolumeProblem;
 
+// Whether a file is at a volume's path: a link there counts by the file it
+// leads to, so that a dangling link is a missing volume, as the engines see it.
+bool volume_file_is_there(const std::string &path);
+
 // One line for a volume the engine could not use, and the exit code for it.
 std::string describe_weld_problem(const VolumeProblem &problem, int *exit_code);
 

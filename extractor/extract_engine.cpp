@@ -319,6 +319,13 @@ ExtractResult extract_plain(ExtractorState *state, const Host *host) {
 ExtractResult extract_zip(ExtractorState *state, const Host *host) {
     const FileOps &files = files_of(state);
     host_set_progress(host, 0);
+    // Staged in the extract folder itself (as the tool does), the archive
+    // needs that folder first: one level is made, as for plain extraction.
+    if (std::strcmp(state->temporary_folder, state->extract_folder) == 0 && !files.folder_exists(state->extract_folder) &&
+        !files.create_folder(state->extract_folder)) {
+        std::memcpy(state->failed_path, state->extract_folder, sizeof state->extract_folder);
+        return ExtractResult::CannotCreateFolder;
+    }
     if (!files.create_temp(state->temporary_folder, state->output_file_name, true, state->temporary_path)) {
         state->temporary_path[0] = 0;
         return ExtractResult::CannotCreateTemporary;

@@ -179,13 +179,32 @@ ExtractResult unpack_entries(ExtractorState *state, const Host *host, unzFile zi
     }
 }
 
+// Whether the archive is empty: nothing but its end record (and the
+// comment it announces), which minizip cannot open, since it takes an end
+// record at the very start of the file for none found.
+bool is_empty_archive(const FileOps &files, const char *path) {
+    FileHandle file = files.open_read(path);
+    if (!file) return false;
+    uint8_t end[22];
+    uint64_t size = 0;
+    const bool read = files.size(file, &size) && size >= sizeof end && files.read(file, end, sizeof end);
+    files.close(file);
+    static const uint8_t kEmpty[20] = {'P', 'K', 5, 6};  // no disks, no entries, no central directory
+    return read && std::memcmp(end, kEmpty, sizeof kEmpty) == 0 &&
+           size == sizeof end + (uint32_t(end[20]) | uint32_t(end[21]) << 8);
+}
+
 }  // namespace
 
 ExtractResult unpack_zip(ExtractorState *state, const Host *host) {
     ExtractResult code = ExtractResult::CannotUnpack;
     unzFile zip = unzOpen(state->temporary_path);
+    if (!zip && is_empty_archive(files_of(state), state->temporary_path)) code = ExtractResult::Done;
     if (zip) {
-        if (unzGoToFirstFile(zip) == UNZ_OK) code = unpack_entries(state, host, zip);
+        // An empty archive (its end record read, no entries) has nothing to unpack.
+        unz_global_info global = {};
+        if (unzGetGlobalInfo(zip, &global) == UNZ_OK && global.number_entry == 0) code = ExtractResult::Done;
+        else if (unzGoToFirstFile(zip) == UNZ_OK) code = unpack_entries(state, host, zip);
         unzClose(zip);
     }
     files_of(state).remove(state->temporary_path);

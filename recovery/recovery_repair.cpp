@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "package/volume_format.h"
+#include "platform/folder_list.h"
 #include "platform/path_join.h"
 #include "recovery/crc32_fold.h"
 #include "recovery/file_io.h"
@@ -46,7 +47,50 @@ std::string free_name(const FileOps &ops, const std::string &path, const char *s
     return candidate;
 }
 
+// Whether name is temporary (a rebuilding name), or it with a number after it.
+bool is_rebuilding_name(const std::string &name, const std::string &temporary) {
+    if (name.compare(0, temporary.size(), temporary) != 0) return false;
+    for (size_t i = temporary.size(); i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
 }  // namespace
+
+std::string rebuilding_name(const RecoverySet &set, const std::string &name) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string id;
+    for (size_t i = 0; i < 4; ++i) id += kHex[set.set_id[i] >> 4], id += kHex[set.set_id[i] & 15];
+    return name + "." + id + ".rebuilding";
+}
+
+std::vector<std::string> remove_repair_leftovers(const RecoverySet &set, const std::string &folder,
+                                                 const FileOps *files) {
+    const FileOps &ops = files_or_native(files);
+    std::vector<std::string> names, removed;
+    if (!list_folder_files(folder, &names)) return removed;
+    for (const std::string &name : names) {
+        for (const Par2FileEntry &entry : set.files) {
+            if (entry.name.empty() || !is_rebuilding_name(name, rebuilding_name(set, entry.name))) continue;
+            // Only a regular file that a rebuild of this volume could have
+            // written: never a link, never more bytes than the volume has.
+            const std::string path = join_path(folder, name);
+            FileInfo info;
+            FileHandle file = nullptr;
+            uint64_t size = 0;
+            if (!ops.inspect || !ops.inspect(path.c_str(), false, &info) || info.kind != FileKind::Regular) break;
+            if (!(file = ops.open_read(path.c_str()))) break;
+            FileInfo opened;
+            bool same = ops.inspect_open && ops.inspect_open(file, &opened) && opened.kind == FileKind::Regular &&
+                        (!info.identified || same_file(info, opened)) && ops.size(file, &size);
+            ops.close(file);
+            if (same && size <= entry.length && remove_written_file(ops, path.c_str(), opened)) removed.push_back(path);
+            break;
+        }
+    }
+    std::sort(removed.begin(), removed.end());
+    return removed;
+}
 
 bool SetCheck::all_good() const {
     for (const FileCheck &f : files)
@@ -133,10 +177,12 @@ RecoveryError check_files(const RecoverySet &set, const std::string &folder, con
     return RecoveryError::None;
 }
 
-RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const std::string &folder,
-                           const FileOps *files, const RecoveryWatch &watch, uint64_t memory_budget) {
+RepairOutcome stage_repair(const RecoverySet &set, const SetCheck &check, const std::string &folder,
+                           const FileOps *files, const RecoveryWatch &watch, uint64_t memory_budget,
+                           StagedRepair *staged) {
     const FileOps &ops = files_or_native(files);
     RepairOutcome out;
+    staged->files.clear();
     auto fail = [&out](RecoveryError error, const std::string &path) {
         out.error = error;
         out.path = path;
@@ -225,7 +271,7 @@ RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const 
         std::string path = join_path(folder, entry.name);
         Rebuilding r;
         r.file = i;
-        r.temporary = free_name(ops, path, ".rebuilding");
+        r.temporary = free_name(ops, join_path(folder, rebuilding_name(set, entry.name)), "");
         r.handle = ops.create_write(r.temporary.c_str());
         if (!r.handle) return failing(RecoveryError::CannotCreate, r.temporary);
         if (!ops.inspect_open || !ops.inspect_open(r.handle, &r.written)) r.written = FileInfo();
@@ -325,19 +371,48 @@ RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const 
         if (file) ops.close(file);
         if (!ok || whole.finish() != entry.hash) return failing(RecoveryError::RebuiltWrong, join_path(folder, entry.name));
     }
-    for (Rebuilding &r : work) {
+    for (const Rebuilding &r : work) staged->files.push_back(StagedRepair::File{r.file, r.temporary, r.written});
+    return out;
+}
+
+RepairOutcome commit_repair(const RecoverySet &set, const std::string &folder, const FileOps *files,
+                            StagedRepair *staged) {
+    const FileOps &ops = files_or_native(files);
+    RepairOutcome out;
+    for (StagedRepair::File &r : staged->files) {
         const Par2FileEntry &entry = set.files[r.file];
         std::string path = join_path(folder, entry.name);
         if (file_exists(ops, path.c_str())) {
             std::string aside = free_name(ops, path, ".damaged");
-            if (std::rename(path.c_str(), aside.c_str()) != 0) return failing(RecoveryError::CannotReplace, path);
+            if (std::rename(path.c_str(), aside.c_str()) != 0) {
+                out.error = RecoveryError::CannotReplace, out.path = path;
+                break;
+            }
             out.kept.push_back(aside);
         }
-        if (std::rename(r.temporary.c_str(), path.c_str()) != 0) return failing(RecoveryError::CannotReplace, r.temporary);
+        if (std::rename(r.temporary.c_str(), path.c_str()) != 0) {
+            out.error = RecoveryError::CannotReplace, out.path = r.temporary;
+            break;
+        }
         r.written = FileInfo();  // in place
         out.rebuilt.push_back(entry.name);
     }
+    discard_repair(files, staged);
     return out;
+}
+
+void discard_repair(const FileOps *files, StagedRepair *staged) {
+    const FileOps &ops = files_or_native(files);
+    for (const StagedRepair::File &r : staged->files)
+        if (r.written.kind == FileKind::Regular) remove_written_file(ops, r.temporary.c_str(), r.written);
+    staged->files.clear();
+}
+
+RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const std::string &folder,
+                           const FileOps *files, const RecoveryWatch &watch, uint64_t memory_budget) {
+    StagedRepair staged;
+    RepairOutcome out = stage_repair(set, check, folder, files, watch, memory_budget, &staged);
+    return out.error != RecoveryError::None ? out : commit_repair(set, folder, files, &staged);
 }
 
 }  // namespace morvanta

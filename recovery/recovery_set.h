@@ -161,6 +161,38 @@ struct RepairOutcome {
 RepairOutcome repair_files(const RecoverySet &set, const SetCheck &check, const std::string &folder,
                            const FileOps *files, const RecoveryWatch &watch, uint64_t memory_budget = 0);
 
+// The same in two steps, so that a caller can look at the rebuilt files
+// before any is put in place: stage_repair writes every file to rebuild into
+// its temporary file beside it (rebuilding_name) and checks it whole against
+// its description, changing nothing else (on an error it leaves nothing);
+// commit_repair then moves the damaged files aside and puts the rebuilt ones
+// in place, and discard_repair removes them instead.
+struct StagedRepair {
+    struct File {
+        size_t file = 0;        // in the set's order
+        std::string temporary;  // its path
+        FileInfo written;       // which file it is, so that only it is removed
+    };
+    std::vector<File> files;
+};
+RepairOutcome stage_repair(const RecoverySet &set, const SetCheck &check, const std::string &folder,
+                           const FileOps *files, const RecoveryWatch &watch, uint64_t memory_budget,
+                           StagedRepair *staged);
+RepairOutcome commit_repair(const RecoverySet &set, const std::string &folder, const FileOps *files,
+                            StagedRepair *staged);
+void discard_repair(const FileOps *files, StagedRepair *staged);
+
+// The temporary name of a file of the set while it is rebuilt: its name, the
+// set's ID in short and ".rebuilding" ("x.mrv.1a2b3c4d.rebuilding"; a number
+// follows when that name is taken), so that a later repair with the same set
+// knows what a repair that was killed left.
+std::string rebuilding_name(const RecoverySet &set, const std::string &name);
+// Removes such leftovers from folder: regular files of a rebuilding name of a
+// file of this set, no longer than that file (never a link, a folder, or a
+// file that a rebuild of it cannot have written). The paths removed.
+std::vector<std::string> remove_repair_leftovers(const RecoverySet &set, const std::string &folder,
+                                                 const FileOps *files);
+
 // The number of slices of a file of length bytes.
 inline uint64_t slices_of(uint64_t length, uint64_t slice_size) { return (length + slice_size - 1) / slice_size; }
 

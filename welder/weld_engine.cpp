@@ -446,6 +446,18 @@ WeldResult weld_package(WeldState *state, const Host *host) {
         }
     }
 
+    if (known && state->output_named && (existing.kind == FileKind::Pipe || existing.kind == FileKind::Device)) {
+        // A device or a pipe the user named takes the bytes as they come,
+        // like the standard output: it is never replaced or removed, so
+        // nothing is asked (as `cat >/dev/null` asks nothing).
+        FileHandle device = files.open_write(output.c_str());
+        if (!device) return WeldResult::CannotCreateOutput;
+        WeldVisitor visitor(state, device, host);
+        WeldResult code = walk_chain(state, host, visitor);
+        files.close(device);
+        return code;
+    }
+
     // Nothing is created, and nothing replaced, before the user agrees; a
     // file there is replaced only once the new one is whole.
     const bool replace = file_exists(files, output.c_str());
@@ -456,16 +468,6 @@ WeldResult weld_package(WeldState *state, const Host *host) {
     }
     std::string folder = local_folder(output);
     if (!files.folder_exists(folder.c_str()) && !files.create_folder(folder.c_str())) return WeldResult::CannotCreateFolder;
-    if (known && state->output_named && (existing.kind == FileKind::Pipe || existing.kind == FileKind::Device)) {
-        // A device or a pipe the user named takes the bytes as they come,
-        // like the standard output: it is never replaced or removed.
-        FileHandle device = files.open_write(output.c_str());
-        if (!device) return WeldResult::CannotCreateOutput;
-        WeldVisitor visitor(state, device, host);
-        WeldResult code = walk_chain(state, host, visitor);
-        files.close(device);
-        return code;
-    }
     if (!begin_output(files, &state->output_pending, output.c_str())) return WeldResult::CannotCreateOutput;
 
     WeldVisitor visitor(state, state->output_pending.file, host);

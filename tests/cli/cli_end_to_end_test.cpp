@@ -451,8 +451,9 @@ TEST_F(CliTest, VerifyNamesMissingDamagedAndForeignVolumes) {
         << missing.err;
     EXPECT_NE(missing.err.find("volumes 4 to 5 were not reached"), std::string::npos) << missing.err;
     ToolRun info = run({"info", "data - 01.mrv"});
-    EXPECT_RUN(info, 0);
+    EXPECT_RUN(info, 4);  // an incomplete package, as verify finds it
     EXPECT_NE(info.out.find("      3  data - 03.mrv  (missing)"), std::string::npos) << info.out;
+    EXPECT_NE(info.err.find("volume 3 'data - 03.mrv' is missing"), std::string::npos) << info.err;
 
     fs::rename(at("keep"), at("data - 03.mrv"));
     ToolRun good = run({"verify", "-q", "data - 01.mrv"});
@@ -1170,8 +1171,9 @@ TEST_F(CliTest, WritesBeyondTheFileSizeLimitFailAndSayWhatStays) {
          "morvanta-cli: cannot write 'plain/data.bin': File too large; nothing was written; no file "
          "'plain/data.bin' was made\n",
          "", nullptr, nullptr},
+        // The archive is staged beside its entries, in the extract folder.
         {{"extract", "archive - 01.exe", "-C", "unpacked"},
-         "morvanta-cli: cannot write the temporary file '" + at("tmp").string() + "/",
+         "morvanta-cli: cannot write the temporary file 'unpacked/arc",
          "': File too large; it is removed and nothing was unpacked\n", nullptr, nullptr},
         {{"extract", "deflated - 01.exe", "-C", "inflated"},
          "morvanta-cli: cannot write 'inflated/zer",
@@ -1246,8 +1248,8 @@ TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
          "morvanta-cli: cannot write 'disk/plain/data.bin': No space left on device; nothing was written; no file "
          "'disk/plain/data.bin' was made\n",
          "plain"},
-        {{"extract", "archive - 01.exe", "-C", "unpacked"},
-         "morvanta-cli: cannot write the temporary file '" + at("disk").string() + "/", nullptr},
+        {{"extract", "archive - 01.exe", "-C", "disk/unpacked"},
+         "morvanta-cli: cannot write the temporary file 'disk/unpacked/arc", "unpacked"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -1446,6 +1448,83 @@ TEST_F(CliTest, SplitRefusesStoredNamesThatCouldNotBeUsed) {
                       "bare"},
                      {}),
                0);
+}
+
+// A --zip package's archive is staged in the folder it is unpacked into, like
+// every other temporary file beside its target: a $TMPDIR on a full disk
+// does not matter, and nothing is left anywhere.
+TEST_F(CliTest, ZipArchiveIsStagedInTheExtractFolder) {
+    fs::create_directory(at("disk"));
+    fs::create_directory(at("left"));
+    if (run_on_full_disk({"--version"}).exit_code != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const Bytes entry = pattern(300000, 13);
+    write_file(at("archive.zip"), test::make_zip({{"big.bin", entry}}));
+    ASSERT_EQ(run({"split", "archive.zip", "-s", "100K", "--zip", "-q"}).exit_code, 0);
+    EXPECT_RUN(run_on_full_disk({"extract", "archive - 01.exe", "-C", "out"}), 0);
+    EXPECT_EQ(read_file(at("out/big.bin")), entry);
+    EXPECT_TRUE(fs::is_empty(at("left")));
+    EXPECT_TRUE(test::temporaries_under(work_.string()).empty());
+}
+
+// A read-only file system, mounted where one can be (as for the full disk):
+// every failure there gives the system's own reason.
+TEST_F(CliTest, AReadOnlyFileSystemIsNamedAsSuch) {
+    fs::create_directory(at("disk"));
+    write_file(at("data.bin"), pattern(5000, 15));
+    ASSERT_EQ(run({"split", "data.bin", "-q"}).exit_code, 0);
+    const std::vector<std::string> cases[] = {
+        {"weld", "data - 01.exe", "-o", "disk/sub/out.bin"},
+        {"weld", "data - 01.exe", "-o", "disk/out.bin"},
+        {"extract", "data - 01.exe", "-C", "disk/sub"},
+        {"extract", "data - 01.exe", "-C", "disk"},
+    };
+    for (const auto &args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[3]);
+        ToolRun r = run_by_shell({"unshare", "-rm"}, "mount -t tmpfs -o ro tmpfs disk || exit 99; exec \"$0\" \"$@\"",
+                                 args, "");
+        if (r.exit_code == 99) GTEST_SKIP() << "no file system can be mounted here";
+        EXPECT_RUN(r, 1);
+        EXPECT_NE(r.err.find(": Read-only file system"), std::string::npos) << r.err;
+    }
+}
+
+// One cause, one exit code, whichever command meets it; and what the user
+// asked for is done as asked: a device named with -o is written to as cat
+// writes it, --skip-existing keeps a plain package's file, an empty archive
+// unpacks to nothing.
+TEST_F(CliTest, OneCauseOneExitCodeAcrossCommands) {
+    write_file(at("data.bin"), pattern(50000, 14));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K", "-q"}).exit_code, 0);
+    // A dangling link at a volume's name is a missing volume: an incomplete package.
+    const Bytes second = read_file(at("data - 02.exe"));
+    fs::remove(at("data - 02.exe"));
+    fs::create_symlink("gone.exe", at("data - 02.exe"));
+    const std::vector<std::string> commands[] = {{"weld", "-o", "out.bin"}, {"verify"}, {"info"}, {"extract", "-C", "x"}};
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> args = {command[0], "data - 01.exe"};
+        args.insert(args.end(), command.begin() + 1, command.end());
+        ToolRun r = run(args);
+        EXPECT_RUN(r, 4);
+        EXPECT_NE(r.err.find("data - 02.exe"), std::string::npos) << r.err;
+    }
+    fs::remove(at("data - 02.exe"));
+    write_file(at("data - 02.exe"), second);
+
+    EXPECT_RUN(run({"weld", "data - 01.exe", "-o", "/dev/null"}), 0);
+
+    fs::create_directory(at("kept"));
+    write_text(at("kept/data.bin"), "mine");
+    ToolRun skipped = run({"extract", "data - 01.exe", "-C", "kept", "--skip-existing"});
+    EXPECT_RUN(skipped, 0);
+    EXPECT_NE(skipped.err.find("'kept/data.bin' exists and was kept (--skip-existing)"), std::string::npos)
+        << skipped.err;
+    EXPECT_EQ(read_file(at("kept/data.bin")), Bytes({'m', 'i', 'n', 'e'}));
+
+    write_file(at("empty.zip"), test::make_zip({}));
+    ASSERT_EQ(run({"split", "empty.zip", "--zip", "-q"}).exit_code, 0);
+    EXPECT_RUN(run({"extract", "empty - 01.exe", "-C", "nothing"}), 0);
+    EXPECT_TRUE(fs::is_empty(at("nothing")));
 }
 
 // File names are bytes: Latin-1 (no valid UTF-8), UTF-8, spaces and leading

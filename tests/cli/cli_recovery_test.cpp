@@ -348,6 +348,132 @@ TEST_F(CliRecoveryTest, AZeroBeforeTheChunkIsCaughtByTheRecoverySet) {
     EXPECT_FALSE(fs::exists(folder_.file("data.bi")));
 }
 
+// The set of an earlier version of the package, simply there (here copied
+// back after the changed source was split again): volume 2 passes its own
+// checks but differs from the set. verify and weld name both possibilities
+// and write nothing; --ignore-recovery goes by the package's own checks; repair
+// never rolls the package back without --force, not even to rebuild a volume
+// that is lost too.
+TEST_F(CliRecoveryTest, AnEarlierSetNeverRollsThePackageBack) {
+    split({"--recovery", "50"});
+    std::map<std::string, Bytes> earlier_set;
+    for (const auto &f : snapshot())
+        if (fs::path(f.first).extension() == ".par2") earlier_set[f.first] = f.second;
+    const Bytes earlier = source_;
+    for (size_t i = 0; i < 64; ++i) source_[400000 + i] ^= 0xA5;  // about 90 KiB into volume 2's chunk
+    ASSERT_TRUE(test::write_bytes(folder_.file("data.bin"), source_));
+    split({"--force"});
+    for (const auto &f : earlier_set) ASSERT_TRUE(test::write_bytes(folder_.file(f.first), f.second));
+    const std::string both = volume(2) +
+                             "' differs from its description in the recovery files: of another package, or changed, "
+                             "or the recovery files are of an earlier version of the package";
+    for (const std::vector<std::string> &command :
+         {std::vector<std::string>{"verify", volume(1)}, {"weld", volume(1), "-o", "out.bin"}}) {
+        SCOPED_TRACE(command[0]);
+        ToolResult r = tool(command);
+        EXPECT_EQ(r.exit_code, 4);
+        EXPECT_NE(r.err.find(both), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--ignore-recovery goes by"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(folder_.file("out.bin")));
+
+    const Bytes second = test::load_bytes(folder_.file(volume(2))), fifth = test::load_bytes(folder_.file(volume(5)));
+    for (bool fifth_lost : {false, true}) {
+        SCOPED_TRACE(fifth_lost ? "volume 5 lost too" : "every volume there");
+        if (fifth_lost) fs::remove(folder_.file(volume(5)));
+        const auto before = snapshot();
+        ToolResult r = tool({"repair", volume(1)});
+        EXPECT_EQ(r.exit_code, 4) << r.out;
+        EXPECT_NE(r.err.find(volume(2) + "' passes its own checks (size, chain, checksum) but differs from the "
+                             "recovery files: they are of an earlier version of the package, or the volume is of "
+                             "another package"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("nothing was changed: 'morvanta-cli repair --force'"), std::string::npos) << r.err;
+        EXPECT_EQ(snapshot(), before);
+    }
+    ASSERT_TRUE(test::write_bytes(folder_.file(volume(5)), fifth));
+
+    EXPECT_EQ(tool({"verify", volume(1), "--ignore-recovery"}).exit_code, 0);
+    ToolResult welded = tool({"weld", volume(1), "-o", "out.bin", "--ignore-recovery"});
+    ASSERT_EQ(welded.exit_code, 0) << welded.err;
+    EXPECT_EQ(test::load_bytes(folder_.file("out.bin")), source_);
+
+    // Told to, repair takes the set's word: volume 2 as the set has it, the
+    // newer one kept aside.
+    ToolResult forced = tool({"repair", volume(1), "--force"});
+    EXPECT_EQ(forced.exit_code, 0) << forced.err;
+    EXPECT_EQ(test::load_bytes(folder_.file(volume(2) + ".damaged")), second);
+    source_ = earlier;
+    expect_welds_back();
+}
+
+// A volume of another package under a volume's name passes its own checks:
+// repair says so and changes nothing; with --force it rebuilds it.
+TEST_F(CliRecoveryTest, RepairRebuildsAVolumeOfAnotherPackageOnlyWhenTold) {
+    split({"--recovery", "20"});
+    fs::create_directory(folder_.file("other"));
+    ASSERT_TRUE(test::write_bytes(folder_.file("other/data.bin"), test::pattern(2000000, 10)));
+    ASSERT_EQ(tool({"split", "other/data.bin", "-o", "other", "-s", "300K", "--first-dress", "bare", "--next-dress",
+                    "bare"})
+                  .exit_code,
+              0);
+    fs::copy_file(folder_.file("other/" + volume(4)), folder_.file(volume(4)), fs::copy_options::overwrite_existing);
+    fs::remove_all(folder_.file("other"));
+    const auto before = snapshot();
+    ToolResult refused = tool({"repair", volume(1)});
+    EXPECT_EQ(refused.exit_code, 4);
+    EXPECT_NE(refused.err.find(volume(4) + "' passes its own checks"), std::string::npos) << refused.err;
+    EXPECT_EQ(snapshot(), before);
+    ToolResult forced = tool({"repair", volume(1), "--force"});
+    ASSERT_EQ(forced.exit_code, 0) << forced.err;
+    EXPECT_NE(forced.out.find("Rebuilt '" + volume(4) + "'"), std::string::npos) << forced.out;
+    expect_welds_back();
+}
+
+// The checksum of an encrypted package's volume needs the password: repair
+// takes it (--password-file, or asked on a terminal) before it rebuilds a
+// volume that is there; without one it changes nothing.
+TEST_F(CliRecoveryTest, RepairOfAnEncryptedPackageTakesItsPassword) {
+    ASSERT_TRUE(test::write_bytes(folder_.file("pw"), Bytes{'s', 'e', 'c', 'r', 'e', 't', '\n'}));
+    split({"--encrypt", "--password-file", "pw", "--recovery", "30"});
+    flip_byte(volume(3), 150000);
+    const auto before = snapshot();
+    ToolResult asked = tool({"repair", volume(1)});
+    EXPECT_EQ(asked.exit_code, 2);
+    EXPECT_NE(asked.err.find("the package is encrypted: give --password-file"), std::string::npos) << asked.err;
+    EXPECT_EQ(snapshot(), before);
+    ToolResult repaired = tool({"repair", volume(1), "--password-file", "pw"});
+    ASSERT_EQ(repaired.exit_code, 0) << repaired.err;
+    EXPECT_NE(repaired.out.find("Rebuilt '" + volume(3) + "'"), std::string::npos) << repaired.out;
+    fs::remove(folder_.file("data.bin"));
+    ASSERT_EQ(tool({"weld", volume(1), "--password-file", "pw"}).exit_code, 0);
+    EXPECT_EQ(test::load_bytes(folder_.file("data.bin")), source_);
+}
+
+// A set whose description of a volume is damaged in every recovery file: the
+// package stands on its own checks and on what of the set is usable; the set
+// is said to be damaged, and a good package is good to verify, weld and repair.
+TEST_F(CliRecoveryTest, ADamagedSetDoesNotFailAGoodPackage) {
+    split({"--recovery", "20"});
+    const std::string name = volume(3);
+    for (const auto &f : snapshot()) {
+        if (fs::path(f.first).extension() != ".par2") continue;
+        Bytes b = f.second;
+        for (auto at = b.begin(); (at = std::search(at, b.end(), name.begin(), name.end())) != b.end(); ++at)
+            *at = 'D';  // the description packet's name: its hash fails
+        ASSERT_TRUE(test::write_bytes(folder_.file(f.first), b));
+    }
+    ToolResult verified = tool({"verify", volume(1)});
+    EXPECT_EQ(verified.exit_code, 0) << verified.err;
+    EXPECT_NE(verified.out.find("Recovery files: damaged ("), std::string::npos) << verified.out;
+    EXPECT_NE(verified.out.find("the description of 1 volume is lost"), std::string::npos) << verified.out;
+    ToolResult repaired = tool({"repair", volume(1)});
+    EXPECT_EQ(repaired.exit_code, 0) << repaired.err;
+    EXPECT_NE(repaired.out.find("The recovery files are damaged"), std::string::npos) << repaired.out;
+    expect_welds_back();
+}
+
 // A next-volume rule that names the second volume data.mrv.par2, the index
 // of a package whose first volume is data.mrv: the index would overwrite it,
 // so nothing is written.

@@ -41,6 +41,18 @@ TEST(UnpackZip, FoldersFilesAndEmptyEntriesWithTheirProgress) {
     EXPECT_EQ(x.script.statuses[2], "Extracting \"" + x.extracted("docs") + "\". Please wait...");
 }
 
+// Staged in the extract folder itself (as the tool stages it), the archive
+// is unpacked there, the folder made first, and only its entries stay.
+TEST(UnpackZip, AnArchiveStagedInTheExtractFolderIsUnpackedThere) {
+    Extraction x;
+    x.split(make_zip({{"a.txt", pattern(50, 1)}}), "archive.zip", true);
+    std::snprintf(x.state.temporary_folder, sizeof x.state.temporary_folder, "%s", x.state.extract_folder);
+    EXPECT_EQ(x.extract(), ExtractResult::Done);
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(x.extracted(""))) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"a.txt"});
+}
+
 #ifndef _WIN32
 // An entry is unpacked through a temporary file, but ends up with the access
 // of any new file in its folder (the process's umask), not the temporary
@@ -198,7 +210,7 @@ TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
         ExtractResult expected;
     };
     const Case cases[] = {
-        {"no entries", {}, ExtractResult::CannotUnpack},
+        {"no entries: a valid archive, unpacked to nothing", {}, ExtractResult::Done},
         {"CRC-32 damaged", {{"a.txt", pattern(500, 1), true}}, ExtractResult::CannotUnpack},
         {"dot-dot component", {{"ok.txt", pattern(5, 1)}, {"../escape.txt", pattern(5, 2)}}, ExtractResult::CannotUnpack},
         {"dot-dot inside", {{"a/../../escape.txt", pattern(5, 2)}}, ExtractResult::CannotUnpack},

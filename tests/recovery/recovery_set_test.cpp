@@ -183,6 +183,83 @@ TEST_F(RecoverySetTest, RepairsInBandsWithinTheMemoryBudget) {
     expect_originals();
 }
 
+// A repair in two steps: the rebuilt files are written and checked beside
+// the volumes under their rebuilding names, and only then put in place or
+// taken away again, the folder as it was.
+TEST_F(RecoverySetTest, AStagedRepairIsCommittedOrDiscardedWhole) {
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "discarded");
+        for (const auto &entry : fs::directory_iterator(folder_.path())) fs::remove(entry.path());
+        for (const auto &item : originals_) test::write_bytes(folder_.file(item.first), item.second);
+        ASSERT_EQ(create(50).error, RecoveryError::None);
+        fs::remove(folder_.file("pkg - 02.mrv"));
+        Bytes b = test::load_bytes(folder_.file("pkg - 04.mrv"));
+        b[100] ^= 1;
+        test::write_bytes(folder_.file("pkg - 04.mrv"), b);
+        const auto before = snapshot();
+        RecoverySet set;
+        SetCheck check;
+        std::string path;
+        ASSERT_EQ(load_recovery_set(folder_.path(), names_[0], nullptr, &set, &path), RecoveryError::None);
+        ASSERT_EQ(check_files(set, folder_.path(), nullptr, RecoveryWatch(), &check, &path), RecoveryError::None);
+        StagedRepair staged;
+        ASSERT_EQ(stage_repair(set, check, folder_.path(), nullptr, RecoveryWatch(), 0, &staged).error,
+                  RecoveryError::None);
+        ASSERT_EQ(staged.files.size(), 2u);
+        for (const StagedRepair::File &f : staged.files) {
+            EXPECT_EQ(f.temporary, folder_.file(rebuilding_name(set, set.files[f.file].name)));
+            EXPECT_EQ(test::load_bytes(f.temporary), originals_[set.files[f.file].name]);
+        }
+        auto staging = snapshot();
+        for (const StagedRepair::File &f : staged.files) staging.erase(fs::path(f.temporary).filename().string());
+        EXPECT_EQ(staging, before);  // nothing else touched yet
+        if (!commit) {
+            discard_repair(nullptr, &staged);
+            EXPECT_EQ(snapshot(), before);
+            continue;
+        }
+        RepairOutcome outcome = commit_repair(set, folder_.path(), nullptr, &staged);
+        EXPECT_EQ(outcome.error, RecoveryError::None);
+        EXPECT_EQ(outcome.rebuilt.size(), 2u);
+        expect_originals();
+        EXPECT_EQ(test::load_bytes(folder_.file("pkg - 04.mrv.damaged")), b);
+    }
+}
+
+// What a killed repair leaves is known by its name (the volume's, the set's
+// ID, ".rebuilding") and removed by the next repair with that set; anything
+// it cannot have written stays.
+TEST_F(RecoverySetTest, LeftoversOfAKilledRepairAreRemovedByTheNext) {
+    ASSERT_EQ(create(50).error, RecoveryError::None);
+    RecoverySet set;
+    std::string path;
+    ASSERT_EQ(load_recovery_set(folder_.path(), names_[0], nullptr, &set, &path), RecoveryError::None);
+    const std::string ours = rebuilding_name(set, "pkg - 02.mrv");
+    EXPECT_EQ(ours.size(), std::string("pkg - 02.mrv.12345678.rebuilding").size());
+    struct Leftover {
+        std::string name;
+        size_t size;
+        bool removed;
+    } leftovers[] = {
+        {ours, 20000, true},                                    // cut short by the kill
+        {ours + "2", 50000, true},                              // a second one, whole
+        {rebuilding_name(set, "pkg - 05.mrv"), 12346, false},  // longer than its volume
+        {rebuilding_name(set, "other.bin"), 10, false},        // no file of the set
+        {"pkg - 02.mrv.rebuilding", 10, false},                 // no set's ID
+        {ours + "x", 10, false},
+    };
+    for (const Leftover &l : leftovers) ASSERT_TRUE(test::write_bytes(folder_.file(l.name), test::pattern(l.size, 3)));
+    fs::create_directory(folder_.file(rebuilding_name(set, "pkg - 03.mrv")));  // a folder stays
+    std::vector<std::string> expected;
+    for (const Leftover &l : leftovers)
+        if (l.removed) expected.push_back(folder_.file(l.name));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(remove_repair_leftovers(set, folder_.path(), nullptr), expected);
+    for (const Leftover &l : leftovers) EXPECT_EQ(fs::exists(folder_.file(l.name)), !l.removed) << l.name;
+    EXPECT_TRUE(fs::is_directory(folder_.file(rebuilding_name(set, "pkg - 03.mrv"))));
+    expect_originals();
+}
+
 TEST_F(RecoverySetTest, TooLittleRecoveryDataChangesNothing) {
     ASSERT_EQ(create(10).error, RecoveryError::None);  // 6 recovery slices
     Bytes b = test::load_bytes(folder_.file("pkg - 03.mrv"));
