@@ -192,7 +192,11 @@ RecoveryWatch RecoveryProgress::watch() {
 std::string recovery_base_name(const std::string &source) {
     size_t dot = source.rfind('.');
     std::string base = dot == std::string::npos || dot == 0 ? source : source.substr(0, dot);
-    return base.empty() || !is_bare_file_name(base.c_str()) ? "package" : base;
+    // Recovery files go with the package to any system: never a name that
+    // Windows opens as a device (NUL.par2) or stores otherwise.
+    bool usable = !base.empty() && is_bare_file_name(base.c_str()) && !is_windows_device_name(base) &&
+                  !has_windows_dropped_ending(base);
+    return usable ? base : "package";
 }
 
 std::vector<std::string> split_recovery_file_names(const SplitOptions &options,
