@@ -148,11 +148,14 @@ int set_places(const ReaderOptions &options, ExtractorState *state) {
         return kExitUsage;
     }
     // The name comes from the package: it may only name a file in that folder.
-    if (!is_bare_file_name(state->output_file_name) || has_control_characters(state->output_file_name)) {
+    if (!is_plain_local_file_name(state->output_file_name)) {
         print_error("the file name stored in the package, '" + std::string(state->output_file_name) +
-                    "', is not a plain file name");
+                    "', is not a plain file name here; weld it with 'morvanta-cli weld' and -o");
         return kExitDamaged;
     }
+    // Each file is written into a temporary file in its folder first.
+    int fits = check_output_folder(join_path(folder, state->output_file_name));
+    if (fits != kStepOk) return fits;
     // A --zip package's archive is staged in the folder it is unpacked into,
     // as every other temporary file lies beside its target: on the disk that
     // has to hold the entries anyway, never in a small $TMPDIR.

@@ -52,7 +52,7 @@ int choose_output(const ReaderOptions &options, WeldState *state) {
     std::string output = given;
     if (into_folder) {
         // The name comes from the package: it may only name a file in that folder.
-        if (!is_bare_file_name(name) || has_control_characters(name)) {
+        if (!is_plain_local_file_name(name)) {
             // A name no package of ours stores: the package is broken, as extract says too.
             print_error("the file name stored in the package, '" + std::string(name) +
                         "', is not a plain file name; give the output file with -o");
@@ -64,6 +64,8 @@ int choose_output(const ReaderOptions &options, WeldState *state) {
     }
     // A link named with -o is followed; one at the package's name in a folder is replaced.
     state->output_named = !into_folder;
+    int fits = check_output_folder(output);
+    if (fits != kStepOk) return fits;
     std::string folder = local_folder(output);
     // The failed mkdir's own reason (a read-only file system, say): the
     // tracked files keep it, where a later look at the folder would not.

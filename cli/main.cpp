@@ -11,6 +11,7 @@
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
 #include "cli/terminal_host.h"
+#include "cli/typed_arguments.h"
 
 namespace morvanta {
 
@@ -23,6 +24,13 @@ int usage_error(const std::string &command, const std::string &reason) {
 namespace {
 
 int run(int argc, char **argv) {
+    std::string altered;
+    if (!arguments_as_typed(&altered)) {
+        print_error("the argument '" + altered + "' is not what was typed: this system's code page lacks some of its "
+                    "characters, which became look-alikes or '?'; nothing was read or written: use names "
+                    "the code page holds");
+        return kExitUsage;
+    }
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (args.empty()) return usage_error("", "no command given: split, weld, extract, info, verify, repair or recover-create");
     std::string command = args[0];

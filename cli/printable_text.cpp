@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "package/volume_format.h"
+#include "platform/local_path.h"
+
 namespace morvanta {
 namespace {
 
@@ -42,6 +45,11 @@ bool has_control_characters(const std::string &text) {
     for (unsigned char c : text)
         if (is_control(c)) return true;
     return false;
+}
+
+bool is_plain_local_file_name(const std::string &name) {
+    if (!is_bare_file_name(name.c_str()) || has_control_characters(name)) return false;
+    return kLocalPathStyle != PathStyle::Windows || (!is_windows_device_name(name) && !has_windows_dropped_ending(name));
 }
 
 }  // namespace morvanta

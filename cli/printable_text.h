@@ -15,4 +15,10 @@ std::string printable(const std::string &text);
 // name, and the tool never creates a file from it.
 bool has_control_characters(const std::string &text);
 
+// Whether a file name from a package names a file of that very name in a
+// folder here: a bare file name without control characters; on Windows also
+// no device name (NUL, CON.txt, COM1) and no ending Windows drops ("trail.",
+// "trail "), which would name another file than the one stored.
+bool is_plain_local_file_name(const std::string &name);
+
 }  // namespace morvanta

@@ -5,6 +5,8 @@
 #include "cli/password_input.h"
 #include "cli/tracked_files.h"
 #include "cli/weld_messages.h"
+#include "platform/local_path.h"
+#include "platform/pending_output.h"
 
 namespace morvanta {
 namespace {
@@ -31,6 +33,20 @@ int open_first_volume(const ReaderOptions &options, ExistingFiles existing, Term
     forward_interrupt_to(&state->cancel);
     state->first_volume_path = options.first_volume;
     return load_first(state, terminal);
+}
+
+int check_output_folder(const std::string &output) {
+    // A device or a pipe named as the output is written into as the bytes come.
+    FileInfo info;
+    const FileOps &files = native_file_ops();
+    if (files.inspect && files.inspect(output.c_str(), true, &info) &&
+        (info.kind == FileKind::Device || info.kind == FileKind::Pipe))
+        return kStepOk;
+    if (output_folder_fits(output.c_str())) return kStepOk;
+    print_error("the folder of '" + output + "' is longer than " + std::to_string(kTempFolderLimit - 1) +
+                " characters, too long for the temporary file the output is written into first; nothing was "
+                "written: choose a shorter folder");
+    return kExitUsage;
 }
 
 int ask_package_password(const std::string &password_file, std::string *password) {

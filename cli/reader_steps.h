@@ -17,6 +17,12 @@ constexpr int kStepOk = -1;
 // exit code after the error has been printed.
 int open_first_volume(const ReaderOptions &options, ExistingFiles existing, TerminalHost *terminal, WeldState *state);
 
+// An output written as a whole (weld, extract) goes into a temporary file in
+// its folder first; on Windows that folder leaves room for the temporary
+// file's name only up to a length. kStepOk, or the exit code (a path too long)
+// after the error has been printed, before anything is read or written.
+int check_output_folder(const std::string &output);
+
 // For an encrypted package, the password from password_file or asked once on
 // the terminal. kStepOk, or the exit code after the error has been printed.
 int get_package_password(const std::string &password_file, WeldState *state);

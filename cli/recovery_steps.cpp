@@ -191,7 +191,11 @@ RecoveryWatch RecoveryProgress::watch() {
 }
 
 std::string recovery_base_name(const std::string &first_volume_name) {
-    return first_volume_name.empty() || !is_bare_file_name(first_volume_name.c_str()) ? "package" : first_volume_name;
+    // Recovery files go with the package to any system: never a name that
+    // Windows opens as a device (NUL.par2) or stores otherwise.
+    bool usable = !first_volume_name.empty() && is_bare_file_name(first_volume_name.c_str()) &&
+                  !is_windows_device_name(first_volume_name) && !has_windows_dropped_ending(first_volume_name);
+    return usable ? first_volume_name : "package";
 }
 
 std::vector<std::string> split_recovery_file_names(const SplitOptions &options, const std::string &first_volume_name,

@@ -124,6 +124,11 @@ bool parse_split_options(const std::vector<std::string> &args, SplitOptions *out
         return *error = "split - and --password-file - cannot both read the standard input", false;
     if (!s.sourceName.empty() && !is_bare_file_name(s.sourceName.c_str()))
         return *error = "--source-name '" + s.sourceName + "' is not a plain file name (no folder, drive, '.' or '..')", false;
+    // A device name, or a name whose ending Windows drops, names no file of that name on Windows.
+    if (kLocalPathStyle == PathStyle::Windows && !s.sourceName.empty() &&
+        (is_windows_device_name(s.sourceName) || has_windows_dropped_ending(s.sourceName)))
+        return *error = "--source-name '" + s.sourceName + "' is not a plain file name on Windows (a device name such "
+                        "as CON or NUL.txt, or a name ending in a dot or a space)", false;
     if (force && skip) return *error = "--force and --skip-existing exclude each other", false;
     out->existing = force ? ExistingFiles::Overwrite : skip ? ExistingFiles::Skip : ExistingFiles::Ask;
 

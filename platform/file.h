@@ -55,7 +55,8 @@ struct FileOps {
     // on Windows); its path goes to path, which holds kTempPathSize bytes.
     // owner_only: only its owner may read it (POSIX mode 0600), for data on
     // its way through a shared folder; otherwise it gets the access of any new
-    // file there, as a file that is put in place for the user does.
+    // file there, as a file that is put in place for the user does. False,
+    // with nothing made, for a folder longer than kTempFolderLimit.
     bool (*create_temp)(const char *folder, const char *prefix, bool owner_only, char *path);
     // Gives the file at from the name to (in the same folder, so that nothing
     // is copied). With replace, a file already at to is replaced; without it,
@@ -99,6 +100,12 @@ constexpr unsigned kTempPathSize = 261;
 #else
 constexpr unsigned kTempPathSize = 4096;
 #endif
+
+// The longest folder create_temp makes a temporary file in: GetTempFileNameA
+// takes at most MAX_PATH - 14 characters; on POSIX what leaves room for the
+// name in kTempPathSize. A longer folder is refused before anything is made.
+constexpr unsigned kTempFolderLimit = kTempPathSize - 1 - 14;
+inline bool temp_folder_fits(const std::string &folder) { return folder.size() <= kTempFolderLimit; }
 
 // The operating system's files.
 const FileOps &native_file_ops();

@@ -200,6 +200,10 @@ bool create_folder(const char *path) { return ::mkdir(path, 0777) == 0; }
 // As GetTempFileNameA makes them: up to three characters of the prefix, four
 // hexadecimal digits, ".TMP"; the first number whose file does not exist yet.
 bool create_temp(const char *folder, const char *prefix, bool owner_only, char *path) {
+    if (std::strlen(folder) > kTempFolderLimit) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
     char start[4] = {};
     for (int i = 0; i < 3 && prefix[i]; ++i) start[i] = prefix[i];
     unsigned first = unsigned(getpid()) ^ unsigned(time(nullptr));

@@ -84,9 +84,30 @@ bool folder_exists(const char *path) {
 
 bool create_folder(const char *path) { return CreateDirectoryA(path, nullptr) != 0; }
 
+// GetTempFileNameA takes a folder of at most MAX_PATH - 14 characters and
+// writes up to MAX_PATH characters: the folder, a separator, up to three
+// characters of the prefix, four hexadecimal digits and ".TMP". It is never
+// called outside that contract: a longer folder is refused, and the prefix is
+// cut to three bytes (whole characters of a double-byte code page) so that
+// the name fits whatever the code page.
 bool create_temp(const char *folder, const char *prefix, bool, char *path) {
+    if (std::strlen(folder) > kTempFolderLimit) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    char start[4] = {};
+    for (size_t n = 0, width = 0; prefix[n]; n += width) {
+        width = IsDBCSLeadByte(BYTE(prefix[n])) && prefix[n + 1] ? 2 : 1;
+        if (n + width > 3) break;
+        std::memcpy(start + n, prefix + n, width);
+    }
     char made[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(folder, prefix, 0, made) == 0 || std::strlen(made) >= kTempPathSize) return false;
+    if (GetTempFileNameA(folder, start, 0, made) == 0) return false;
+    if (std::strlen(made) >= kTempPathSize) {
+        DeleteFileA(made);
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
     std::strcpy(path, made);
     return true;
 }

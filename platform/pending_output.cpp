@@ -31,6 +31,12 @@ bool folder_of(const char *target, char folder[kTempPathSize], const char **name
 
 }  // namespace
 
+bool output_folder_fits(const char *target) {
+    char folder[kTempPathSize];
+    const char *name = nullptr;
+    return folder_of(target, folder, &name) && std::strlen(folder) <= kTempFolderLimit;
+}
+
 bool begin_output(const FileOps &files, PendingOutput *out, const char *target) {
     abandon_output(files, out);
     char folder[kTempPathSize];

@@ -20,6 +20,11 @@ struct PendingOutput {
     std::atomic<int> live{0};
 };
 
+// Whether begin_output can make the temporary file for target: its folder
+// leaves room for the temporary file's name (kTempFolderLimit). A front end
+// asks before the work, so that a path too long is refused up front.
+bool output_folder_fits(const char *target);
+
 // Creates the temporary file in target's folder and opens it for writing.
 // False when it cannot be made (nothing is left behind).
 bool begin_output(const FileOps &files, PendingOutput *out, const char *target);
