@@ -536,7 +536,7 @@ SplitResult SplitRun::settle_existing() {
     outcome_.files_to_replace = 0;
     std::string name;
     for (uint64_t i = 0; i < volumes_planned_;) {
-        if (!volume_name(i, volume_number_, &name)) {  // refused with its own result when it is made
+        if (!volume_name(i, volume_number_, &name)) {  // check_plan has refused such a name
             ++i;
             continue;
         }
@@ -644,8 +644,7 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size, u
         if (worker_.worker) spare_.reset(static_cast<uint8_t *>(std::malloc(kPiece)));
     }
 
-    // The chunk's first piece is read before anything is written, so that a
-    // source that cannot be read leaves the new volume empty.
+    // The chunk's first piece is read before anything is written into the volume.
     ChunkStream chunk{chunk_size};
     chunk.room = room;
     if (next_first_begun_) {

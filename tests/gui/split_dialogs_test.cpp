@@ -191,6 +191,7 @@ TEST_F(SplitDialogs, QuestionIgnoresEscapeAndClosesAsCancel) {
     EXPECT_EQ(answered.first_volume_name, "report - 01.mrv");
 
     gui::write_file(volume("report - 01.mrv"), old_bytes);
+    const int files_before = files_beside_source(folder);
     SplitOutcome closed = split_while([&] {
         HWND question = wait_question();
         if (question) PostMessageA(question, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -199,7 +200,7 @@ TEST_F(SplitDialogs, QuestionIgnoresEscapeAndClosesAsCancel) {
     std::string kept;
     ASSERT_TRUE(gui::read_file(volume("report - 01.mrv"), &kept));
     EXPECT_EQ(kept, old_bytes);
-    EXPECT_EQ(files_beside_source(folder), 1);  // nothing was written
+    EXPECT_EQ(files_beside_source(folder), files_before);  // nothing was written
 }
 
 // Yes replaces the file once the new package is whole: a split that then

@@ -269,7 +269,11 @@ TEST_F(SplitResults, CountPatchFails) {
     g_faults.failing_open_write = 5;
     EXPECT_EQ(split_with_faults().result, SplitResult::CountPatchFailed);
     g_faults = Faults();
+#ifdef _WIN32
+    g_faults.seek = ".tmp";  // as GetTempFileNameA names them
+#else
     g_faults.seek = ".TMP";
+#endif
     EXPECT_EQ(split_with_faults().result, SplitResult::CountPatchFailed);
     g_faults = Faults();
     g_faults.failing_write = 6 + 6 + 6 + 5 + 1;  // the count, after four volumes (the last has no record)
