@@ -44,12 +44,12 @@ bool output_place_ok(Extractor &x, HWND window) {
     const ExtractorState &state = x.state;
     char path[2 * kMaxPath + 2], concerned[kMaxPath + 1];
     path_field_text(state, path);
-    SetLastError(0);
-    PlaceProblem problem = state.auto_extract != 0 ? check_output_folder(files_of(&state), path, concerned)
-                                                   : check_output_file(files_of(&state), path, concerned);
+    unsigned long error = 0;
+    PlaceProblem problem = state.auto_extract != 0 ? check_output_folder(files_of(&state), path, concerned, read_last_error, &error)
+                                                   : check_output_file(files_of(&state), path, concerned, read_last_error, &error);
     if (problem == PlaceProblem::None) return true;
     char reason[256];
-    system_error_text(GetLastError(), reason, sizeof reason);
+    system_error_text(error, reason, sizeof reason);
     char message[kPlaceTextSize];
     place_problem_text(problem, concerned, reason, message);
     show_box(window, kExtractorCaption, message, BoxIcon::Warning, BoxModality::Task);

@@ -47,6 +47,8 @@ UINT message_box_flags(BoxIcon icon, BoxModality modality) {
     return flags;
 }
 
+unsigned long read_last_error() { return GetLastError(); }
+
 void system_error_text(DWORD error, char *text, size_t capacity) {
     if (!capacity) return;
     DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,

@@ -44,10 +44,23 @@ bool is_there(const FileOps &files, const char *path, FileInfo *info) {
     return true;
 }
 
-// Whether a file can be made in folder: a probe made and removed again.
-bool can_write_into(const FileOps &files, const char *folder) {
+// What a check reports a system's refusal with.
+struct ErrorOut {
+    SystemErrorReader read;
+    unsigned long *error;
+    void take() const {
+        if (read && error) *error = read();
+    }
+};
+
+// Whether a file can be made in folder: a probe made and removed again. The
+// probe must be there after it is made: Wine's GetTempFileNameA tells success
+// where the file could not be created.
+bool can_write_into(const FileOps &files, const char *folder, const ErrorOut &out) {
     char probe[kTempPathSize];
-    if (!files.create_temp(folder, "mrv", false, probe)) return false;
+    const bool made = files.create_temp(folder, "mrv", false, probe);
+    out.take();
+    if (!made || !file_exists(files, probe)) return false;
     files.remove(probe);
     return true;
 }
@@ -62,13 +75,14 @@ PlaceProblem name_problem(const char *name) {
 
 // The folder a file or folder goes into: there and writable, or missing with
 // a writable folder above it (the work makes that one level).
-PlaceProblem check_parent(const FileOps &files, const char *folder, char concerned[kMaxPath + 1]) {
+PlaceProblem check_parent(const FileOps &files, const char *folder, char concerned[kMaxPath + 1],
+                          const ErrorOut &out) {
     if (!folder[0]) return PlaceProblem::None;
     FileInfo info;
     if (is_there(files, folder, &info)) {
         copy_path(concerned, folder, std::strlen(folder));
         if (info.kind != FileKind::Folder) return PlaceProblem::IsFile;
-        return can_write_into(files, folder) ? PlaceProblem::None : PlaceProblem::NotWritable;
+        return can_write_into(files, folder, out) ? PlaceProblem::None : PlaceProblem::NotWritable;
     }
     char above[kMaxPath + 1];
     folder_of(folder, without_end_separators(folder), above);
@@ -77,12 +91,14 @@ PlaceProblem check_parent(const FileOps &files, const char *folder, char concern
         return PlaceProblem::FolderMissing;
     }
     copy_path(concerned, above, std::strlen(above));
-    return can_write_into(files, above) ? PlaceProblem::None : PlaceProblem::NotWritable;
+    return can_write_into(files, above, out) ? PlaceProblem::None : PlaceProblem::NotWritable;
 }
 
 }  // namespace
 
-PlaceProblem check_output_file(const FileOps &files, const char *path, char concerned[kMaxPath + 1]) {
+PlaceProblem check_output_file(const FileOps &files, const char *path, char concerned[kMaxPath + 1],
+                               SystemErrorReader read_error, unsigned long *error) {
+    const ErrorOut out = {read_error, error};
     copy_path(concerned, path, std::strlen(path));
     const size_t length = std::strlen(path);
     if (kLocalPathsLimitedTo260 && length > kMaxPath) return PlaceProblem::TooLong;
@@ -95,20 +111,25 @@ PlaceProblem check_output_file(const FileOps &files, const char *path, char conc
     FileInfo info;
     const bool there = is_there(files, path, &info);
     if (there && info.kind == FileKind::Folder) return PlaceProblem::IsFolder;
-    problem = check_parent(files, folder, concerned);
+    problem = check_parent(files, folder, concerned, out);
     if (problem != PlaceProblem::None) return problem;
     copy_path(concerned, path, length);
     if (there && info.kind != FileKind::Pipe && info.kind != FileKind::Device) {
         // A file that cannot be opened for writing cannot be replaced either
         // (read-only, or held by another program); it is not changed here.
         FileHandle file = files.open_write(path);
-        if (!file) return PlaceProblem::NotReplaceable;
+        if (!file) {
+            out.take();
+            return PlaceProblem::NotReplaceable;
+        }
         files.close(file);
     }
     return PlaceProblem::None;
 }
 
-PlaceProblem check_output_folder(const FileOps &files, const char *folder, char concerned[kMaxPath + 1]) {
+PlaceProblem check_output_folder(const FileOps &files, const char *folder, char concerned[kMaxPath + 1],
+                                 SystemErrorReader read_error, unsigned long *error) {
+    const ErrorOut out = {read_error, error};
     copy_path(concerned, folder, std::strlen(folder));
     const size_t length = without_end_separators(folder);
     if (kLocalPathsLimitedTo260 && length > kLongestOutputFolder) return PlaceProblem::TooLong;
@@ -119,7 +140,7 @@ PlaceProblem check_output_folder(const FileOps &files, const char *folder, char 
         PlaceProblem problem = name_problem(name);
         if (problem != PlaceProblem::None) return problem;
     }
-    return check_parent(files, whole, concerned);
+    return check_parent(files, whole, concerned, out);
 }
 
 void place_problem_text(PlaceProblem problem, const char *concerned, const char *system_reason,

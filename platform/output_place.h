@@ -29,14 +29,20 @@ enum class PlaceProblem {
 // writes first beside its target ("abc1234.TMP") must fit 260 characters too.
 constexpr size_t kLongestOutputFolder = kMaxPath - 14;
 
+// Reads the system's error code of the call that just failed (GetLastError,
+// errno); the checks take it straight after that call.
+using SystemErrorReader = unsigned long (*)();
+
 // A file to be written at path. The file or folder the problem concerns goes
-// to concerned[kMaxPath + 1]. NotWritable and NotReplaceable come straight
-// after the system call that failed, so its error is the caller's to read.
-// Nothing is left behind: a probe file made in the folder is removed again.
-PlaceProblem check_output_file(const FileOps &files, const char *path, char concerned[kMaxPath + 1]);
+// to concerned[kMaxPath + 1]; with NotWritable and NotReplaceable the
+// system's error code goes to *error when read_error is given. Nothing is
+// left behind: a probe file made in the folder is removed again.
+PlaceProblem check_output_file(const FileOps &files, const char *path, char concerned[kMaxPath + 1],
+                               SystemErrorReader read_error = nullptr, unsigned long *error = nullptr);
 
 // A folder to unpack into (it may be missing; one missing level is made by the work).
-PlaceProblem check_output_folder(const FileOps &files, const char *folder, char concerned[kMaxPath + 1]);
+PlaceProblem check_output_folder(const FileOps &files, const char *folder, char concerned[kMaxPath + 1],
+                                 SystemErrorReader read_error = nullptr, unsigned long *error = nullptr);
 
 // The warning for a problem: the path concerned (shortened in the middle when
 // long) and, for NotWritable and NotReplaceable, the system's reason.

@@ -84,17 +84,18 @@ bool output_place_ok(Welder &w, HWND dialog) {
     if (output.find_first_of("\\/:") == std::string::npos)
         output = join_path(local_folder(w.proposed_output.empty() ? state.first_volume_path : w.proposed_output), output);
     char concerned[kMaxPath + 1];
-    SetLastError(0);
-    PlaceProblem problem = check_output_file(native_file_ops(), output.c_str(), concerned);
+    unsigned long error = 0;
+    PlaceProblem problem = check_output_file(native_file_ops(), output.c_str(), concerned, read_last_error, &error);
     if (problem == PlaceProblem::None) {
         state.output_path = output;
         state.output_named = output != w.proposed_output;
         return true;
     }
     char reason[256];
-    system_error_text(GetLastError(), reason, sizeof reason);
+    system_error_text(error, reason, sizeof reason);
     char text[kPlaceTextSize];
-    place_problem_text(problem, concerned, reason, text);
+    // A path too long is named whole (shortened in the middle), not cut at 260 characters.
+    place_problem_text(problem, problem == PlaceProblem::TooLong ? output.c_str() : concerned, reason, text);
     show_box(dialog, text, BoxIcon::Warning, BoxModality::Task);
     return false;
 }

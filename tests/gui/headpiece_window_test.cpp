@@ -226,6 +226,14 @@ std::string place_warning(PlaceProblem problem, const std::string &concerned, DW
     return text;
 }
 
+// The system's error when a new file is created at path (none is made there).
+DWORD refusal_to_create(const char *path) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    DWORD error = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file), DeleteFileA(path), error = 0;
+    return error;
+}
+
 // A file held open by this program without sharing: nobody may replace it.
 struct LockedFile {
     HANDLE handle;
@@ -258,7 +266,7 @@ TEST(HeadpieceWindow, PathsThatCannotBeWrittenAreToldAndTheWindowStays) {
         {folder.file("NUL"), place_warning(PlaceProblem::DeviceName, folder.file("NUL"))},
         {folder.file("trailing.bin."), place_warning(PlaceProblem::DroppedEnding, folder.file("trailing.bin."))},
         // /proc takes no new files, whoever asks: a folder that cannot be written.
-        {"Z:\\proc\\x.bin", place_warning(PlaceProblem::NotWritable, "Z:\\proc", ERROR_ACCESS_DENIED)},
+        {"Z:\\proc\\x.bin", place_warning(PlaceProblem::NotWritable, "Z:\\proc", refusal_to_create("Z:\\proc\\probe.tmp"))},
         {locked_path, place_warning(PlaceProblem::NotReplaceable, locked_path, ERROR_SHARING_VIOLATION)},
     };
     Headpiece headpiece(first);
@@ -284,7 +292,8 @@ TEST(HeadpieceWindow, PathsThatCannotBeWrittenAreToldAndTheWindowStays) {
 // and created.
 TEST(HeadpieceWindow, ZipFolderThatDoesNotFitIsRefused) {
     TempFolder folder;
-    std::string first = split_package_of(folder, make_zip({{"a.txt", pattern(100, 32)}}), "archive.zip");
+    std::string first =
+        split_package_of(folder, make_zip({{"a.txt", pattern(100, 32)}}), "archive.zip", nullptr, 1u << 24);
     Headpiece headpiece(first);
     ASSERT_TRUE(headpiece.window);
     const std::string typed = folder.file(std::string(140, 'p')) + "\\" + std::string(140, 'q');
@@ -331,7 +340,7 @@ TEST(HeadpieceWindow, ZipEntryWithADeviceNameIsRefusedByName) {
     TempFolder folder;
     std::string first =
         split_package_of(folder, make_zip({{"a.txt", pattern(100, 34)}, {"CON", pattern(10, 35)}, {"b.txt", {}}}),
-                         "archive.zip");
+                         "archive.zip", nullptr, 1u << 24);
     Headpiece headpiece(first);
     ASSERT_TRUE(headpiece.window);
     gui::set_control_text(headpiece.window, kPath, folder.file("out"));
@@ -366,7 +375,7 @@ TEST(HeadpieceWindow, DISABLED_HoldLongNamesForScreenshots) {
     TempFolder folder;
     const std::string name = std::string(40, 'Q') + std::string(152, 'w') + "-end.zip";  // 200 characters
     const std::string entry = std::string(40, 'E') + std::string(152, 'm') + "-end.txt";
-    std::string first = split_package_of(folder, make_zip({{entry, pattern(100, 36)}}), name.c_str());
+    std::string first = split_package_of(folder, make_zip({{entry, pattern(100, 36)}}), name.c_str(), nullptr, 1u << 24);
     const std::string out = folder.file("o");
     CreateDirectoryA(out.c_str(), nullptr);
     ASSERT_TRUE(gui::write_file(join_path(out, entry), "mine"));

@@ -260,6 +260,14 @@ std::string place_warning(PlaceProblem problem, const std::string &concerned, DW
     return text;
 }
 
+// The system's error when a new file is created at path (none is made there).
+DWORD refusal_to_create(const char *path) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    DWORD error = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file), DeleteFileA(path), error = 0;
+    return error;
+}
+
 // Plain user mistakes in the output field are told when Weld is pressed,
 // naming the path and why, and the window stays; nothing is created. A bare
 // file name goes into the proposed folder.
@@ -282,7 +290,7 @@ TEST(QuorinWindow, OutputsThatCannotBeWrittenAreToldAndTheWindowStays) {
         {folder.path() + "\\", place_warning(PlaceProblem::NoFileName, folder.path() + "\\")},
         {join_path(missing, "x.bin"), place_warning(PlaceProblem::FolderMissing, missing)},
         {folder.file("com1.txt"), place_warning(PlaceProblem::DeviceName, folder.file("com1.txt"))},
-        {"Z:\\proc\\x.bin", place_warning(PlaceProblem::NotWritable, "Z:\\proc", ERROR_ACCESS_DENIED)},
+        {"Z:\\proc\\x.bin", place_warning(PlaceProblem::NotWritable, "Z:\\proc", refusal_to_create("Z:\\proc\\probe.tmp"))},
         {locked_path, place_warning(PlaceProblem::NotReplaceable, locked_path, ERROR_SHARING_VIOLATION)},
     };
     Quorin quorin;
