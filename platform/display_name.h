@@ -8,7 +8,7 @@
 namespace morvanta {
 
 // The longest name a box shows whole.
-constexpr size_t kShownNameLength = 60;
+constexpr size_t kShownNameLength = 48;
 
 // text, or when it is longer than limit characters its first third and its
 // end around "...", limit characters in all; into out[capacity].

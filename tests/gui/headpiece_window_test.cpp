@@ -369,12 +369,19 @@ void place_below(HWND dialog, HWND above) {
     SetWindowPos(dialog, nullptr, r.left, r.bottom + 8, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A file name of 200 characters without a space, ending in ending.
+std::string long_name(const std::string &ending) {
+    std::string name = "Quarterly_report_of_the_regional_sales_offices_for_the_financial_year_2025_with_all_tables_"
+                       "charts_and_the_notes_of_the_auditors_as_sent_to_the_board_for_its_review_and_approval_draft_";
+    name.resize(200 - ending.size(), '7');
+    return name + ending;
+}
+
 // For scripts/screenshots: a 200-character name in the main window, the
 // progress window and the file-exists question.
 TEST(HeadpieceWindow, DISABLED_HoldLongNamesForScreenshots) {
     TempFolder folder;
-    const std::string name = std::string(40, 'Q') + std::string(152, 'w') + "-end.zip";  // 200 characters
-    const std::string entry = std::string(40, 'E') + std::string(152, 'm') + "-end.txt";
+    const std::string name = long_name("-end.zip"), entry = long_name("-entry.txt");
     std::string first = split_package_of(folder, make_zip({{entry, pattern(100, 36)}}), name.c_str(), nullptr, 1u << 24);
     const std::string out = folder.file("o");
     CreateDirectoryA(out.c_str(), nullptr);

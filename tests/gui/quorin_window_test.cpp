@@ -371,6 +371,14 @@ TEST(QuorinWindow, SwappedVolumeIsCaughtByTheRecoverySet) {
     EXPECT_EQ(quorin.exit(), 0);
 }
 
+// A file name of 200 characters without a space, ending in ending.
+std::string long_name(const std::string &ending) {
+    std::string name = "Quarterly_report_of_the_regional_sales_offices_for_the_financial_year_2025_with_all_tables_"
+                       "charts_and_the_notes_of_the_auditors_as_sent_to_the_board_for_its_review_and_approval_draft_";
+    name.resize(200 - ending.size(), '7');
+    return name + ending;
+}
+
 // For scripts/screenshots: a 200-character name in the main window, the weld
 // dialog and its overwrite question.
 TEST(QuorinWindow, DISABLED_HoldLongNamesForScreenshots) {
@@ -382,7 +390,7 @@ TEST(QuorinWindow, DISABLED_HoldLongNamesForScreenshots) {
         return taken;
     };
     TempFolder folder;
-    const std::string name = std::string(40, 'Q') + std::string(152, 'w') + "-end.doc";  // 200 characters
+    const std::string name = long_name("-end.doc");
     PackagePlan plan = small_package(name.c_str());
     std::string first = write_package(folder, plan);
     ASSERT_TRUE(write_bytes(folder.file(name), bytes_of("mine")));

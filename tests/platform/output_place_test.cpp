@@ -105,7 +105,7 @@ TEST(OutputPlace, TextsNameThePathShortenedInTheMiddle) {
     EXPECT_STREQ(text, "Cannot replace the file \"C:\\out\\a.bin\"!\nSharing violation.");
     const std::string long_path = "C:\\" + std::string(200, 'd') + "\\report.pdf";
     place_problem_text(PlaceProblem::IsFolder, long_path.c_str(), "", text);
-    EXPECT_EQ(std::string(text), "\"C:\\" + std::string(16, 'd') + "..." + std::string(27, 'd') + "\\report.pdf" +
+    EXPECT_EQ(std::string(text), "\"C:\\" + std::string(12, 'd') + "..." + std::string(19, 'd') + "\\report.pdf" +
                                      "\" is a folder!\nPlease give the name of a file to write into it.");
 
     struct Case {
