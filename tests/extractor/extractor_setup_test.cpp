@@ -16,8 +16,9 @@ namespace {
 struct Place {
     ExtractorState state;
     ExtractorTexts texts;
-    explicit Place(const char *stored, const char *folder = "C:\\out", uint32_t zip = 0) {
-        std::strcpy(state.own_folder, "C:\\own\\");
+    // Folders in the platform's own form, as the window has them.
+    explicit Place(const char *stored, const char *folder = "out", uint32_t zip = 0) {
+        std::strcpy(state.own_folder, join_path("own", "").c_str());
         std::strcpy(state.extract_folder, folder);
         std::strcpy(texts.header.source_file_name, stored);
         state.auto_extract = zip;
@@ -45,7 +46,7 @@ TEST(ExtractorSetup, OnlyTheStoredNamesFinalPartIsUsed) {
         ASSERT_EQ(take_stored_file_name(&s.state, &s.texts), c.output != nullptr);
         if (!c.output) continue;
         EXPECT_STREQ(s.state.output_file_name, c.output);
-        EXPECT_EQ(s.field(), join_path("C:\\out", c.output));
+        EXPECT_EQ(s.field(), join_path("out", c.output));
         EXPECT_STREQ(s.texts.values.source_extension, "bin");
     }
 }
@@ -53,11 +54,11 @@ TEST(ExtractorSetup, OnlyTheStoredNamesFinalPartIsUsed) {
 // The proposal always fits 260 characters: the own folder where the
 // designer's folder makes it too long, else the folder alone.
 TEST(ExtractorSetup, TheProposalNeverOffersAPathThatDoesNotFit) {
-    const std::string deep = "C:\\" + std::string(240, 'd');
+    const std::string deep = join_path(std::string(120, 'd'), std::string(120, 'e'));
     const std::string name = std::string(30, 'n') + ".bin";
     Place s(name.c_str(), deep.c_str());
     ASSERT_TRUE(take_stored_file_name(&s.state, &s.texts));
-    EXPECT_EQ(s.field(), "C:\\own\\" + name);
+    EXPECT_EQ(s.field(), join_path("own", name));
 
     const std::string huge = std::string(255, 'h') + ".bin";
     Place t(huge.c_str(), deep.c_str());
@@ -71,22 +72,22 @@ TEST(ExtractorSetup, PathFieldIsTakenWholeOrRefused) {
     ASSERT_TRUE(take_stored_file_name(&s.state, &s.texts));
     // A bare name is that name in the proposed folder.
     ASSERT_TRUE(read_path_field(&s.state, &s.texts, "mine.txt"));
-    EXPECT_EQ(s.field(), join_path("C:\\out", "mine.txt"));
+    EXPECT_EQ(s.field(), join_path("out", "mine.txt"));
     ASSERT_TRUE(read_path_field(&s.state, &s.texts, "D:\\else\\new.bin"));
     EXPECT_EQ(s.field(), join_path("D:\\else", "new.bin"));
     ASSERT_TRUE(read_path_field(&s.state, &s.texts, "other.txt"));
-    EXPECT_EQ(s.field(), join_path("C:\\out", "other.txt"));
+    EXPECT_EQ(s.field(), join_path("out", "other.txt"));
     // Over 260 characters: refused, nothing taken.
     const std::string too_long = "D:\\" + std::string(272, 'x');
     EXPECT_FALSE(read_path_field(&s.state, &s.texts, too_long.c_str()));
-    EXPECT_EQ(s.field(), join_path("C:\\out", "other.txt"));
-    const std::string bare = std::string(255, 'b');
+    EXPECT_EQ(s.field(), join_path("out", "other.txt"));
+    const std::string bare = std::string(kMaxPath - 2, 'b');  // fits alone, not in the folder
     EXPECT_FALSE(read_path_field(&s.state, &s.texts, bare.c_str()));
 
-    Place z("archive.zip", "C:\\out", 1);
+    Place z("archive.zip", "out", 1);
     ASSERT_TRUE(take_stored_file_name(&z.state, &z.texts));
     EXPECT_FALSE(read_path_field(&z.state, &z.texts, too_long.c_str()));
-    EXPECT_EQ(z.field(), "C:\\out");
+    EXPECT_EQ(z.field(), "out");
 }
 
 }  // namespace
