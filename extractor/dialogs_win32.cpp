@@ -11,6 +11,7 @@
 #include "extractor/resource_ids.h"
 #include "extractor/text_buffer.h"
 #include "platform/message_box_host_win32.h"
+#include "platform/win32/controls.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/work_dialog.h"
 
@@ -46,7 +47,8 @@ void set_progress_range(void *context, uint32_t total) {
 void set_progress(void *context, uint32_t done) {
     SendMessageA(GetDlgItem(dialog_of(context), IDC_PROGRESS), PBM_SETPOS, WPARAM(done), 0);
 }
-void set_status(void *context, const char *text, const char *) { SetDlgItemTextA(dialog_of(context), IDC_LABEL, text); }
+// A long name in the label is shortened in the middle, so that its every line shows.
+void set_status(void *context, const char *text, const char *) { set_fitting_text(dialog_of(context), IDC_LABEL, text); }
 OverwriteChoice ask_overwrite(void *context, const char *file_name, bool) {
     // The question's template is the program's, as the dialog's was.
     HWND dialog = dialog_of(context);
@@ -59,7 +61,7 @@ void open_extraction(HWND dialog, void *context) {
     state.cancel = 0;
     TextBuffer<kMaxPath + 40> text;
     text.add("Extracting \"").add(state.output_file_name).add("\". Please wait...");
-    SetDlgItemTextA(dialog, IDC_LABEL, text.c_str());
+    set_fitting_text(dialog, IDC_LABEL, text.c_str());
 }
 INT_PTR extract(const HWND *dialog, void *context) {
     Host host = window_host(dialog);

@@ -20,6 +20,9 @@ namespace morvanta {
 
 extern const char kExtractorCaption[];  // "Morvanta Extractor"
 
+// Why an archive entry is not unpacked under its name.
+enum class EntryRefusal { None, LeadsOutside, DotsOnly, DeviceName, DroppedEnding, NotInCodePage, TooLong };
+
 struct ExtractorState {
     char own_folder[kMaxPath + 2] = {};  // ends with a separator; further volumes are here
     char own_file_name[kMaxPath + 1] = {};
@@ -53,6 +56,11 @@ struct ExtractorState {
     // the folder that could not be made (or the file or link in its place),
     // with ExtractResult::CannotCreateOutput in ZIP mode the entry's file.
     char failed_path[kMaxPath + 1] = {};
+
+    // With ExtractResult::CannotUnpack: the entry refused for its name (as
+    // stored in the archive) and why; EntryRefusal::None for a broken archive.
+    EntryRefusal entry_refusal = EntryRefusal::None;
+    char refused_entry[kNameRecordSize] = {};
 
     // With ExtractResult::OutputIsVolume: the name of the volume the output file is.
     char output_volume[kNameRecordSize] = {};

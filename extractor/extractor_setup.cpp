@@ -58,6 +58,27 @@ SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts, const
     return SetupResult::Ok;
 }
 
+const char kNoStoredFileNameText[] =
+    "The package header is broken!\nThe source file name stored in it names no file.";
+
+bool take_stored_file_name(ExtractorState *state, ExtractorTexts *texts) {
+    const char *name = stored_file_name(texts->header.source_file_name);
+    if (!name) return false;
+    char stored[kMaxPath + 1];
+    copy_text(stored, sizeof stored, name);
+    copy_text(state->output_file_name, sizeof state->output_file_name, stored);
+    split_path(stored, nullptr, nullptr, texts->values.source_name, texts->values.source_extension);
+    char path[kMaxPath + 1];
+    if (state->auto_extract == 0 && !join_path(path, sizeof path, state->extract_folder, stored)) {
+        if (join_path(path, sizeof path, state->own_folder, stored))
+            copy_text(state->extract_folder, sizeof state->extract_folder, state->own_folder);
+        else
+            state->output_file_name[0] = 0;  // the field shows the folder; the user types a name
+    }
+    copy_text(texts->proposed_folder, sizeof texts->proposed_folder, state->extract_folder);
+    return true;
+}
+
 const char *setup_failure_text(SetupResult result) {
     switch (result) {
         case SetupResult::NoPackage:
@@ -102,14 +123,19 @@ void path_field_text(const ExtractorState &state, char out[2 * kMaxPath + 2]) {
         join_path(out, 2 * kMaxPath + 2, state.extract_folder, state.output_file_name);
 }
 
-void read_path_field(ExtractorState *state, SpecialValues *values, const char *text) {
+bool read_path_field(ExtractorState *state, ExtractorTexts *texts, const char *text) {
+    if (std::strlen(text) > kMaxPath) return false;
+    if (state->auto_extract != 0) {
+        copy_text(state->extract_folder, sizeof state->extract_folder, text);
+        return true;
+    }
     char path[kMaxPath + 1];
     copy_text(path, sizeof path, text);
-    if (state->auto_extract != 0) {
-        copy_text(state->extract_folder, sizeof state->extract_folder, path);
-        return;
-    }
+    // A bare name: that name in the folder the window proposed.
+    if (!std::strpbrk(text, "\\/:") && !join_path(path, sizeof path, texts->proposed_folder, text)) return false;
+    SpecialValues *values = &texts->values;
     split_path(path, state->extract_folder, state->output_file_name, values->source_name, values->source_extension);
+    return true;
 }
 
 }  // namespace morvanta

@@ -19,6 +19,9 @@ struct ExtractorTexts {
     SpecialValues values;  // package name, source name and extension, folders
     // "EXT files (*.ext)" "*.ext" "All files (*.*)" "*.*", each ended by a zero, and one zero more.
     char save_filter[2 * kMaxPath + 64] = {};
+    // The folder the window proposed: a bare file name typed in the path
+    // field means that name in this folder.
+    char proposed_folder[kMaxPath + 1] = {};
 };
 
 void free_extractor_texts(ExtractorTexts *texts);
@@ -35,6 +38,15 @@ enum class SetupResult {
 // ends the process through the host, with the captions of the sequences.
 SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts, const Host *host);
 
+// What the window writes under: only the final file-name part of the stored
+// source file name (after its last backslash, slash or drive colon), never a
+// folder the package names; false when that part is no usable name (empty,
+// "." or ".."): the first volume is broken. The extract folder then falls
+// back to the own folder where the output's path would not fit 260
+// characters, and to the folder alone (the user types a name) where neither fits.
+bool take_stored_file_name(ExtractorState *state, ExtractorTexts *texts);
+extern const char kNoStoredFileNameText[];
+
 // The box that tells why the own file cannot be extracted.
 const char *setup_failure_text(SetupResult result);
 
@@ -45,9 +57,11 @@ void build_save_filter(const char *extension, char *out, size_t capacity);
 // file name, ZIP mode the extract folder alone.
 void path_field_text(const ExtractorState &state, char out[2 * kMaxPath + 2]);
 
-// Takes the path field back (at most 260 characters): plain mode cuts it into
-// the extract folder, the output file name, the source name and extension;
-// ZIP mode takes it whole as the extract folder.
-void read_path_field(ExtractorState *state, SpecialValues *values, const char *text);
+// Takes the path field back: plain mode cuts it into the extract folder, the
+// output file name, the source name and extension (a bare file name goes into
+// the proposed folder); ZIP mode takes it whole as the extract folder. False,
+// with nothing changed, when the path is longer than 260 characters: it is
+// never used cut short.
+bool read_path_field(ExtractorState *state, ExtractorTexts *texts, const char *text);
 
 }  // namespace morvanta

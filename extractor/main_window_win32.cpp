@@ -7,9 +7,11 @@
 
 #include "extractor/extractor_windows.h"
 #include "extractor/resource_ids.h"
+#include "extractor/zip_unpack.h"
 #include "platform/system_folders.h"
 #include "picture/compose_masked_bitmap.h"
 #include "platform/message_box_host_win32.h"
+#include "platform/output_place.h"
 #include "platform/win32/controls.h"
 
 namespace morvanta {
@@ -21,10 +23,37 @@ void fill_path_field(const Extractor &x, HWND window) {
     SetDlgItemTextA(window, IDC_PATH, text);
 }
 
-void read_path_field(Extractor &x, HWND window) {
-    char text[kMaxPath + 1] = {};
-    GetDlgItemTextA(window, IDC_PATH, text, sizeof text);
-    read_path_field(&x.state, &x.texts.values, text);
+// Takes the path field back, whole: a path over 260 characters is refused
+// with a box, never cut short. False when it was refused.
+bool read_path_field(Extractor &x, HWND window) {
+    char *text = control_text_copy(window, IDC_PATH);
+    if (!text) fail(window, kMemoryProblemText);
+    const bool taken = read_path_field(&x.state, &x.texts, text);
+    if (!taken) {
+        char message[kPlaceTextSize];
+        place_problem_text(PlaceProblem::TooLong, text, "", message);
+        show_box(window, kExtractorCaption, message, BoxIcon::Warning, BoxModality::Task);
+    }
+    std::free(text);
+    return taken;
+}
+
+// The place to write, looked at before the work: a plain mistake gets a
+// warning that names the path and why, and the window stays.
+bool output_place_ok(Extractor &x, HWND window) {
+    const ExtractorState &state = x.state;
+    char path[2 * kMaxPath + 2], concerned[kMaxPath + 1];
+    path_field_text(state, path);
+    unsigned long error = 0;
+    PlaceProblem problem = state.auto_extract != 0 ? check_output_folder(files_of(&state), path, concerned, read_last_error, &error)
+                                                   : check_output_file(files_of(&state), path, concerned, read_last_error, &error);
+    if (problem == PlaceProblem::None) return true;
+    char reason[256];
+    system_error_text(error, reason, sizeof reason);
+    char message[kPlaceTextSize];
+    place_problem_text(problem, concerned, reason, message);
+    show_box(window, kExtractorCaption, message, BoxIcon::Warning, BoxModality::Task);
+    return false;
 }
 
 // The leftside picture, composed from the header's image and mask; a picture
@@ -59,14 +88,15 @@ void open_window(Extractor &x, HWND window) {
     const Host host = window_host(&x.window);
     SetupResult result = read_own_package(&state, &x.texts, &host);
     if (result != SetupResult::Ok) fail(window, setup_failure_text(result));
+    if (!take_stored_file_name(&state, &x.texts)) fail(window, kNoStoredFileNameText);
     show_picture(x, window);
     fill_path_field(x, window);
     SetWindowTextA(window, x.texts.header.window_caption_text);
-    SetDlgItemTextA(window, IDC_DESCRIPTION, x.texts.header.description_text);
+    set_fitting_text(window, IDC_DESCRIPTION, x.texts.header.description_text);
 }
 
 void browse_file(Extractor &x, HWND window) {
-    read_path_field(x, window);
+    if (!read_path_field(x, window)) return;
     char file[kMaxPath] = {};
     char start[2 * kMaxPath + 2];
     path_field_text(x.state, start);
@@ -74,12 +104,12 @@ void browse_file(Extractor &x, HWND window) {
     // No overwrite prompt: the engine asks about existing files.
     const FileChoice choice = {GetSaveFileNameA, "Extract as", x.texts.save_filter};
     if (!choose_file(window, choice, file, sizeof file)) return;
-    read_path_field(&x.state, &x.texts.values, file);
+    read_path_field(&x.state, &x.texts, file);
     fill_path_field(x, window);
 }
 
 void browse_folder(Extractor &x, HWND window) {
-    read_path_field(x, window);
+    if (!read_path_field(x, window)) return;
     char folder[MAX_PATH + 1] = {};
     FolderChoice chosen = choose_folder(window, "Extract to", folder);
     if (chosen == FolderChoice::Cancelled) return;
@@ -94,12 +124,20 @@ void browse_folder(Extractor &x, HWND window) {
 
 void extract(Extractor &x, HWND window) {
     ExtractorState &state = x.state;
+    // The place is looked at first: a plain mistake is told before the
+    // password is asked and the package read.
+    if (!read_path_field(x, window) || !output_place_ok(x, window)) return;
     if (x.reload_needed) run_loading_dialog(x, window);
     if (state.encrypted == 1 && run_password_dialog(x, window) == 0) return;
-    read_path_field(x, window);
     ExtractResult result = run_extraction_dialog(x, window);
     x.reload_needed = true;
     ExtractMessage message = extract_result_message(result);
+    char entry_text[kEntryTextSize];
+    if (result == ExtractResult::CannotUnpack && state.entry_refusal != EntryRefusal::None) {
+        // An entry refused for its name is named, with why.
+        entry_refusal_message(&state, entry_text);
+        message.text = entry_text;
+    }
     if (message.text) show_box(window, message.caption, message.text, message.icon, message.modality);
     if (message.after == AfterResult::EndsProcess) ExitProcess(UINT(-1));
     if (message.after == AfterResult::Closes) EndDialog(window, 0);

@@ -5,30 +5,59 @@
 
 #include "extractor/text_buffer.h"
 #include "package/paths.h"
+#include "platform/display_name.h"
+#include "platform/local_path.h"
 #include "platform/path_join.h"
+#include "platform/text_encoding.h"
 #include "unzip.h"
 
 namespace morvanta {
 
-bool entry_target_path(const char *extract_folder, const char *entry_name, char target[kMaxPath + 1]) {
-    if (entry_name[0] == '/' || entry_name[0] == '\\' || std::strchr(entry_name, ':')) return false;
-    // A component of exactly two dots, between slashes or backslashes.
-    for (const char *p = entry_name; *p;) {
+namespace {
+
+// A part of an entry's name, between separators, that Windows would not keep as written.
+EntryRefusal part_refusal(const char *part, size_t n) {
+    if (n == 0) return EntryRefusal::None;
+    if (std::strspn(part, ".") >= n) return n == 2 ? EntryRefusal::LeadsOutside : EntryRefusal::DotsOnly;
+    if (part[n - 1] == '.' || part[n - 1] == ' ') return EntryRefusal::DroppedEnding;
+    char name[16];
+    if (n < sizeof name) {
+        std::memcpy(name, part, n);
+        name[n] = 0;
+        if (is_windows_device_name(name)) return EntryRefusal::DeviceName;
+    }
+    return EntryRefusal::None;
+}
+
+}  // namespace
+
+bool entry_target_path(const char *extract_folder, const char *entry_name, char target[kMaxPath + 1],
+                       EntryRefusal *why) {
+    EntryRefusal refusal = EntryRefusal::None;
+    if (entry_name[0] == '/' || entry_name[0] == '\\' || std::strchr(entry_name, ':')) refusal = EntryRefusal::LeadsOutside;
+    for (const char *p = entry_name; *p && refusal == EntryRefusal::None;) {
         size_t n = std::strcspn(p, "/\\");
-        if (n == 2 && p[0] == '.' && p[1] == '.') return false;
+        refusal = part_refusal(p, n);
         p += n;
         if (*p) ++p;
     }
     char name[kMaxPath + 1];
     size_t length = std::strlen(entry_name);
-    if (length > kMaxPath) return false;
-    std::memcpy(name, entry_name, length + 1);
-    if (length && name[length - 1] == '/') name[length - 1] = 0;
-    if (!join_path(target, kMaxPath + 1, extract_folder, name)) return false;
+    if (refusal == EntryRefusal::None && length > kMaxPath) refusal = EntryRefusal::TooLong;
+    if (refusal == EntryRefusal::None) {
+        std::memcpy(name, entry_name, length + 1);
+        if (length && name[length - 1] == '/') name[length - 1] = 0;
+        if (!join_path(target, kMaxPath + 1, extract_folder, name)) refusal = EntryRefusal::TooLong;
+    }
+    if (why) *why = refusal;
+    if (refusal != EntryRefusal::None) return false;
     char *relative = target + std::strlen(target) - std::strlen(name);
 #ifdef _WIN32
     // Bars become colons: a colon made so would name a drive or a stream.
-    if (std::strchr(relative, '|')) return false;
+    if (std::strchr(relative, '|')) {
+        if (why) *why = EntryRefusal::LeadsOutside;
+        return false;
+    }
     convert_separators(relative);
 #else
     for (char *p = relative; *p; ++p)
@@ -37,7 +66,32 @@ bool entry_target_path(const char *extract_folder, const char *entry_name, char 
     return true;
 }
 
+void entry_refusal_message(const ExtractorState *state, char text[kEntryTextSize]) {
+    char shown[kShownNameLength + 1];
+    shorten_in_middle(state->refused_entry, kShownNameLength, shown, sizeof shown);
+    TextBuffer<kEntryTextSize> box;
+    box.add("The entry \"").add(shown).add("\" cannot be unpacked under its name!\n");
+    box.add(entry_refusal_reason(state->entry_refusal)).add("\nNothing of it was written.");
+    std::memcpy(text, box.c_str(), std::strlen(box.c_str()) + 1);
+}
+
+const char *entry_refusal_reason(EntryRefusal why) {
+    switch (why) {
+    case EntryRefusal::LeadsOutside: return "Its name leads outside the folder to extract into.";
+    case EntryRefusal::DotsOnly: return "A part of its name is made of dots only.";
+    case EntryRefusal::DeviceName: return "A part of its name is a name Windows keeps for a device.";
+    case EntryRefusal::DroppedEnding: return "A part of its name ends with a dot or a space, which Windows drops.";
+    case EntryRefusal::NotInCodePage: return "Its name has characters that this system's code page cannot hold.";
+    case EntryRefusal::TooLong: return "Its path in the folder to extract into is longer than 260 characters.";
+    case EntryRefusal::None: break;
+    }
+    return "";
+}
+
 namespace {
+
+// General-purpose flag bit 11: the entry's name is UTF-8.
+constexpr unsigned long kUtf8NameFlag = 1u << 11;
 
 // An entry passes through this much memory at a time, whatever its size.
 constexpr uint32_t kEntryPiece = 64 * 1024;
@@ -119,12 +173,24 @@ ExtractResult unpack_entries(ExtractorState *state, const Host *host, unzFile zi
     PieceBuffer piece;
     for (;;) {
         unz_file_info info = {};
+        char stored[kNameRecordSize] = {};
+        unzGetCurrentFileInfo(zip, &info, stored, sizeof stored, nullptr, 0, nullptr, 0);
         char name[kNameRecordSize] = {};
-        unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
         char target[kMaxPath + 1];
+        EntryRefusal refused = EntryRefusal::None;
         // A name that does not fit its buffer is never used cut short.
-        if (info.size_filename >= sizeof name || !entry_target_path(state->extract_folder, name, target))
+        if (info.size_filename >= sizeof stored) refused = EntryRefusal::TooLong;
+        // A name flagged as UTF-8 is written in the system's own form, never read as ANSI bytes.
+        else if ((info.flag & kUtf8NameFlag) && !utf8_to_local(stored, name, sizeof name))
+            refused = EntryRefusal::NotInCodePage;
+        else if (!(info.flag & kUtf8NameFlag)) std::memcpy(name, stored, sizeof name);
+        if (refused == EntryRefusal::None) entry_target_path(state->extract_folder, name, target, &refused);
+        if (refused != EntryRefusal::None) {
+            state->entry_refusal = refused;
+            std::memcpy(state->refused_entry, name[0] ? name : stored, sizeof state->refused_entry);
+            state->refused_entry[sizeof state->refused_entry - 1] = 0;
             return ExtractResult::CannotUnpack;
+        }
         size_t length = std::strlen(name);
         bool folder_entry = length > 0 && name[length - 1] == '/';
         char shown[kMaxPath + 1];
@@ -197,6 +263,8 @@ bool is_empty_archive(const FileOps &files, const char *path) {
 }  // namespace
 
 ExtractResult unpack_zip(ExtractorState *state, const Host *host) {
+    state->entry_refusal = EntryRefusal::None;
+    state->refused_entry[0] = 0;
     ExtractResult code = ExtractResult::CannotUnpack;
     unzFile zip = unzOpen(state->temporary_path);
     if (!zip && is_empty_archive(files_of(state), state->temporary_path)) code = ExtractResult::Done;

@@ -51,10 +51,11 @@ void read_as_extractor(const uint8_t *data, uint32_t size) {
     try {
         if (!load_own_file(&state, &host)) fuzz::fail("the own file's path refused");
         if (read_own_package(&state, &texts, &host) == SetupResult::Ok) {
-            char field[2 * kMaxPath + 2];
-            path_field_text(state, field);
-            SpecialValues values = texts.values;
-            read_path_field(&state, &values, texts.header.default_extract_path);
+            if (take_stored_file_name(&state, &texts)) {
+                char field[2 * kMaxPath + 2];
+                path_field_text(state, field);
+                read_path_field(&state, &texts, texts.header.default_extract_path);
+            }
             if (state.data_offset > size) fuzz::fail("the extractor's data offset past its file");
         }
     } catch (const fuzz::FatalEnd &) {

@@ -41,4 +41,12 @@ void convert_separators(char *path) {
     }
 }
 
+const char *stored_file_name(const char *name) {
+    const char *part = name;
+    for (const char *p = name; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') part = p + 1;
+    if (!part[0] || std::strcmp(part, ".") == 0 || std::strcmp(part, "..") == 0) return nullptr;
+    return part;
+}
+
 }  // namespace morvanta

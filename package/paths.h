@@ -22,4 +22,10 @@ PathParts split_path(const std::string &path);
 // backslashes in both.
 void convert_separators(char *path);
 
+// The final file-name part of a name stored in a package (after its last
+// backslash, slash or colon): the only part a reader writes under, whatever
+// folder or drive the name holds. Points into name; null when that part is
+// no usable name (empty, "." or "..").
+const char *stored_file_name(const char *name);
+
 }  // namespace morvanta

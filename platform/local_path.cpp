@@ -51,25 +51,4 @@ std::string file_name_key(const std::string &name, PathStyle style) {
     return key;
 }
 
-bool is_windows_device_name(const std::string &name) {
-    // The part before the first dot, without the spaces Windows drops there.
-    size_t end = name.find('.');
-    if (end == std::string::npos) end = name.size();
-    while (end > 0 && name[end - 1] == ' ') --end;
-    std::string base;
-    for (size_t i = 0; i < end; ++i) {
-        char c = name[i];
-        base += (c >= 'a' && c <= 'z') ? char(c - 0x20) : c;
-    }
-    static const char *const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const char *device : kDevices)
-        if (base == device) return true;
-    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-           base[3] >= '0' && base[3] <= '9';
-}
-
-bool has_windows_dropped_ending(const std::string &name) {
-    return !name.empty() && (name.back() == '.' || name.back() == ' ');
-}
-
 }  // namespace morvanta

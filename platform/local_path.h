@@ -59,11 +59,14 @@ std::string file_name_key(const std::string &name, PathStyle style = kLocalPathS
 // folder part): CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, CONIN$ and
 // CONOUT$, in any letter case, with any extension, and with spaces before the
 // extension or trailing dots and spaces. Such a name is no plain file name on
-// Windows, whichever system asks.
-bool is_windows_device_name(const std::string &name);
+// Windows, whichever system asks. The buffer forms are in windows_names.cpp,
+// so that a program that keeps no std::string (the extractor stub) links them.
+bool is_windows_device_name(const char *name);
+inline bool is_windows_device_name(const std::string &name) { return is_windows_device_name(name.c_str()); }
 
 // Whether Windows stores name other than it is written: it ends in a dot or a
 // space, which Windows drops ("keep.txt." and "keep.txt " are "keep.txt").
-bool has_windows_dropped_ending(const std::string &name);
+bool has_windows_dropped_ending(const char *name);
+inline bool has_windows_dropped_ending(const std::string &name) { return has_windows_dropped_ending(name.c_str()); }
 
 }  // namespace morvanta

@@ -1,22 +1,32 @@
 #include "platform/message_box_host_win32.h"
 
+#include "platform/display_name.h"
+
 namespace morvanta {
 namespace {
 
 HWND owner_of(void *context) { return *static_cast<const HWND *>(context); }
 
-bool confirm(void *context, const char *caption, const char *text, const char *) {
+// A box about a file shows a long name shortened in the middle: a box wider
+// than the screen would hide its question.
+constexpr size_t kShownTextSize = 1024;
+
+bool confirm(void *context, const char *caption, const char *text, const char *file_name) {
     UINT flags = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL;
-    return MessageBoxA(owner_of(context), text, caption, flags) == IDOK;
+    char shown[kShownTextSize];
+    shorten_name_in(text, file_name, kShownNameLength, shown, sizeof shown);
+    return MessageBoxA(owner_of(context), shown, caption, flags) == IDOK;
 }
 
 void show_message(void *context, const char *caption, const char *text, BoxIcon icon, BoxModality modality) {
     MessageBoxA(owner_of(context), text, caption, MB_OK | message_box_flags(icon, modality));
 }
 
-bool retry(void *context, const char *caption, const char *text, const char *) {
+bool retry(void *context, const char *caption, const char *text, const char *volume_name) {
     UINT flags = MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL;
-    return MessageBoxA(owner_of(context), text, caption, flags) == IDRETRY;
+    char shown[kShownTextSize];
+    shorten_name_in(text, volume_name, kShownNameLength, shown, sizeof shown);
+    return MessageBoxA(owner_of(context), shown, caption, flags) == IDRETRY;
 }
 
 void fatal(void *context, const char *caption, const char *text) {
@@ -35,6 +45,19 @@ UINT message_box_flags(BoxIcon icon, BoxModality modality) {
         case BoxIcon::Question: return flags | MB_ICONQUESTION;
     }
     return flags;
+}
+
+unsigned long read_last_error() { return GetLastError(); }
+
+void system_error_text(DWORD error, char *text, size_t capacity) {
+    if (!capacity) return;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                             DWORD(capacity), nullptr);
+    if (n == 0) wsprintfA(text, "The system's error %lu.", static_cast<unsigned long>(error));
+    // Without the line end the system puts after it.
+    size_t length = lstrlenA(text);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' '))
+        text[--length] = 0;
 }
 
 Host window_host(const HWND *owner) {

@@ -10,6 +10,12 @@
 
 namespace morvanta {
 
+// GetLastError, as the checks of output places read it (SystemErrorReader).
+unsigned long read_last_error();
+
+// The system's words for an error (GetLastError), without their line end.
+void system_error_text(DWORD error, char *text, size_t capacity);
+
 Host window_host(const HWND *owner);
 
 // The MessageBox flags of an icon and a modality.

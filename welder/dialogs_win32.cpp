@@ -4,10 +4,12 @@
 // Quorin's boxes.
 #include <cstdlib>
 
+#include "package/paths.h"
 #include "platform/local_path.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/work_dialog.h"
+#include "welder/recovery_check.h"
 #include "welder/resource_ids.h"
 #include "welder/welder_windows.h"
 
@@ -20,18 +22,40 @@ WeldState &state_of(void *context) { return static_cast<Welder *>(context)->stat
 // The loading dialog has no buttons and cannot be cancelled.
 INT_PTR load(const HWND *dialog, void *context) {
     const Host host = window_host(dialog);
-    return load_first_volume(&state_of(context), &host) ? 1 : 0;
+    WeldState &state = state_of(context);
+    if (!load_first_volume(&state, &host)) return 0;
+    // Only the stored name's final part is ever written; without one the first volume is broken.
+    if (stored_file_name(state.source_file_name)) return 1;
+    state.first_loaded = false;
+    std::string text = "The volume \"" + local_file_name(state.first_volume_path) +
+                       "\" is broken!\nThe source file name stored in its header names no file.\n"
+                       "Probably the splitted package is unusable!";
+    host_show_message(&host, kWelderCaption, text.c_str(), BoxIcon::Error, BoxModality::Task);
+    return 0;
 }
 
 void open_weld(HWND dialog, void *context) {
     WeldState &state = state_of(context);
     state.cancel = 0;
     std::string name = local_file_name(state.output_path);
-    SetDlgItemTextA(dialog, IDC_LABEL, ("Extracting \"" + name + "\". Please wait...").c_str());
+    // A long name is shortened in the middle, so that every line of the label shows.
+    set_fitting_text(dialog, IDC_LABEL, ("Extracting \"" + name + "\". Please wait...").c_str());
 }
 INT_PTR weld(const HWND *dialog, void *context) {
     const Host host = window_host(dialog);
-    return INT_PTR(weld_package(&state_of(context), &host));
+    WeldState &state = state_of(context);
+    // A recovery set beside the first volume shows a volume of another
+    // package that its own checksum cannot: nothing is written then.
+    std::string volume;
+    switch (check_against_recovery_set(state.first_volume_path, state.files, &state.cancel, &volume)) {
+    case RecoveryCheck::Cancelled: return INT_PTR(WeldResult::Cancelled);
+    case RecoveryCheck::Differs:
+        host_show_message(&host, kWelderCaption, recovery_differs_message(volume).c_str(), BoxIcon::Warning,
+                          BoxModality::Task);
+        return INT_PTR(WeldResult::VolumeLoadFailed);  // the box has told why
+    default: break;
+    }
+    return INT_PTR(weld_package(&state, &host));
 }
 void cancel_weld(void *context) { state_of(context).cancel = 1; }
 

@@ -3,7 +3,10 @@
 
 #include <cstring>
 
+#include "package/paths.h"
 #include "platform/dropped_file_win32.h"
+#include "platform/message_box_host_win32.h"
+#include "platform/output_place.h"
 #include "platform/win32/controls.h"
 #include "welder/output_proposal.h"
 #include "welder/resource_ids.h"
@@ -18,12 +21,8 @@ constexpr UINT kLoadStartVolume = WM_APP + 2;
 // The main dialog holds the program's state (DWLP_USER).
 Welder &welder_of(HWND dialog) { return *reinterpret_cast<Welder *>(GetWindowLongPtrA(dialog, DWLP_USER)); }
 
-// A field's text, at most 260 characters as the paths it holds.
-std::string path_field(HWND dialog, int id) {
-    char text[kMaxPath + 1] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
+// A field's whole text: a path too long is told, never cut short.
+std::string path_field(HWND dialog, int id) { return control_text(dialog, id); }
 
 void copy_path(char *buffer, size_t size, const std::string &path) {
     std::strncpy(buffer, path.c_str(), size - 1);
@@ -76,12 +75,36 @@ void browse_output_file(HWND dialog) {
     SetDlgItemTextA(dialog, IDC_OUTPUT, file);
 }
 
+// The output, looked at before the work: a bare name goes into the folder
+// Quorin proposed; a plain mistake gets a warning that names the path and
+// why, and the window stays.
+bool output_place_ok(Welder &w, HWND dialog) {
+    WeldState &state = w.state;
+    std::string output = state.output_path;
+    if (output.find_first_of("\\/:") == std::string::npos)
+        output = join_path(local_folder(w.proposed_output.empty() ? state.first_volume_path : w.proposed_output), output);
+    char concerned[kMaxPath + 1];
+    unsigned long error = 0;
+    PlaceProblem problem = check_output_file(native_file_ops(), output.c_str(), concerned, read_last_error, &error);
+    if (problem == PlaceProblem::None) {
+        state.output_path = output;
+        state.output_named = output != w.proposed_output;
+        return true;
+    }
+    char reason[256];
+    system_error_text(error, reason, sizeof reason);
+    char text[kPlaceTextSize];
+    // A path too long is named whole (shortened in the middle), not cut at 260 characters.
+    place_problem_text(problem, problem == PlaceProblem::TooLong ? output.c_str() : concerned, reason, text);
+    show_box(dialog, text, BoxIcon::Warning, BoxModality::Task);
+    return false;
+}
+
 void weld(HWND dialog) {
     Welder &w = welder_of(dialog);
     WeldState &state = w.state;
     state.first_volume_path = path_field(dialog, IDC_FIRST_VOLUME);
     state.output_path = path_field(dialog, IDC_OUTPUT);
-    state.output_named = state.output_path != w.proposed_output;
     if (state.first_volume_path.empty()) {
         show_box(dialog, "Please specify a first volume of a package to weld!", BoxIcon::Warning, BoxModality::Task);
         return;
@@ -90,6 +113,7 @@ void weld(HWND dialog) {
         show_box(dialog, "Please specify an output file!", BoxIcon::Warning, BoxModality::Task);
         return;
     }
+    if (!output_place_ok(w, dialog)) return;
     if (w.reload_needed && !run_loading_dialog(w, dialog)) return;
     if (state.encrypted == 1 && run_password_dialog(w, dialog) == 0) return;
     WeldResult result = run_weld_dialog(w, dialog);

@@ -9,7 +9,10 @@
 namespace morvanta {
 
 // The folder of the output path the user had (or of the first volume when that
-// was empty), joined with the source file name.
+// was empty), joined with the final file-name part of the stored source file
+// name (stored_file_name). A path that would not fit 260 characters on
+// Windows is never proposed: then the first volume's folder, else that folder
+// alone, ending in a separator (the user adds a name).
 std::string propose_output_path(const std::string &output_path, const std::string &first_volume_path,
                                 const char *source_file_name, PathStyle style = kLocalPathStyle);
 

@@ -75,9 +75,15 @@ struct FirstParts : FirstVolumeParts {
 // Opens a volume and takes its size; running out of memory for its buffer is fatal.
 bool open_volume(WeldState *state, const Host *host, const std::string &path, bool first, VolumeFile *volume,
                  FileInfo *info, VolumeProblem *problem) {
-    VolumeOpen opened = open_volume_file(volume, files_of(state), path.c_str(), info);
+    const FileOps &files = files_of(state);
+    VolumeOpen opened = open_volume_file(volume, files, path.c_str(), info);
     if (opened != VolumeOpen::Opened) {
-        set_problem(problem, opened == VolumeOpen::NotRegularFile ? ChainVerdict::NotRegularFile : ChainVerdict::Missing,
+        // A folder at the volume's name does not open on Windows: it is there,
+        // and no file, and the box names it rather than asking for a volume.
+        FileInfo there;
+        bool folder = files.inspect && files.inspect(path.c_str(), true, &there) && there.kind == FileKind::Folder;
+        set_problem(problem,
+                    opened == VolumeOpen::NotRegularFile || folder ? ChainVerdict::NotRegularFile : ChainVerdict::Missing,
                     path, first);
         return false;
     }

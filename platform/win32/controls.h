@@ -16,6 +16,12 @@ char *control_text_copy(HWND dialog, int id);
 // The same as a string (not for the stub: control_text_string_win32.cpp).
 std::string control_text(HWND dialog, int id);
 
+// Sets a label's text so that every line of it shows, at any DPI: while the
+// text wrapped at the label's width is wider or taller than the label, its
+// longest run without spaces (a name, a path) is shortened in the middle with
+// "...", keeping its end (the file name and extension).
+void set_fitting_text(HWND dialog, int id, const char *text);
+
 struct Tooltip {
     int control;
     const char *text;

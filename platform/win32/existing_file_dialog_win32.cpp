@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/win32/controls.h"
 #include "platform/win32/dialogs.h"
 
 namespace morvanta {
@@ -30,7 +31,8 @@ INT_PTR CALLBACK existing_file_proc(HWND dialog, UINT message, WPARAM wparam, LP
             append(text, sizeof text, d.text_before);
             append(text, sizeof text, q->file_name);
             append(text, sizeof text, d.text_after);
-            SetDlgItemTextA(dialog, d.text_id, text);
+            // A long name is shortened so that the question stays whole.
+            set_fitting_text(dialog, d.text_id, text);
             EnableWindow(GetDlgItem(dialog, d.skip_id), q->skip_offered);
             // The focus goes to the default button, so Enter never replaces a file.
             SetFocus(GetDlgItem(dialog, d.cancel_id));

@@ -5,7 +5,9 @@
 
 #include <cctype>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -241,6 +243,80 @@ TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
     EXPECT_TRUE(x.temporary_empty());
 }
 
+// Names Windows would not keep as written (a device, a dropped ending, dots
+// only) are refused by name before anything of that entry is written; the
+// entries before it stay. Never a question about a file that is not there.
+TEST(UnpackZip, NamesWindowsWouldNotKeepAreRefusedByName) {
+    struct Case {
+        const char *entry;
+        EntryRefusal why;
+    };
+    const Case cases[] = {
+        {"CON", EntryRefusal::DeviceName},         {"NUL.txt", EntryRefusal::DeviceName},
+        {"sub/aux", EntryRefusal::DeviceName},     {"COM1.log", EntryRefusal::DeviceName},
+        {"lpt9/x.txt", EntryRefusal::DeviceName},  {"keep.txt.", EntryRefusal::DroppedEnding},
+        {"keep.txt ", EntryRefusal::DroppedEnding}, {"dir./x.txt", EntryRefusal::DroppedEnding},
+        {".../x.txt", EntryRefusal::DotsOnly},     {"./x.txt", EntryRefusal::DotsOnly},
+        {"../x.txt", EntryRefusal::LeadsOutside},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        Extraction x;
+        x.split(make_zip({{"keep.txt", pattern(20, 1)}, {c.entry, pattern(30, 2)}, {"after.txt", pattern(5, 3)}}),
+                "archive.zip", true);
+        EXPECT_EQ(x.extract(), ExtractResult::CannotUnpack);
+        EXPECT_EQ(x.state.entry_refusal, c.why);
+        EXPECT_EQ(std::string(x.state.refused_entry), c.entry);
+        EXPECT_TRUE(x.script.overwrites.empty());
+        EXPECT_TRUE(load_bytes(x.extracted("keep.txt")) == pattern(20, 1));
+        EXPECT_FALSE(exists(x.extracted("after.txt")));
+        EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
+        EXPECT_TRUE(x.temporary_empty());
+        char text[kEntryTextSize];
+        entry_refusal_message(&x.state, text);
+        EXPECT_EQ(std::string(text), "The entry \"" + std::string(c.entry) + "\" cannot be unpacked under its name!\n" +
+                                         entry_refusal_reason(c.why) + "\nNothing of it was written.");
+    }
+}
+
+// A name flagged as UTF-8 is written in the system's form: on Windows the
+// ANSI code page, a name it cannot hold refused by name; on POSIX the bytes.
+TEST(UnpackZip, Utf8NamesAreWrittenInTheSystemsForm) {
+    const uint16_t kUtf8 = 1 << 11;
+    Extraction x;
+    x.split(make_zip({{"caf\xC3\xA9.txt", pattern(9, 1), false, 0, kUtf8}, {"plain\xE9.txt", pattern(8, 2)}}),
+            "archive.zip", true);
+    EXPECT_EQ(x.extract(), ExtractResult::Done);
+#ifdef _WIN32
+    // What the code page makes of it, as the system itself converts it.
+    char local[32] = {};
+    BOOL substituted = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, L"caf\u00E9.txt", -1, local, sizeof local, nullptr, &substituted);
+    if (!substituted) EXPECT_TRUE(load_bytes(x.extracted(local)) == pattern(9, 1));
+#else
+    EXPECT_TRUE(load_bytes(x.extracted("caf\xC3\xA9.txt")) == pattern(9, 1));
+#endif
+    EXPECT_FALSE(exists(x.extracted("caf\xC3\x83\xC2\xA9.txt")));  // never the UTF-8 bytes read as ANSI
+    // An unflagged name is taken as it is stored.
+    EXPECT_TRUE(load_bytes(x.extracted("plain\xE9.txt")) == pattern(8, 2));
+
+    // Invalid UTF-8, and (where the code page cannot hold it) a Greek capital omega.
+    std::vector<std::string> refused = {"bad\xC3.txt"};
+#ifdef _WIN32
+    char omega[8];
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, L"\u03A9", -1, omega, sizeof omega, nullptr, &substituted);
+    if (substituted) refused.push_back("\xCE\xA9mega.txt");
+#endif
+    for (const std::string &name : refused) {
+        SCOPED_TRACE(name);
+        Extraction y;
+        y.split(make_zip({{name, pattern(9, 1), false, 0, kUtf8}}), "archive.zip", true);
+        EXPECT_EQ(y.extract(), ExtractResult::CannotUnpack);
+        EXPECT_EQ(y.state.entry_refusal, EntryRefusal::NotInCodePage);
+        EXPECT_TRUE(std::filesystem::is_empty(y.extracted("")));
+    }
+}
+
 // Archives written without folder entries: the folders come with the files,
 // inside the extract folder only.
 TEST(UnpackZip, FoldersWithoutTheirEntriesAreMadeInside) {
@@ -299,7 +375,7 @@ TEST(UnpackZip, TargetPaths) {
     EXPECT_EQ(std::string(target), "out" + sep + "docs" + sep + "a.txt");
     ASSERT_TRUE(entry_target_path("out", "a/b/", target));
     EXPECT_EQ(std::string(target), "out" + sep + "a" + sep + "b");
-    ASSERT_TRUE(entry_target_path("out", "..a/b..", target));  // only exactly two dots lead out
+    ASSERT_TRUE(entry_target_path("out", "..a/b", target));  // only exactly two dots lead out
     EXPECT_FALSE(entry_target_path("out", "..", target));
     EXPECT_FALSE(entry_target_path(std::string(250, 'f').c_str(), "long name.txt", target));
 }

@@ -5,12 +5,16 @@
 
 #include "gui/gui_driver.h"
 #include "gui/shell_driver.h"
+#include "platform/message_box_host_win32.h"
+#include "platform/output_place.h"
+#include "recovery/recovery_set.h"
 #include "tests/welder/weld_support.h"
 
 namespace {
 
 using namespace morvanta::test;
 using morvanta::join_path;
+using morvanta::PlaceProblem;
 
 const char kPicker[] = "Choose a First Volume of a Package";
 const int kFirstVolumeField = 1027, kBrowseFirst = 1028, kOutputField = 1029, kBrowseOutput = 1030;
@@ -243,6 +247,167 @@ TEST(QuorinWindow, DroppedFirstVolumeIsLoaded) {
     ASSERT_TRUE(gui::drop_file(quorin.main, first));
     ASSERT_TRUE(quorin.wait_first_volume(first));
     EXPECT_EQ(gui::control_text(quorin.main, kOutputField), folder.file("report.doc"));
+    EXPECT_EQ(quorin.exit(), 0);
+}
+
+// The warning Quorin shows for an output it cannot write: the path it
+// concerns and, where the system refused, the system's words.
+std::string place_warning(PlaceProblem problem, const std::string &concerned, DWORD error = 0) {
+    char reason[256] = {};
+    if (error) morvanta::system_error_text(error, reason, sizeof reason);
+    char text[morvanta::kPlaceTextSize];
+    morvanta::place_problem_text(problem, concerned.c_str(), reason, text);
+    return text;
+}
+
+// The system's error when a new file is created at path (none is made there).
+DWORD refusal_to_create(const char *path) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    DWORD error = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file), DeleteFileA(path), error = 0;
+    return error;
+}
+
+// Plain user mistakes in the output field are told when Weld is pressed,
+// naming the path and why, and the window stays; nothing is created. A bare
+// file name goes into the proposed folder.
+TEST(QuorinWindow, OutputsThatCannotBeWrittenAreToldAndTheWindowStays) {
+    TempFolder folder;
+    PackagePlan plan = small_package("report.doc");
+    std::string first = write_package(folder, plan);
+    const std::string locked_path = folder.file("locked.bin");
+    HANDLE locked = CreateFileA(locked_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    const std::string too_long = join_path(folder.file(std::string(120, 'f')), std::string(150, 'n') + ".bin");
+    const std::string missing = join_path(folder.file("a"), "b");
+    struct Case {
+        std::string typed;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {too_long, place_warning(PlaceProblem::TooLong, too_long)},
+        {folder.path(), place_warning(PlaceProblem::IsFolder, folder.path())},
+        {folder.path() + "\\", place_warning(PlaceProblem::NoFileName, folder.path() + "\\")},
+        {join_path(missing, "x.bin"), place_warning(PlaceProblem::FolderMissing, missing)},
+        {folder.file("com1.txt"), place_warning(PlaceProblem::DeviceName, folder.file("com1.txt"))},
+        {"Z:\\proc\\x.bin", place_warning(PlaceProblem::NotWritable, "Z:\\proc", refusal_to_create("Z:\\proc\\probe.tmp"))},
+        {locked_path, place_warning(PlaceProblem::NotReplaceable, locked_path, ERROR_SHARING_VIOLATION)},
+    };
+    Quorin quorin;
+    ASSERT_TRUE(quorin.main);
+    ASSERT_TRUE(quorin.pick_first_volume(first, false));
+    ASSERT_TRUE(quorin.wait_first_volume(first));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        gui::set_control_text(quorin.main, kOutputField, c.typed);
+        gui::click(quorin.main, kWeld);
+        EXPECT_EQ(quorin.answer(), c.warning);
+    }
+    CloseHandle(locked);
+    EXPECT_FALSE(exists(folder.file(std::string(120, 'f'))));
+    EXPECT_FALSE(exists(folder.file("a")));
+
+    gui::set_control_text(quorin.main, kOutputField, "bare.doc");
+    gui::click(quorin.main, kWeld);
+    EXPECT_EQ(quorin.answer(), "Welding successful!");
+    EXPECT_TRUE(file_holds(folder.file("bare.doc"), plan.source));
+    EXPECT_EQ(quorin.exit(), 0);
+}
+
+// Only the final file-name part of a stored name is proposed and written
+// under; a name with none is a broken first volume, told by the loader.
+TEST(QuorinWindow, StoredNameIsAFileNameNeverAPath) {
+    for (const char *stored : {"..\\..\\x.bin", "C:\\x.bin", "sub\\x.bin"}) {
+        SCOPED_TRACE(stored);
+        TempFolder folder;
+        PackagePlan plan = small_package(stored);
+        std::string first = write_package(folder, plan);
+        Quorin quorin("\"" + first + "\"");
+        ASSERT_TRUE(quorin.main);
+        ASSERT_TRUE(quorin.wait_first_volume(first));
+        EXPECT_EQ(gui::control_text(quorin.main, kOutputField), folder.file("x.bin"));
+        gui::click(quorin.main, kWeld);
+        EXPECT_EQ(quorin.answer(), "Welding successful!");
+        EXPECT_TRUE(file_holds(folder.file("x.bin"), plan.source));
+        EXPECT_FALSE(exists(folder.file("sub")));
+        EXPECT_EQ(quorin.exit(), 0);
+    }
+    TempFolder folder;
+    std::string first = write_package(folder, small_package("sub\\"));
+    Quorin quorin("\"" + first + "\"");
+    ASSERT_TRUE(quorin.main);
+    EXPECT_EQ(quorin.answer(), "The volume \"pack - 01.mrv\" is broken!\nThe source file name stored in its header "
+                               "names no file.\nProbably the splitted package is unusable!");
+    ASSERT_TRUE(quorin.wait_first_volume(""));
+    EXPECT_EQ(quorin.exit(), 0);
+}
+
+// A volume swapped for the same volume of another package of the same size
+// passes its own checksum; the recovery set beside the first volume shows
+// it, the box names it, and nothing is written.
+TEST(QuorinWindow, SwappedVolumeIsCaughtByTheRecoverySet) {
+    TempFolder folder, other;
+    PackagePlan plan = small_package("report.doc");
+    std::string first = write_package(folder, plan);
+    morvanta::CreateRequest request;
+    request.folder = folder.path();
+    for (size_t i = 0; i < 3; ++i) request.names.push_back(volume_name(plan, i));
+    request.base_name = "pack";
+    request.percent = 30;
+    ASSERT_EQ(morvanta::create_recovery_files(request).error, morvanta::RecoveryError::None);
+    PackagePlan another = small_package("report.doc");
+    another.source = pattern(20000, 77);
+    write_package(other, another);
+    ASSERT_TRUE(write_bytes(folder.file(volume_name(plan, 2)), load_bytes(other.file(volume_name(plan, 2)))));
+
+    Quorin quorin("\"" + first + "\"");
+    ASSERT_TRUE(quorin.main);
+    ASSERT_TRUE(quorin.wait_first_volume(first));
+    gui::click(quorin.main, kWeld);
+    EXPECT_EQ(quorin.answer(), "The volume \"" + volume_name(plan, 2) +
+                                   "\" differs from its description in the recovery files!\nIt is of another package, "
+                                   "or it was changed. Nothing was written.");
+    EXPECT_FALSE(exists(folder.file("report.doc")));
+    EXPECT_EQ(quorin.exit(), 0);
+}
+
+// A file name of 200 characters without a space, ending in ending.
+std::string long_name(const std::string &ending) {
+    std::string name = "Quarterly_report_of_the_regional_sales_offices_for_the_financial_year_2025_with_all_tables_"
+                       "charts_and_the_notes_of_the_auditors_as_sent_to_the_board_for_its_review_and_approval_draft_";
+    name.resize(200 - ending.size(), '7');
+    return name + ending;
+}
+
+// For scripts/screenshots: a 200-character name in the main window, the weld
+// dialog and its overwrite question.
+TEST(QuorinWindow, DISABLED_HoldLongNamesForScreenshots) {
+    char marker[MAX_PATH] = {};
+    ASSERT_TRUE(GetEnvironmentVariableA("MORVANTA_SHOT_MARKER", marker, sizeof marker));
+    auto wait_for_picture = [&] {
+        bool taken = gui::wait_until([&] { return gui::file_exists(marker); }, 60000);
+        DeleteFileA(marker);
+        return taken;
+    };
+    TempFolder folder;
+    const std::string name = long_name("-end.doc");
+    PackagePlan plan = small_package(name.c_str());
+    std::string first = write_package(folder, plan);
+    ASSERT_TRUE(write_bytes(folder.file(name), bytes_of("mine")));
+    Quorin quorin("\"" + first + "\"");
+    ASSERT_TRUE(quorin.main);
+    ASSERT_TRUE(quorin.wait_first_volume(first));
+    ASSERT_TRUE(wait_for_picture());
+    gui::click(quorin.main, kWeld);
+    HWND question = gui::wait_window(quorin.program.pid, "File already exists");
+    HWND weld = gui::wait_window_with_control(quorin.program.pid, "Quorin", kLabel);
+    ASSERT_TRUE(question && weld);
+    RECT r;
+    GetWindowRect(weld, &r);
+    SetWindowPos(question, nullptr, 8, r.bottom + 8, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(wait_for_picture());
+    gui::click(question, IDCANCEL);
+    EXPECT_EQ(quorin.answer(), "Cancelled!");
     EXPECT_EQ(quorin.exit(), 0);
 }
 

@@ -15,6 +15,7 @@ struct ZipEntry {
     std::vector<uint8_t> bytes;
     bool damage_crc = false;  // the stored CRC-32 is off by one
     uint32_t claimed_size = 0;  // when not 0, the uncompressed size the headers state
+    uint16_t flags = 0;         // general-purpose bits (bit 11: the name is UTF-8)
 };
 
 inline uint32_t crc32_of(const std::vector<uint8_t> &bytes) {
@@ -34,12 +35,12 @@ inline std::vector<uint8_t> make_zip(const std::vector<ZipEntry> &entries) {
         uint32_t crc = crc32_of(e.bytes) + (e.damage_crc ? 1 : 0);
         uint32_t offset = uint32_t(out.size());
         uint32_t stated = e.claimed_size ? e.claimed_size : uint32_t(e.bytes.size());
-        u32(out, 0x04034b50), u16(out, 10), u16(out, 0), u16(out, 0), u16(out, 0), u16(out, 0x21);
+        u32(out, 0x04034b50), u16(out, 10), u16(out, e.flags), u16(out, 0), u16(out, 0), u16(out, 0x21);
         u32(out, crc), u32(out, uint32_t(e.bytes.size())), u32(out, stated);
         u16(out, uint32_t(e.name.size())), u16(out, 0);
         out.insert(out.end(), e.name.begin(), e.name.end());
         out.insert(out.end(), e.bytes.begin(), e.bytes.end());
-        u32(central, 0x02014b50), u16(central, 20), u16(central, 10), u16(central, 0), u16(central, 0);
+        u32(central, 0x02014b50), u16(central, 20), u16(central, 10), u16(central, e.flags), u16(central, 0);
         u16(central, 0), u16(central, 0x21);
         u32(central, crc), u32(central, uint32_t(e.bytes.size())), u32(central, stated);
         u16(central, uint32_t(e.name.size())), u16(central, 0), u16(central, 0), u16(central, 0), u16(central, 0);

@@ -29,5 +29,18 @@ TEST(OutputProposal, FolderFollowsThePlatformsSeparators) {
     EXPECT_EQ(propose_output_path("", "/pack.exe", "report.doc", posix), "/report.doc");
 }
 
+// Only the final file-name part of the stored name is proposed; a path that
+// would not fit 260 characters on Windows never is.
+TEST(OutputProposal, OnlyTheStoredNamesFinalPartAndOnlyWhatFits) {
+    const PathStyle windows = PathStyle::Windows;
+    for (const char *stored : {"..\\..\\x.bin", "C:\\x.bin", "sub\\x.bin", "sub/x.bin", "C:x.bin"})
+        EXPECT_EQ(propose_output_path("", "D:\\v\\pack.exe", stored, windows), "D:\\v\\x.bin") << stored;
+    const std::string deep = "E:\\" + std::string(240, 'd') + "\\old.bin";
+    const std::string name = std::string(30, 'n') + ".bin";
+    EXPECT_EQ(propose_output_path(deep, "D:\\v\\pack.exe", name.c_str(), windows), "D:\\v\\" + name);
+    const std::string huge = std::string(258, 'h');
+    EXPECT_EQ(propose_output_path(deep, "D:\\v\\pack.exe", huge.c_str(), windows), "D:\\v\\");
+}
+
 }  // namespace
 }  // namespace morvanta

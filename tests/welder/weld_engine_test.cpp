@@ -291,6 +291,22 @@ TEST_F(WeldTest, MissingSecondVolumeLeavesNoOutput) {
     EXPECT_FALSE(exists(folder.file("out.bin")));
 }
 
+// A folder at a next volume's name is no volume to ask for again: the box names it.
+TEST_F(WeldTest, FolderAtANextVolumeNameIsNamed) {
+    PackagePlan plan;
+    plan.source = pattern(9000);
+    plan.chunks = {5000, 4000};
+    std::string first = write_package(folder, plan);
+    std::filesystem::remove(folder.file(volume_name(plan, 1)));
+    std::filesystem::create_directory(folder.file(volume_name(plan, 1)));
+    EXPECT_EQ(weld(first), WeldResult::VolumeLoadFailed);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "The volume \"" + volume_name(plan, 1) +
+                                             "\" is broken!\nIt is not a regular file.\nProbably the splitted "
+                                             "package is unusable!");
+    EXPECT_FALSE(exists(folder.file("out.bin")));
+}
+
 TEST_F(WeldTest, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
     PackagePlan plan;
     plan.source = pattern(4000);
