@@ -71,6 +71,29 @@ TEST(CliWindowsPaths, MixedSeparatorsAreBothSeparators) {
     EXPECT_EQ(run_tool("verify -q " + quoted(top + "\\x\\src - 01.mrv")), 0u);
 }
 
+// A split whose later volume paths pass 260 characters is refused (exit 2)
+// before anything is written: here volume 10's path has 261.
+TEST(CliWindowsPaths, LaterVolumePathsOver260AreRefusedFirst) {
+    TempFolder folder;
+    ASSERT_TRUE(write_bytes(folder.file("srcx.bin"), pattern(10000, 3)));
+    const std::string name = "srcx - 10.mrv";  // "srcx - 9.mrv" has 260
+    std::string out = folder.path() + "\\";
+    out += std::string(260 - name.size() - out.size(), 'd');  // 247 characters
+    ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr));
+    const std::string rules = " -s 4000 --first-dress bare --next-dress bare --first-number 8 --first-rule \"*n - *d0\""
+                              " --next-rule \"*n - *d0\"";
+    EXPECT_EQ(run_tool("split " + quoted(folder.file("srcx.bin")) + " -o " + quoted(out + "") + rules), 2u);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((out + "\\*").c_str(), &found);
+    int files = 0;
+    if (search != INVALID_HANDLE_VALUE) {
+        do files += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    EXPECT_EQ(files, 0);
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace morvanta
