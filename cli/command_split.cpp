@@ -19,12 +19,22 @@
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
 #include "package/volume_format.h"
+#include "platform/file.h"
+#include "platform/pending_output.h"
 #include "platform/local_path.h"
 #include "splitter/settings_model.h"
 #include "splitter/split_engine.h"
 
 namespace morvanta {
 namespace {
+
+// Where paths are limited, the volumes' temporary files need room beside
+// them in the output folder.
+void print_folder_too_long(const std::string &folder) {
+    print_error("the output folder '" + folder + "' is longer than " + std::to_string(kTempFolderLimit - 1) +
+                " characters, too long for the temporary files the volumes are written into first; nothing was "
+                "written: choose a shorter folder");
+}
 
 constexpr uint32_t kPictureFileSize = 5174;
 
@@ -264,7 +274,9 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
                     nothing_written(outcome));
         return kExitFailure;
     case SplitResult::VolumePathTooLong:
-        if (outcome.name_limit)
+        if (outcome.folder_too_long)
+            print_folder_too_long(outcome.long_name);
+        else if (outcome.name_limit)
             print_error("the name '" + outcome.long_name + "' is longer than the " + std::to_string(outcome.name_limit) +
                         " bytes a file name may have in '" + s.outputFolder +
                         "'; nothing was written: choose a shorter naming rule or file name");
@@ -342,6 +354,12 @@ int run_split(const std::vector<std::string> &args) {
     // A folder that does not exist yet is made, every missing level of it;
     // a split that puts no package in place takes them away again.
     MadeFolders made_folders;
+    // Where paths are limited, a folder too long for the volumes' temporary
+    // files is refused before any level of it is made.
+    if (kLocalPathsLimitedTo260 && !output_folder_fits(join_path(s.outputFolder, "v").c_str())) {
+        print_folder_too_long(s.outputFolder);
+        return kExitUsage;
+    }
     clear_system_error();
     if (!made_folders.make(s.outputFolder)) {
         print_error("cannot create the output folder '" + s.outputFolder + "': " + last_system_error());

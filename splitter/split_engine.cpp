@@ -12,6 +12,7 @@
 #include "package/scramble.h"
 #include "package/volume_format.h"
 #include "platform/local_path.h"
+#include "platform/pending_output.h"
 #include "platform/worker_thread.h"
 #include "splitter/settings_model.h"
 
@@ -520,6 +521,12 @@ bool SplitRun::path_fits(const std::string &name) {
     }
     if (kLocalPathsLimitedTo260) {
         const std::string path = join_path(s_.outputFolder, name);
+        if (!output_folder_fits(path.c_str())) {
+            outcome_.long_name = s_.outputFolder;
+            outcome_.name_limit = 0;
+            outcome_.folder_too_long = true;
+            return false;
+        }
         if (path.size() > kMaxPath) {
             outcome_.long_name = path;
             outcome_.name_limit = 0;
@@ -1035,6 +1042,10 @@ std::string split_result_message(const SplitOutcome &outcome) {
             return "The naming rules give more than one volume the name \"" + outcome.long_name +
                    "\"!\nPlease choose naming rules that number the volumes!";
         case SplitResult::VolumePathTooLong:
+            if (outcome.folder_too_long)
+                return "The output folder \"" + outcome.long_name + "\" is longer than " +
+                       std::to_string(kTempFolderLimit - 1) +
+                       " characters!\nPlease choose a shorter output folder!";
             if (outcome.name_limit)
                 return "The name \"" + outcome.long_name + "\" is longer than the " +
                        std::to_string(outcome.name_limit) +

@@ -86,6 +86,9 @@ struct SplitOutcome {
     // the volume being made with VolumeWriteFailed and SourceReadFailed.
     std::string long_name;
     uint32_t name_limit = 0;  // VolumePathTooLong for a name: the folder's longest name
+    // VolumePathTooLong for the output folder itself: too long for the
+    // temporary files the volumes are written into first (long_name is the folder).
+    bool folder_too_long = false;
     // VolumeNameRepeated: a volume takes one of other_files' names; VolumeIsSource:
     // one of other_files is the source.
     bool repeats_other_file = false;

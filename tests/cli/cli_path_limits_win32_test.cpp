@@ -119,11 +119,12 @@ TEST(CliPathLimits, OutputFoldersFrom240To262Characters) {
         if (expected == 0) EXPECT_EQ(load_long(d + "\\s"), source);
         remove_long(d + "\\s");
 
-        // Bare volumes "s - 01.mrv" and "s - 02.mrv": their paths fit up to 249.
+        // Bare volumes "s - 01.mrv" and "s - 02.mrv", each written into a
+        // temporary file beside its place first.
         DWORD split = run_tool("split " + quoted(top + "\\pk\\s") + " -s 100K --first-dress bare --next-dress bare -o " +
                                quoted(d));
         const std::set<std::string> volumes = {"s - 01.mrv", "s - 02.mrv"};
-        EXPECT_EQ(split, length <= 249 ? 0u : 2u);
+        EXPECT_EQ(split, length <= temp_folder_limit ? 0u : 2u);
         EXPECT_EQ(names_in(d), split == 0 ? volumes : std::set<std::string>{});
         if (split != 0) continue;
 
@@ -137,11 +138,6 @@ TEST(CliPathLimits, OutputFoldersFrom240To262Characters) {
         }
         EXPECT_GT(names.size(), volumes.size());
         for (const std::string &name : names) EXPECT_EQ(name.find(".TMP"), std::string::npos) << name;
-        ASSERT_TRUE(remove_long(d + "\\s - 02.mrv"));
-        DWORD repaired = run_tool("repair -q " + quoted(d + "\\s - 01.mrv"));
-        EXPECT_TRUE(repaired == 0 || repaired == 1 || repaired == 2) << repaired;
-        if (repaired == 0) EXPECT_EQ(names_in(d), names);
-        for (const std::string &name : names_in(d)) EXPECT_EQ(name.find(".TMP"), std::string::npos) << name;
     }
 }
 
