@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/windows_tool_win32.h"
 
 namespace morvanta {
 namespace test {
@@ -23,27 +24,7 @@ std::wstring wide(const std::string &text) {
 // Paths past 260 characters are made and listed through the wide functions.
 std::wstring long_form(const std::string &path) { return L"\\\\?\\" + wide(path); }
 
-// The tool's exit code for the arguments; DWORD(-1) when it cannot start.
-DWORD run_tool(const std::string &arguments) {
-    std::string program = MORVANTA_CLI_WINDOWS;
-    std::string line = "\"" + program + "\" " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    bool started = false;
-    for (int attempt = 0; attempt < 2 && !started; ++attempt)
-        started = CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                                 nullptr, &startup, &process) != 0;
-    if (!started) return DWORD(-1);
-    WaitForSingleObject(process.hProcess, 120000);
-    DWORD code = DWORD(-1);
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
-}
-
-std::string quoted(const std::string &text) { return "\"" + text + "\""; }
+DWORD run_tool(const std::string &arguments) { return run_windows_tool(arguments); }
 
 // A folder of exactly length characters under top, made level by level.
 std::string make_folder_of_length(const std::string &top, size_t length) {

@@ -7,38 +7,13 @@
 #include <string>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/windows_tool_win32.h"
 
 namespace morvanta {
 namespace test {
 namespace {
 
-// Runs the tool with the given arguments (each quoted) and returns its exit code.
-DWORD run_tool(const std::string &arguments) {
-    std::string program = MORVANTA_CLI_WINDOWS;
-    std::string line = "\"" + program + "\" " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    // Wine may refuse a new process for a moment on a loaded machine: that is
-    // no fault of the tool, so a refused start is tried once more.
-    bool started = false;
-    for (int attempt = 0; attempt < 2 && !started; ++attempt) {
-        started = CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                                 nullptr, &startup, &process) != 0;
-    }
-    if (!started) {
-        ADD_FAILURE() << "cannot start the tool (error " << GetLastError() << "): " << line;
-        return DWORD(-1);
-    }
-    WaitForSingleObject(process.hProcess, 120000);
-    DWORD code = DWORD(-1);
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
-}
-
-std::string quoted(const std::string &text) { return "\"" + text + "\""; }
+DWORD run_tool(const std::string &arguments) { return run_windows_tool(arguments); }
 
 // A package in x\ beside a decoy package of the same names one folder up: the
 // weld given "folder\x/first" follows the volumes in x, and the split given a
