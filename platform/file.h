@@ -133,4 +133,9 @@ FileHandle standard_output();
 // The standard input as a file to read from (never closed by its reader).
 FileHandle standard_input();
 
+// Ends a read that waits for a pipe's bytes on another thread (Windows, from
+// Vista on; a stop request runs on a thread of its own there): the read
+// fails at once. Nothing where no read waits. POSIX: a stop signal ends it.
+void end_waiting_read();
+
 }  // namespace morvanta

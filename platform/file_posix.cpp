@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -12,8 +14,11 @@
 #include <cstring>
 #include <ctime>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 
 #include "platform/file.h"
+#include "platform/temp_name.h"
 #include "platform/local_path.h"
 
 namespace morvanta {
@@ -197,22 +202,57 @@ bool folder_exists(const char *path) {
 
 bool create_folder(const char *path) { return ::mkdir(path, 0777) == 0; }
 
-// As GetTempFileNameA makes them: up to three characters of the prefix, four
-// hexadecimal digits, ".TMP"; the first number whose file does not exist yet.
+// This run's mark in its temporary files' names (platform/temp_name.h).
+TempNameParts own_temp_name_parts() {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0) host[0] = 0;
+    return TempNameParts{host_tag(host), uint32_t(getpid())};
+}
+
+// A temporary file in folder that a run on this host, now gone, left: named
+// as create_temp names them, by this user, a plain file (no link). The run
+// cannot finish it, so nobody else will.
+bool is_leftover(const char *folder, const char *name, const TempNameParts &own) {
+    TempNameParts whose;
+    if (!parse_temp_file_name(name, &whose) || whose.host != own.host || whose.process == own.process) return false;
+    if (::kill(pid_t(whose.process), 0) == 0 || errno != ESRCH) return false;  // that process runs, or may
+    struct stat st;
+    const std::string path = join_path(folder, name);
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// Removes the leftovers of killed runs from folder, once a process for each
+// folder it makes temporary files in (the last one: a run uses one or two).
+void remove_leftover_temps(const char *folder, const TempNameParts &own) {
+    static std::mutex guard;
+    static std::string swept;
+    static bool any_swept = false;
+    std::lock_guard<std::mutex> hold(guard);
+    if (any_swept && swept == folder) return;
+    swept = folder, any_swept = true;
+    DIR *dir = ::opendir(*folder ? folder : ".");
+    if (!dir) return;
+    while (dirent *entry = ::readdir(dir))
+        if (is_leftover(*folder ? folder : ".", entry->d_name, own))
+            ::unlink(join_path(*folder ? folder : ".", entry->d_name).c_str());
+    ::closedir(dir);
+}
+
+// Named as platform/temp_name.h says, with the first serial whose file does
+// not exist yet; the leftovers of runs that were killed go first.
 bool create_temp(const char *folder, const char *prefix, bool owner_only, char *path) {
     if (std::strlen(folder) > kTempFolderLimit) {
         errno = ENAMETOOLONG;
         return false;
     }
-    char start[4] = {};
-    for (int i = 0; i < 3 && prefix[i]; ++i) start[i] = prefix[i];
-    unsigned first = unsigned(getpid()) ^ unsigned(time(nullptr));
-    for (unsigned n = 0; n < 0x10000; ++n) {
-        unsigned number = (first + n) & 0xFFFF;
-        if (number == 0) continue;
+    static const TempNameParts own = own_temp_name_parts();
+    remove_leftover_temps(folder, own);
+    static std::atomic<uint32_t> next_serial{0};
+    for (unsigned tries = 0; tries < 0x10000; ++tries) {
+        const std::string name = temp_file_name(prefix, own, next_serial++);
         size_t length = std::strlen(folder);
         const char *separator = length && folder[length - 1] == '/' ? "" : "/";
-        int made = std::snprintf(path, kTempPathSize, "%s%s%s%X.TMP", folder, separator, start, number);
+        int made = std::snprintf(path, kTempPathSize, "%s%s%s", folder, separator, name.c_str());
         if (made < 0 || unsigned(made) >= kTempPathSize) return false;
         int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner_only ? 0600 : 0666);
         if (fd >= 0) return ::close(fd), true;
@@ -299,6 +339,9 @@ std::string resolve_symbolic_link(const std::string &path) {
     if (target[0] == '/') return target;
     return join_path(local_folder(path), target);
 }
+
+// A stop signal ends a waiting read here (the tool's handlers restart nothing).
+void end_waiting_read() {}
 
 FileHandle standard_output() { return to_handle(1); }
 FileHandle standard_input() { return to_handle(0); }

@@ -42,10 +42,12 @@ bool read_all(FileHandle file, void *buffer, uint32_t count) {
     return true;
 }
 
+// The thread that reads to a source's end, while it does (0: none): the one
+// whose wait end_waiting_read ends.
+volatile LONG g_waiting_reader = 0;
+
 // A pipe whose writer has closed it fails with ERROR_BROKEN_PIPE: its end.
-bool read_up_to(FileHandle file, void *buffer, uint32_t count, uint32_t *done) {
-    char *p = static_cast<char *>(buffer);
-    *done = 0;
+bool read_to_end(FileHandle file, char *p, uint32_t count, uint32_t *done) {
     while (*done < count) {
         DWORD got = 0;
         if (!ReadFile(file, p + *done, count - *done, &got, nullptr)) return GetLastError() == ERROR_BROKEN_PIPE;
@@ -53,6 +55,14 @@ bool read_up_to(FileHandle file, void *buffer, uint32_t count, uint32_t *done) {
         *done += got;
     }
     return true;
+}
+
+bool read_up_to(FileHandle file, void *buffer, uint32_t count, uint32_t *done) {
+    *done = 0;
+    InterlockedExchange(&g_waiting_reader, LONG(GetCurrentThreadId()));
+    bool ok = read_to_end(file, static_cast<char *>(buffer), count, done);
+    InterlockedExchange(&g_waiting_reader, 0);
+    return ok;
 }
 
 bool write_all(FileHandle file, const void *buffer, uint32_t count) {
@@ -183,6 +193,18 @@ const FileOps kOps = {open_read, create_write, open_write, size,          read_a
 }  // namespace
 
 const FileOps &native_file_ops() { return kOps; }
+
+void end_waiting_read() {
+    using CancelSynchronousIoFunction = BOOL(WINAPI *)(HANDLE);
+    const auto cancel = reinterpret_cast<CancelSynchronousIoFunction>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CancelSynchronousIo")));
+    const DWORD reader = DWORD(InterlockedCompareExchange(&g_waiting_reader, 0, 0));
+    if (!cancel || !reader) return;
+    if (HANDLE thread = OpenThread(THREAD_TERMINATE, FALSE, reader)) {
+        cancel(thread);
+        CloseHandle(thread);
+    }
+}
 
 FileHandle standard_output() { return handle_or_null(GetStdHandle(STD_OUTPUT_HANDLE)); }
 FileHandle standard_input() { return handle_or_null(GetStdHandle(STD_INPUT_HANDLE)); }

@@ -344,7 +344,9 @@ SplitResult SplitRun::split() {
         done += last ? rest : max - next_overhead;
     }
     volumes_planned_ = volumes;
-    if (some_volume_is_source(volumes)) return SplitResult::VolumeIsSource;
+    // A source read to its end has its first volume held against it here,
+    // the others as they come (not every name up to the largest source).
+    if (some_volume_is_source(stream_ ? 1 : volumes)) return SplitResult::VolumeIsSource;
     // Every name and path the run writes, then the files already at the
     // volumes' names, are settled before the first byte is written.
     SplitResult r = check_plan(volume_number_);

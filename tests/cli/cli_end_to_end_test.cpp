@@ -1301,8 +1301,9 @@ TEST_F(CliTest, WritesOntoAFullDiskFailAndSayWhatStays) {
 }
 
 // A split over an earlier package, ended part-way: SIGKILL leaves only
-// temporary files (no process can prevent that), SIGTERM and SIGHUP nothing
-// at all; either way the earlier package verifies and welds as before.
+// temporary files (no process can prevent that), which the next run that
+// writes into the folder removes; SIGTERM and SIGHUP leave nothing at all;
+// either way the earlier package verifies and welds as before.
 TEST_F(CliTest, ASplitEndedPartWayLeavesTheEarlierPackage) {
     const Bytes earlier = pattern(48 << 20, 31), later = pattern(48 << 20, 32);
     write_file(at("data.bin"), earlier);
@@ -1330,6 +1331,7 @@ TEST_F(CliTest, ASplitEndedPartWayLeavesTheEarlierPackage) {
         ASSERT_TRUE(seen) << r.err;
         if (c.signal_number == SIGKILL) {
             EXPECT_EQ(r.exit_code, -1);
+            EXPECT_FALSE(test::temporaries_under(work_.string()).empty());
         } else {
             EXPECT_RUN(r, 3);
             EXPECT_NE(r.err.find("cancelled; nothing was written, no volume was made; the 97 files it would replace "
@@ -1341,6 +1343,7 @@ TEST_F(CliTest, ASplitEndedPartWayLeavesTheEarlierPackage) {
         EXPECT_RUN(run({"verify", "-q", "data - 01.mrv"}), 0);
         EXPECT_RUN(run({"weld", "data - 01.mrv", "-o", "welded.bin", "-f"}), 0);
         EXPECT_TRUE(read_file(at("welded.bin")) == earlier);
+        EXPECT_TRUE(test::temporaries_under(work_.string()).empty());  // the weld took the killed run's away
     }
 }
 
