@@ -1,7 +1,6 @@
 #include "platform/worker_thread.h"
 
 #include <pthread.h>
-#include <time.h>
 
 #include <atomic>
 #include <new>
@@ -13,7 +12,7 @@ struct WorkerThread {
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
     pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
     // The job begun and not yet ended; written under the lock, also read
-    // without it while a side waits for the other a short while.
+    // without it by a caller whose job has already ended.
     std::atomic<void (*)(void *)> job{nullptr};
     void *context = nullptr;
     std::atomic<bool> stopping{false};
@@ -21,44 +20,12 @@ struct WorkerThread {
 
 namespace {
 
-// A job (a window mapped and checksummed, a piece read) takes tens to
-// hundreds of microseconds, and putting a thread to sleep and waking it costs
-// some of that. So each side first waits awake a short while for the other,
-// and sleeps only when that is not enough (a loaded machine, a slow disk).
-// The wait is measured by the clock, so that it is as short on any processor.
-constexpr long kWaitAwakeNanoseconds = 50 * 1000;
-
-inline void pause_briefly() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-long nanoseconds_now() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return long(now.tv_sec % 1000) * 1000000000L + now.tv_nsec;
-}
-
-// Whether condition() came true within the short wait.
-template <typename Condition>
-bool came_soon(Condition condition) {
-    long start = -1;
-    for (unsigned i = 0;; ++i) {
-        if (condition()) return true;
-        pause_briefly();
-        if (i % 64 == 63) {
-            const long now = nanoseconds_now();
-            if (start < 0) start = now;
-            else if (now - start > kWaitAwakeNanoseconds || now < start) return false;
-        }
-    }
-}
-
+// Each side sleeps at once when the other has not finished: a wait spent
+// awake takes a processor from the thread being waited for on a busy
+// machine, and costs the same on a quiet one that the hand-off saves.
 void *work(void *argument) {
     WorkerThread *w = static_cast<WorkerThread *>(argument);
     for (;;) {
-        came_soon([w] { return w->job.load(std::memory_order_acquire) || w->stopping.load(); });
         pthread_mutex_lock(&w->lock);
         while (!w->job.load() && !w->stopping.load()) pthread_cond_wait(&w->changed, &w->lock);
         void (*job)(void *) = w->job.load();
@@ -103,7 +70,7 @@ void begin_job(WorkerThread *w, void (*job)(void *), void *context) {
 
 void finish_job(WorkerThread *w) {
     if (!w) return;
-    if (came_soon([w] { return !w->job.load(std::memory_order_acquire); })) return;
+    if (!w->job.load(std::memory_order_acquire)) return;
     pthread_mutex_lock(&w->lock);
     while (w->job.load()) pthread_cond_wait(&w->changed, &w->lock);
     pthread_mutex_unlock(&w->lock);
