@@ -206,9 +206,13 @@ bool create_temp(const char *folder, const char *prefix, bool owner_only, char *
     }
     char start[4] = {};
     for (int i = 0; i < 3 && prefix[i]; ++i) start[i] = prefix[i];
-    unsigned first = unsigned(getpid()) ^ unsigned(time(nullptr));
+    // Each call goes on from the number after the last one tried, so that a
+    // run that makes many temporary files in one folder (a split's volumes)
+    // does not try every number it took before again.
+    static const unsigned first = unsigned(getpid()) ^ unsigned(time(nullptr));
+    static std::atomic<unsigned> tried{0};
     for (unsigned n = 0; n < 0x10000; ++n) {
-        unsigned number = (first + n) & 0xFFFF;
+        unsigned number = (first + tried.fetch_add(1, std::memory_order_relaxed)) & 0xFFFF;
         if (number == 0) continue;
         size_t length = std::strlen(folder);
         const char *separator = length && folder[length - 1] == '/' ? "" : "/";
