@@ -798,7 +798,7 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
     for (;;) {
         const uint32_t rest = chunk->size - chunk->done - chunk->held;
         const bool ahead = worker_.worker && spare_ && !stream_ && rest != 0;
-        spare_at_ = place_piece(spare_.get(), uint64_t(bytes_done_) + chunk->done + chunk->held, data_at_);
+        if (ahead) spare_at_ = place_piece(spare_.get(), uint64_t(bytes_done_) + chunk->done + chunk->held, data_at_);
         SourceRead next{&files_, source(), spare_at_, rest < kPiece ? rest : kPiece, &pass, false};
         if (ahead) begin_job(worker_.worker, read_source, &next);
         if (rest == 0) {
