@@ -1,75 +1,76 @@
 #include "platform/worker_thread.h"
 
 #include <pthread.h>
-#include <time.h>
 
 #include <atomic>
 #include <new>
 
+#ifdef __linux__
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#else
+#include <sched.h>
+#endif
+
 namespace morvanta {
+
+namespace {
+
+// A one-way signal between the two threads, a word of three states: not
+// given, given, and not given with the other side asleep until it is. Each
+// side sleeps at once when the other has not finished (a wait spent awake
+// takes a processor from the thread being waited for on a busy machine), and
+// the side that gives the signal calls the kernel only when the other sleeps:
+// a hand-off costs at most one sleep and one wake.
+struct Signal {
+    static constexpr int kNotGiven = 0, kGiven = 1, kSleeping = 2;
+    std::atomic<int> state{kNotGiven};
+
+    void give() {
+        if (state.exchange(kGiven, std::memory_order_acq_rel) == kSleeping) wake();
+    }
+    // Waits until it is given, and takes it back for the next time.
+    void take() {
+        int seen = kNotGiven;
+        if (state.compare_exchange_strong(seen, kSleeping, std::memory_order_acq_rel) || seen == kSleeping)
+            while (state.load(std::memory_order_acquire) == kSleeping) sleep();
+        state.store(kNotGiven, std::memory_order_relaxed);
+    }
+
+private:
+#ifdef __linux__
+    int *word() { return reinterpret_cast<int *>(&state); }
+    void wake() { syscall(SYS_futex, word(), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
+    void sleep() { syscall(SYS_futex, word(), FUTEX_WAIT_PRIVATE, kSleeping, nullptr, nullptr, 0); }
+#else
+    void wake() {}
+    void sleep() { sched_yield(); }
+#endif
+};
+static_assert(sizeof(std::atomic<int>) == sizeof(int), "a futex is a plain int");
+
+}  // namespace
 
 struct WorkerThread {
     pthread_t thread;
-    pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-    pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
-    // The job begun and not yet ended; written under the lock, also read
-    // without it while a side waits for the other a short while.
-    std::atomic<void (*)(void *)> job{nullptr};
+    // Written by begin_job before `begun` is given, read by the worker after it takes it.
+    void (*job)(void *) = nullptr;  // null: the worker ends
     void *context = nullptr;
-    std::atomic<bool> stopping{false};
+    Signal begun;  // a job (or the end) is there
+    Signal ended;  // the job begun last has ended
+    bool running = false;  // a job was begun and not yet finished (the caller's own)
 };
 
 namespace {
 
-// A job (a window mapped and checksummed, a piece read) takes tens to
-// hundreds of microseconds, and putting a thread to sleep and waking it costs
-// some of that. So each side first waits awake a short while for the other,
-// and sleeps only when that is not enough (a loaded machine, a slow disk).
-// The wait is measured by the clock, so that it is as short on any processor.
-constexpr long kWaitAwakeNanoseconds = 50 * 1000;
-
-inline void pause_briefly() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-long nanoseconds_now() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return long(now.tv_sec % 1000) * 1000000000L + now.tv_nsec;
-}
-
-// Whether condition() came true within the short wait.
-template <typename Condition>
-bool came_soon(Condition condition) {
-    long start = -1;
-    for (unsigned i = 0;; ++i) {
-        if (condition()) return true;
-        pause_briefly();
-        if (i % 64 == 63) {
-            const long now = nanoseconds_now();
-            if (start < 0) start = now;
-            else if (now - start > kWaitAwakeNanoseconds || now < start) return false;
-        }
-    }
-}
-
 void *work(void *argument) {
     WorkerThread *w = static_cast<WorkerThread *>(argument);
     for (;;) {
-        came_soon([w] { return w->job.load(std::memory_order_acquire) || w->stopping.load(); });
-        pthread_mutex_lock(&w->lock);
-        while (!w->job.load() && !w->stopping.load()) pthread_cond_wait(&w->changed, &w->lock);
-        void (*job)(void *) = w->job.load();
-        void *context = w->context;
-        pthread_mutex_unlock(&w->lock);
-        if (!job) break;  // stopping, nothing left to do
-        job(context);
-        pthread_mutex_lock(&w->lock);
-        w->job.store(nullptr, std::memory_order_release);
-        pthread_cond_broadcast(&w->changed);
-        pthread_mutex_unlock(&w->lock);
+        w->begun.take();
+        if (!w->job) break;  // stopping, nothing left to do
+        w->job(w->context);
+        w->ended.give();
     }
     return nullptr;
 }
@@ -94,28 +95,23 @@ WorkerThread *start_worker_thread() {
 
 void begin_job(WorkerThread *w, void (*job)(void *), void *context) {
     if (!w) return job(context);
-    pthread_mutex_lock(&w->lock);
+    w->job = job;
     w->context = context;
-    w->job.store(job, std::memory_order_release);
-    pthread_cond_broadcast(&w->changed);
-    pthread_mutex_unlock(&w->lock);
+    w->running = true;
+    w->begun.give();
 }
 
 void finish_job(WorkerThread *w) {
-    if (!w) return;
-    if (came_soon([w] { return !w->job.load(std::memory_order_acquire); })) return;
-    pthread_mutex_lock(&w->lock);
-    while (w->job.load()) pthread_cond_wait(&w->changed, &w->lock);
-    pthread_mutex_unlock(&w->lock);
+    if (!w || !w->running) return;
+    w->ended.take();
+    w->running = false;
 }
 
 void stop_worker_thread(WorkerThread *w) {
     if (!w) return;
     finish_job(w);
-    pthread_mutex_lock(&w->lock);
-    w->stopping.store(true);
-    pthread_cond_broadcast(&w->changed);
-    pthread_mutex_unlock(&w->lock);
+    w->job = nullptr;
+    w->begun.give();
     pthread_join(w->thread, nullptr);
     delete w;
 }

@@ -99,6 +99,24 @@ constexpr uint64_t kMinimumChunk = 2048;
 // each piece is still in the cache for the next pass, and the run's memory
 // stays the same whatever the volume size.
 constexpr uint32_t kPiece = 256 * 1024;
+// The kernel copies a piece between the page cache and its buffer with a
+// string move, which some processors (AMD Zen) run three to four times slower
+// when the destination lies a few bytes past the source within a page (a
+// buffer from malloc starts 16 bytes into one). So each piece is placed in
+// its buffer at the page offset of its bytes in the source, which makes the
+// read an aligned copy, and a cache line further on where the volume's copy
+// would otherwise be the slow one. Both buffers have room for that.
+constexpr uint32_t kPage = 4096;
+constexpr uint32_t kLine = 64;
+constexpr uint32_t kPlacementRoom = kPage + kLine;
+uint8_t *place_piece(uint8_t *buffer, uint64_t source_at, uint64_t volume_at) {
+    const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(buffer));
+    uint32_t at = uint32_t((source_at - address) % kPage);
+    // How far the volume's page offset lies past the piece's.
+    const uint32_t volume_gap = uint32_t((volume_at - address - at) % kPage);
+    if (volume_gap != 0 && volume_gap < kLine) at += kLine;
+    return buffer + at;
+}
 // A source holds fewer bytes than this: the volume count and the progress are
 // 32-bit numbers, as are the readers' sizes.
 constexpr uint64_t kSourceLimit = kSplitSourceLimit;
@@ -169,6 +187,19 @@ private:
     // The chunk of a volume after the first that begins rest bytes before the source's end.
     uint32_t next_chunk(uint64_t rest) const { return uint32_t(rest <= next_room_ ? rest : next_full_); }
     void begin_next_first(uint32_t chunk_size);
+    // The piece read ahead becomes the one to write.
+    void take_spare() {
+        piece_.swap(spare_);
+        std::swap(piece_at_, spare_at_);
+    }
+    // Where a volume's chunk begins: after its stub, magic and header or message.
+    uint32_t data_offset(bool first) const {
+        const bool stub = first ? bool(first_stub_) : bool(next_stub_);
+        uint32_t at = (stub ? (first ? first_stub_length_ : next_stub_length_) : 0) + kMagicLength;
+        if (first && stub) return at + in_.header_size;
+        if (first) return at + 8 + uint32_t(std::strlen(source_name_)) + 1;
+        return at + (stub ? uint32_t(std::strlen(s_.nextVolumeMessage.c_str())) : 0) + 1;
+    }
     void finish_next_first() {
         if (next_first_begun_) finish_job(worker_.worker);
         next_first_begun_ = false;
@@ -204,11 +235,14 @@ private:
     const Host *host_;
 
     Memory first_stub_, next_stub_;  // whole: they are as large as the stub files
-    Memory piece_;                   // kPiece bytes, for every chunk of the run
+    Memory piece_;                   // kPiece bytes, for every chunk of the run, and the room to place them
+    uint8_t *piece_at_ = nullptr;    // where the piece lies in piece_
     // A source of known size is read a piece ahead on the worker, into the
     // spare buffer, and checksummed and scrambled there while the last piece
     // is written; without them, a piece after the other.
     Memory spare_;
+    uint8_t *spare_at_ = nullptr;  // where the piece read ahead lies in spare_
+    uint32_t data_at_ = 0;         // where the chunk begins in the volume being written
     OwnWorker worker_;
     ChunkPass pass_;  // the chunk being written, or the next one once its first piece is read ahead
     // The next chunk's first piece, read ahead on the worker while the end of
@@ -647,11 +681,12 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size, u
     // One buffer for the whole run, taken where the chunk memory always was:
     // after the first volume is created.
     if (!piece_) {
-        piece_.reset(allocate(kPiece));
+        piece_.reset(allocate(kPiece + kPlacementRoom));
         if (!piece_) return SplitResult::OutOfMemory;
         if (!stream_) worker_.worker = start_worker_thread();
-        if (worker_.worker) spare_.reset(static_cast<uint8_t *>(std::malloc(kPiece)));
+        if (worker_.worker) spare_.reset(static_cast<uint8_t *>(std::malloc(kPiece + kPlacementRoom)));
     }
+    data_at_ = data_offset(first);
 
     // The chunk's first piece is read before anything is written into the volume.
     ChunkStream chunk{chunk_size};
@@ -659,12 +694,12 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size, u
     if (next_first_begun_) {
         finish_next_first();
         if (!next_first_.ok) return read_failure();
-        piece_.swap(spare_);
+        take_spare();
         chunk.held = next_first_.count;
     } else {
         pass_ = ChunkPass{make_key(s_.password.c_str()), s_.encrypt == 1};
         if (!read_piece(&chunk)) return read_failure();
-        pass_piece(&pass_, piece_.get(), chunk.held);
+        pass_piece(&pass_, piece_at_, chunk.held);
     }
     if (cancelled()) return SplitResult::Cancelled;
 
@@ -723,11 +758,12 @@ SplitResult SplitRun::write_volume(bool first, bool last, uint32_t chunk_size, u
 bool SplitRun::read_piece(ChunkStream *chunk) {
     const uint32_t rest = chunk->size - chunk->done;
     const uint32_t want = rest < kPiece ? rest : kPiece;
+    piece_at_ = place_piece(piece_.get(), uint64_t(bytes_done_) + chunk->done, data_at_);
     if (!stream_) {
         chunk->held = want;
-        return want == 0 || files_.read(source(), piece_.get(), want);
+        return want == 0 || files_.read(source(), piece_at_, want);
     }
-    if (!take(piece_.get(), want, &chunk->held)) return false;
+    if (!take(piece_at_, want, &chunk->held)) return false;
     if (chunk->held < want) {
         chunk->size = chunk->done + chunk->held;
         chunk->ended = true;
@@ -764,7 +800,8 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
     for (;;) {
         const uint32_t rest = chunk->size - chunk->done - chunk->held;
         const bool ahead = worker_.worker && spare_ && !stream_ && rest != 0;
-        SourceRead next{&files_, source(), spare_.get(), rest < kPiece ? rest : kPiece, &pass, false};
+        if (ahead) spare_at_ = place_piece(spare_.get(), uint64_t(bytes_done_) + chunk->done + chunk->held, data_at_);
+        SourceRead next{&files_, source(), spare_at_, rest < kPiece ? rest : kPiece, &pass, false};
         if (ahead) begin_job(worker_.worker, read_source, &next);
         if (rest == 0) {
             // The chunk's last piece: its checksum is whole, and the next
@@ -772,18 +809,18 @@ SplitResult SplitRun::write_chunk(OpenFile *volume, ChunkStream *chunk) {
             chunk->checksum = pass.crc;
             begin_next_first(chunk->size);
         }
-        const bool written = write(*volume, piece_.get(), chunk->held);
+        const bool written = write(*volume, piece_at_, chunk->held);
         if (ahead) finish_job(worker_.worker);
         if (!written) return SplitResult::VolumeWriteFailed;
         chunk->done += chunk->held;
         if (chunk->done == chunk->size) break;
         if (!ahead) {
             if (!read_piece(chunk)) return read_failure();
-            pass_piece(&pass, piece_.get(), chunk->held);
+            pass_piece(&pass, piece_at_, chunk->held);
             continue;
         }
         if (!next.ok) return read_failure();
-        piece_.swap(spare_);
+        take_spare();
         chunk->held = next.count;
     }
     if (stream_ && !chunk->ended) {
@@ -814,7 +851,8 @@ void SplitRun::begin_next_first(uint32_t chunk_size) {
     if (!worker_.worker || !spare_ || stream_ || after >= source_size_) return;
     const uint32_t next = next_chunk(source_size_ - after);
     pass_ = ChunkPass{make_key(s_.password.c_str()), s_.encrypt == 1};
-    next_first_ = SourceRead{&files_, source(), spare_.get(), next < kPiece ? next : kPiece, &pass_, false};
+    spare_at_ = place_piece(spare_.get(), after, data_offset(false));
+    next_first_ = SourceRead{&files_, source(), spare_at_, next < kPiece ? next : kPiece, &pass_, false};
     begin_job(worker_.worker, read_source, &next_first_);
     next_first_begun_ = true;
 }
