@@ -78,51 +78,53 @@ bool print_chain(const std::string &first_path, const FirstVolume &first, uint32
         print_error("not enough memory to read '" + printable(first_path) + "'");
         return false;
     }
-    std::string name = record;
-    for (uint32_t number = 2; number <= total; ++number) {
-        const std::string shown = printable(name);
-        const std::string volume = "volume " + std::to_string(number) + " '" + shown + "'";
-        if (chain.step_to(name.c_str()) != ChainVerdict::Ok) {
-            std::printf("  %5u  %s  (not a plain file name: not followed)\n", unsigned(number), shown.c_str());
-            std::fflush(stdout);
-            print_error(volume + " is not followed: its name is not a plain file name beside the first volume");
-            return false;
-        }
-        const std::string path = chain.next_path();
-        ChainVerdict read = read_volume_tail(native_file_ops(), path.c_str(), &tail);
-        if (read == ChainVerdict::Missing) {
-            std::printf("  %5u  %s  (missing)\n", unsigned(number), shown.c_str());
-            std::fflush(stdout);
-            print_error("volume " + std::to_string(number) + " '" + printable(path) + "' is missing");
-            return false;
-        }
-        if (read == ChainVerdict::NotRegularFile) {
-            std::printf("  %5u  %s  (not a regular file: the package is broken)\n", unsigned(number), shown.c_str());
-            std::fflush(stdout);
-            print_error("volume " + std::to_string(number) + " '" + printable(path) + "' is broken: it is not a regular file");
-            return false;
-        }
-        // Info lists the volumes as they are found, whatever their lengths.
-        ChainVerdict arrived = chain.arrive(tail.info, tail.size);
-        if (arrived == ChainVerdict::ReachedTwice || arrived == ChainVerdict::NoMemory) {
-            std::printf("  %5u  %s  (reached a second time: the chain loops, the package is broken)\n",
-                        unsigned(number), shown.c_str());
-            std::fflush(stdout);
-            print_error(arrived == ChainVerdict::NoMemory
-                            ? "not enough memory to read '" + printable(path) + "'"
-                            : volume + " is reached a second time: the names of the volumes lead back to it");
-            return false;
-        }
-        const char *note = number == total ? "" : !tail.named ? "  (its next-volume name cannot be read)" : "";
-        std::printf("  %5u  %s%s\n", unsigned(number), shown.c_str(), note);
-        if (*note) {
-            std::fflush(stdout);
-            print_error(volume + " is broken: the name of the next volume stored in it has no end");
-            return false;
-        }
-        name = tail.next_name;
+    // Info lists the volumes as they are found, whatever their lengths.
+    auto list = [](void *, const VolumeChain &at, const VolumeTail &found, ChainVerdict read) {
+        if (read != ChainVerdict::Ok) return true;  // the walk ends at it, said below
+        const char *note = at.last() || found.named ? "" : "  (its next-volume name cannot be read)";
+        std::printf("  %5u  %s%s\n", unsigned(at.number()), printable(at.name()).c_str(), note);
+        return true;
+    };
+    TailStop stop;
+    ChainVerdict verdict = follow_volume_tails(native_file_ops(), &chain, record, list, nullptr, &stop);
+    if (verdict == ChainVerdict::Ok) return true;
+    std::fflush(stdout);
+    const bool stepping = verdict == ChainVerdict::NameNotPlain || verdict == ChainVerdict::PathTooLong;
+    const uint32_t number = stepping ? stop.number + 1 : stop.number;
+    const std::string shown = printable(stop.name);
+    const std::string volume = "volume " + std::to_string(number) + " '" + shown + "'";
+    const std::string path = stepping || verdict == ChainVerdict::NameWithoutEnd ? chain.path() : chain.next_path();
+    const std::string numbered = "volume " + std::to_string(number) + " '" + printable(path) + "'";
+    switch (verdict) {
+    case ChainVerdict::NameNotPlain:
+    case ChainVerdict::PathTooLong:
+        std::printf("  %5u  %s  (not a plain file name: not followed)\n", unsigned(number), shown.c_str());
+        std::fflush(stdout);
+        print_error(volume + " is not followed: its name is not a plain file name beside the first volume");
+        break;
+    case ChainVerdict::Missing:
+        std::printf("  %5u  %s  (missing)\n", unsigned(number), shown.c_str());
+        std::fflush(stdout);
+        print_error(numbered + " is missing");
+        break;
+    case ChainVerdict::NotRegularFile:
+        std::printf("  %5u  %s  (not a regular file: the package is broken)\n", unsigned(number), shown.c_str());
+        std::fflush(stdout);
+        print_error(numbered + " is broken: it is not a regular file");
+        break;
+    case ChainVerdict::NameWithoutEnd:
+        print_error(volume + " is broken: the name of the next volume stored in it has no end");
+        break;
+    default:  // ReachedTwice, NoMemory
+        std::printf("  %5u  %s  (reached a second time: the chain loops, the package is broken)\n", unsigned(number),
+                    shown.c_str());
+        std::fflush(stdout);
+        print_error(verdict == ChainVerdict::NoMemory
+                        ? "not enough memory to read '" + printable(chain.path()) + "'"
+                        : volume + " is reached a second time: the names of the volumes lead back to it");
+        break;
     }
-    return true;
+    return false;
 }
 
 }  // namespace

@@ -255,14 +255,10 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
         *error = "the first volume counts 0 volumes: the split that made it did not finish";
         return false;
     }
-    char record[kNameRecordSize];
-    std::string name;
-    if (count > 1) {
-        if (!read_name_record(first.tail, first.tail_count, record)) {
-            *error = "the name of volume 2 cannot be read from the first volume";
-            return false;
-        }
-        name = record;
+    char record[kNameRecordSize] = {};
+    if (count > 1 && !read_name_record(first.tail, first.tail_count, record)) {
+        *error = "the name of volume 2 cannot be read from the first volume";
+        return false;
     }
     // The chain by the volumes' tails, never around a loop: each volume once.
     const FileOps &files = native_file_ops();
@@ -274,48 +270,48 @@ bool find_package_volumes(const std::string &first_volume, PackageVolumes *out, 
         *exit_code = kExitFailure;
         return false;
     }
-    for (uint32_t number = 2; number <= count; ++number) {
-        const std::string volume = "volume " + std::to_string(number);
-        switch (chain.step_to(name.c_str())) {
-        case ChainVerdict::Ok: break;
-        case ChainVerdict::NameNotPlain:
-            *error = volume + ": The next volume name \"" + name + "\" stored in it is not a plain file name.";
-            return false;
-        default:
-            *error = volume + ": The path of its next volume \"" + join_path(local_folder(first_volume), name) +
-                     "\" is longer than " + std::to_string(kLongestVolumePath) + " characters.";
-            return false;
-        }
-        const std::string path = chain.next_path();
-        ChainVerdict verdict = read_volume_tail(files, path.c_str(), &tail);
-        if (verdict == ChainVerdict::Missing) {
-            *error = volume + " '" + path + "' is missing or cannot be read";
-            return false;
-        }
-        if (verdict == ChainVerdict::NotRegularFile) {
-            *error = volume + " '" + path + "' is broken: it is not a regular file";
-            return false;
-        }
-        // A volume cut or of another length is what the recovery files are for: it is listed.
-        switch (chain.arrive(tail.info, tail.size)) {
-        case ChainVerdict::Ok:
-        case ChainVerdict::OtherPackage: break;
-        case ChainVerdict::ReachedTwice:
-            *error = volume + " '" + path + "': It is reached a second time: the names of the volumes lead back to it.";
-            return false;
-        default:
-            *error = "not enough memory to read '" + path + "'";
-            *exit_code = kExitFailure;
-            return false;
-        }
-        out->names.push_back(local_file_name(path));
-        if (number < count && !tail.named) {
-            *error = volume + " '" + path + "' does not name the next volume";
-            return false;
-        }
-        name = tail.next_name;
+    // A volume cut or of another length is what the recovery files are for: it is listed.
+    auto list = [](void *context, const VolumeChain &at, const VolumeTail &, ChainVerdict read) {
+        if (read == ChainVerdict::Ok) static_cast<PackageVolumes *>(context)->names.push_back(local_file_name(at.path()));
+        return true;
+    };
+    TailStop stop;
+    ChainVerdict verdict = follow_volume_tails(files, &chain, record, list, out, &stop);
+    const std::string name = stop.name;
+    switch (verdict) {
+    case ChainVerdict::Ok: return true;
+    case ChainVerdict::NameNotPlain:
+        *error = "volume " + std::to_string(stop.number + 1) + ": The next volume name \"" + name +
+                 "\" stored in it is not a plain file name.";
+        return false;
+    case ChainVerdict::PathTooLong:
+        *error = "volume " + std::to_string(stop.number + 1) + ": The path of its next volume \"" +
+                 join_path(local_folder(first_volume), name) + "\" is longer than " +
+                 std::to_string(kLongestVolumePath) + " characters.";
+        return false;
+    default: break;
     }
-    return true;
+    const std::string volume = "volume " + std::to_string(stop.number);
+    switch (verdict) {
+    case ChainVerdict::Missing:
+        *error = volume + " '" + chain.next_path() + "' is missing or cannot be read";
+        break;
+    case ChainVerdict::NotRegularFile:
+        *error = volume + " '" + chain.next_path() + "' is broken: it is not a regular file";
+        break;
+    case ChainVerdict::ReachedTwice:
+        *error = volume + " '" + chain.path() +
+                 "': It is reached a second time: the names of the volumes lead back to it.";
+        break;
+    case ChainVerdict::NameWithoutEnd:
+        *error = volume + " '" + chain.path() + "' does not name the next volume";
+        break;
+    default:
+        *error = "not enough memory to read '" + std::string(chain.path()) + "'";
+        *exit_code = kExitFailure;
+        break;
+    }
+    return false;
 }
 
 std::string recovery_error_text(RecoveryError error, const std::string &path) {

@@ -20,11 +20,22 @@ const char kCountZeroWarning[] =
     "warning: the first volume counts 0 volumes (the split that made it did not finish); it is read as a package of one volume";
 
 std::string broken_volume_words(const VolumeProblem &problem) {
-    if (problem.verdict == ChainVerdict::OtherPackage) return "is of another package, or cut";
-    std::string reason = broken_volume_reason(problem);
-    if (!reason.empty() && reason.back() == '.') reason.pop_back();
-    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = char(reason[0] - 'A' + 'a');
-    return "is broken: " + reason;
+    switch (problem.verdict) {
+    case ChainVerdict::OtherPackage: return "is of another package, or cut";
+    case ChainVerdict::LongSourceName:
+        return "is broken: the source file name in its header is longer than 260 characters";
+    case ChainVerdict::TooShort: return "is broken: it is too short to hold its header, data and checksum";
+    case ChainVerdict::NameWithoutEnd: return "is broken: the name of the next volume stored in it has no end";
+    case ChainVerdict::NameNotPlain:
+        return "is broken: the next volume name \"" + problem.detail + "\" stored in it is not a plain file name";
+    case ChainVerdict::PathTooLong:
+        return "is broken: the path of its next volume \"" + problem.detail + "\" is longer than " +
+               std::to_string(kLongestVolumePath) + " characters";
+    case ChainVerdict::ReachedTwice:
+        return "is broken: it is reached a second time: the names of the volumes lead back to it";
+    case ChainVerdict::NotRegularFile: return "is broken: it is not a regular file";
+    default: return "is broken: ";
+    }
 }
 
 void note_weld_in_progress(const WeldState *state) { g_weld = state; }

@@ -19,8 +19,8 @@ std::string describe_weld_problem(const VolumeProblem &problem, int *exit_code);
 // a weld runs (note_weld_in_progress) it also names the partial output.
 std::string describe_weld_fatal(const char *text);
 
-// What is wrong with a broken volume, in lower case: "is broken: it is too
-// short ...", or "is of another package, or cut".
+// What is wrong with a broken volume, the tool's own words: "is broken: it is
+// too short ...", or "is of another package, or cut".
 std::string broken_volume_words(const VolumeProblem &problem);
 
 // Weld and verify say it alike: a count of 0 is read as one volume, as the welder does.

@@ -5,7 +5,6 @@
 
 #include "extractor/text_buffer.h"
 #include "extractor/zip_unpack.h"
-#include "package/chunk_pass.h"
 #include "package/scramble.h"
 #include "package/volume_chain.h"
 #include "package/volume_format.h"
@@ -83,14 +82,6 @@ OwnFolderOpen open_volume(ExtractorState *state, const Host *host, const char *n
 
 namespace {
 
-// A volume open for reading, closed and its buffer freed on every way out.
-struct ReadVolume : VolumeFile {
-    ReadVolume() = default;
-    ReadVolume(const ReadVolume &) = delete;
-    ReadVolume &operator=(const ReadVolume &) = delete;
-    ~ReadVolume() { free_volume_file(this); }
-};
-
 [[noreturn]] void fail_read(ExtractorState *state, const Host *host) {
     end_extractor(state, host, kExtractorCaption, "Cannot read the volume!\nPlease check your disk for errors!");
 }
@@ -99,7 +90,7 @@ struct ReadVolume : VolumeFile {
 
 bool load_own_file(ExtractorState *state, const Host *host) {
     release_own_file(state);
-    ReadVolume volume;
+    OwnedVolumeFile volume;
     if (open_volume(state, host, state->own_file_name, &volume) != OwnFolderOpen::Opened) return false;
     state->own_size = volume.size;
     FirstVolumeRead read = read_first_volume_parts(&volume, true, &state->own);
@@ -128,52 +119,33 @@ void set_broken(ExtractorState *state, const Host *host, ChainVerdict verdict, c
                       verdict == ChainVerdict::OtherPackage ? BoxModality::System : BoxModality::Task);
 }
 
-
-struct Output {
-    const FileOps *files;
+// What the extraction does with the chain: every chunk goes to `file`.
+struct ExtractWalk {
+    ExtractorState *state;
+    const Host *host;
     FileHandle file;
-    uint64_t written = 0;  // bytes written so far
 };
 
-int write_piece(void *context, const uint8_t *piece, uint32_t length) {
-    Output *out = static_cast<Output *>(context);
-    if (!out->files->write(out->file, piece, length)) return 1;
-    out->written += length;
-    return 0;
+// Volumes are opened in the own folder by their names, the floppy disk asked for.
+ChainVerdict open_walked_volume(void *context, const char *path, uint32_t, VolumeFile *volume, FileInfo *info) {
+    ExtractWalk *walk = static_cast<ExtractWalk *>(context);
+    switch (open_volume(walk->state, walk->host, path_file_name(path), volume, info)) {
+    case OwnFolderOpen::Opened: return ChainVerdict::Ok;
+    case OwnFolderOpen::PathTooLong: return ChainVerdict::PathTooLong;
+    default: return ChainVerdict::NotRegularFile;
+    }
 }
 
-// A volume's last bytes: its name record and its trailer.
-struct VolumeTailBytes {
-    uint8_t bytes[kTailSize];
-    uint32_t count = 0;
-};
+int write_piece(void *context, const uint8_t *piece, uint32_t length) {
+    ExtractWalk *walk = static_cast<ExtractWalk *>(context);
+    return files_of(walk->state).write(walk->file, piece, length) ? 0 : 1;
+}
 
-// One volume's chunk: located, read a piece at a time, unscrambled, checked
-// against its trailer and appended to the output. The volume's tail goes to
-// *tail for its name record.
-ChainEnd pass_volume(ExtractorState *state, const Host *host, Output *out, VolumeFile *volume, uint32_t data_offset,
-                     const VolumeChain &chain, VolumeTailBytes *tail) {
-    ChunkSpan span;
-    if (!locate_chunk(volume->size, data_offset, chain.last(), &span)) {
-        set_broken(state, host, ChainVerdict::TooShort, chain.path());
-        return ChainEnd::Broken;
-    }
-    // A well-formed volume of another length is of another package, or cut.
-    if (chain.length_verdict() != ChainVerdict::Ok) {
-        set_broken(state, host, chain.length_verdict(), chain.path());
-        return ChainEnd::Broken;
-    }
-    if (!read_volume_tail_bytes(volume, tail->bytes, &tail->count)) fail_read(state, host);
-    const Key key = make_key(state->password);
-    int write_code = 0;
-    uint16_t crc = 0;
-    // A piece that cannot be read ends the process; the output's temporary file goes with it.
-    if (!pass_chunk(volume, span.offset, span.length, state->encrypted != 0 ? &key : nullptr, write_piece, out,
-                    &write_code, &crc))
-        fail_read(state, host);
-    close_volume_file(volume);
-    if (crc != read_trailer(tail->bytes, tail->count)) return ChainEnd::CrcFailed;
-    return write_code ? ChainEnd::WriteFailed : ChainEnd::Done;
+bool stop_at_mismatch(void *, const VolumeChain &) { return false; }
+void chunk_passed(void *, const VolumeChain &, uint32_t) {}
+bool walk_cancelled(void *context) {
+    ExtractWalk *walk = static_cast<ExtractWalk *>(context);
+    return cancel_seen(walk->state, walk->host);
 }
 
 // Which file the own file (the first volume) is; unidentified where that is unknown.
@@ -184,79 +156,42 @@ FileInfo own_file_info(const ExtractorState *state, const char *path) {
     return info;
 }
 
-ChainEnd weld_chain(ExtractorState *state, const Host *host, Output *out) {
+// Extracts the package's chunks into `file` along the one walk
+// (package/volume_chain), from the own file on.
+ChainEnd extract_chunks(ExtractorState *state, const Host *host, FileHandle file) {
     char own_path[kMaxPath + 1];
-    ReadVolume volume;  // one buffer for every volume of the walk
-    VolumeTailBytes tail;
-    OwnFolderOpen opened = join_path(own_path, sizeof own_path, state->own_folder, state->own_file_name)
-                               ? open_volume(state, host, state->own_file_name, &volume)
-                               : OwnFolderOpen::PathTooLong;
-    if (opened != OwnFolderOpen::Opened) {
-        if (opened == OwnFolderOpen::PathTooLong) join_path(own_path, sizeof own_path, "", state->own_file_name);
-        set_broken(state, host, opened == OwnFolderOpen::PathTooLong ? ChainVerdict::PathTooLong : ChainVerdict::NotRegularFile,
-                   own_path);
+    if (!join_path(own_path, sizeof own_path, state->own_folder, state->own_file_name)) {
+        set_broken(state, host, ChainVerdict::PathTooLong, state->own_file_name);
         return ChainEnd::Broken;
     }
-    // However large the count, a chain whose names lead back to a volume ends there.
-    VolumeChain chain;
-    if (chain.start(own_path, own_file_info(state, own_path), state->volume_count, state->own_size, sizeof own_path) !=
-        ChainVerdict::Ok)
-        return ChainEnd::NoMemory;
-    // The own file is still the file the header was read from.
-    if (volume.size != state->own_size)
+    const Key key = make_key(state->password);
+    const ChunkWalkStart start{own_path,          own_file_info(state, own_path),
+                               state->volume_count, state->own_size,
+                               state->data_offset, state->encrypted != 0 ? &key : nullptr,
+                               sizeof own_path};
+    ExtractWalk walk{state, host, file};
+    const ChunkVisitor visitor{&walk, open_walked_volume, write_piece, stop_at_mismatch, chunk_passed, walk_cancelled};
+    OwnedVolumeFile volume;  // one buffer for every volume of the walk
+    WalkOutcome outcome;
+    switch (walk_chunks(start, visitor, &volume, &outcome)) {
+    case WalkEnd::Done: return ChainEnd::Done;
+    case WalkEnd::CrcFailed: return ChainEnd::CrcFailed;
+    case WalkEnd::Cancelled: return ChainEnd::Cancelled;
+    case WalkEnd::PieceRefused: return ChainEnd::WriteFailed;
+    case WalkEnd::NoMemory: return ChainEnd::NoMemory;
+    case WalkEnd::ReadFailed: fail_read(state, host);
+    case WalkEnd::Unusable: break;
+    }
+    // The own file changed since it was loaded: as a volume whose size cannot be told.
+    if (outcome.verdict == ChainVerdict::ImproperSize)
         end_extractor(state, host, kExtractorCaption,
                       "The volume size seems to be inproper!\nProbably the splitted package is unusable!");
-    ChainEnd end = pass_volume(state, host, out, &volume, state->data_offset, chain, &tail);
-    if (end != ChainEnd::Done) return end;
-    if (cancel_seen(state, host)) return ChainEnd::Cancelled;
-
-    while (!chain.last()) {
-        char name[kNameRecordSize];
-        ChainVerdict verdict = read_name_record(tail.bytes, tail.count, name) ? chain.step_to(name)
-                                                                              : ChainVerdict::NameWithoutEnd;
-        if (verdict == ChainVerdict::PathTooLong) {
-            // The volume whose path does not fit is the one named.
-            char named[kNameRecordSize + 1];
-            join_path(named, sizeof named, "", name);
-            set_broken(state, host, verdict, named);
-            return ChainEnd::Broken;
-        }
-        if (verdict != ChainVerdict::Ok) {
-            set_broken(state, host, verdict, chain.path(), verdict == ChainVerdict::NameNotPlain ? name : "");
-            return ChainEnd::Broken;
-        }
-        FileInfo info;
-        if (OwnFolderOpen opened = open_volume(state, host, chain.next_name(), &volume, &info);
-            opened != OwnFolderOpen::Opened) {
-            set_broken(state, host,
-                       opened == OwnFolderOpen::PathTooLong ? ChainVerdict::PathTooLong : ChainVerdict::NotRegularFile,
-                       chain.next_path());
-            return ChainEnd::Broken;
-        }
-        verdict = chain.arrive(info, volume.size);
-        if (verdict == ChainVerdict::NoMemory) return ChainEnd::NoMemory;
-        if (verdict == ChainVerdict::ReachedTwice) {
-            set_broken(state, host, verdict, chain.path());
-            return ChainEnd::Broken;
-        }
-        uint32_t magic = 0, zero = 0;
-        VolumeSearch found = find_volume_magic(&volume, &magic);
-        if (found == VolumeSearch::Found) found = find_volume_zero(&volume, magic + kMagicLength, &zero);
-        else if (found == VolumeSearch::NotFound) {
-            set_broken(state, host, ChainVerdict::NotAVolume, chain.path());
-            return ChainEnd::Broken;
-        }
-        if (found == VolumeSearch::ReadFailed) fail_read(state, host);
-        if (found == VolumeSearch::NotFound) {
-            set_broken(state, host, ChainVerdict::TooShort, chain.path());
-            return ChainEnd::Broken;
-        }
-        if (cancel_seen(state, host)) return ChainEnd::Cancelled;
-        end = pass_volume(state, host, out, &volume, zero + 1, chain, &tail);
-        if (end != ChainEnd::Done) return end;
-        if (cancel_seen(state, host)) return ChainEnd::Cancelled;
-    }
-    return ChainEnd::Done;
+    // A path that does not fit names the volume named in the record.
+    if (outcome.verdict == ChainVerdict::PathTooLong && outcome.next_name[0])
+        set_broken(state, host, outcome.verdict, outcome.next_name);
+    else
+        set_broken(state, host, outcome.verdict, outcome.path, outcome.next_name);
+    return ChainEnd::Broken;
 }
 
 ExtractResult extract_plain(ExtractorState *state, const Host *host) {
@@ -295,8 +230,7 @@ ExtractResult extract_plain(ExtractorState *state, const Host *host) {
         return ExtractResult::CannotCreateFolder;
     }
     if (!begin_output(files, &state->output_pending, path)) return ExtractResult::CannotCreateOutput;
-    Output out{&files, state->output_pending.file};
-    ChainEnd end = weld_chain(state, host, &out);
+    ChainEnd end = extract_chunks(state, host, state->output_pending.file);
     if (end == ChainEnd::Done && cancel_seen(state, host)) end = ChainEnd::Cancelled;
     if (end != ChainEnd::Done) abandon_output(files, &state->output_pending);
     switch (end) {
@@ -336,8 +270,7 @@ ExtractResult extract_zip(ExtractorState *state, const Host *host) {
         state->temporary_path[0] = 0;
         return ExtractResult::CannotCreateTemporary;
     }
-    Output out{&files, state->temporary_file};
-    ChainEnd end = weld_chain(state, host, &out);
+    ChainEnd end = extract_chunks(state, host, state->temporary_file);
     files.close(state->temporary_file);
     state->temporary_file = nullptr;
     if (end != ChainEnd::Done) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "package/chunk_pass.h"
 #include "package/constants.h"
 #include "package/volume_reader.h"
 #include "platform/file.h"
@@ -152,6 +153,96 @@ private:
     uint64_t first_size_ = 0, size_ = 0;
     VolumeIdentities seen_;
 };
+
+// The walk by the volumes' tails alone (info, the recovery commands, whether
+// an output is a volume): from the started chain at its first volume, whose
+// name record names `second_name`, each further volume is opened for its last
+// 263 bytes only. `reached` is called for each volume the chain arrives at,
+// with its tail and how it was read (Ok or NotRegularFile); false ends the
+// walk there (stop->by_visitor). The walk's verdict: Ok at the last volume or
+// when the visitor ended it; NameNotPlain or PathTooLong (the current volume,
+// stop->name the name it holds); Missing or NotRegularFile (the next volume,
+// at chain->next_path()); ReachedTwice, NoMemory (the volume arrived at);
+// NameWithoutEnd (the current volume, after it was reached). stop->number is
+// the volume concerned.
+struct TailStop {
+    uint32_t number;
+    bool by_visitor;
+    char name[kNameRecordSize];
+    TailStop() : number(0), by_visitor(false) { name[0] = 0; }
+};
+using TailReached = bool (*)(void *context, const VolumeChain &chain, const VolumeTail &tail, ChainVerdict read);
+ChainVerdict follow_volume_tails(const FileOps &files, VolumeChain *chain, const char *second_name,
+                                 TailReached reached, void *context, TailStop *stop);
+
+// The walk that reads every chunk (weld, verify, extract). The reader tells
+// how each volume is opened and what becomes of each chunk; each operation
+// gets `context`.
+struct ChunkVisitor {
+    void *context;
+    // Opens the volume at path (volume `number`: the first is 1) into *volume,
+    // measured and its buffer ready; tells which file it is in *info when info
+    // is not null. Ok, a verdict that ends the walk at that volume (Missing,
+    // NotRegularFile, ImproperSize, PathTooLong) or NoMemory.
+    ChainVerdict (*open)(void *context, const char *path, uint32_t number, VolumeFile *volume, FileInfo *info);
+    // Takes each plain piece of a chunk before its check is known; a code
+    // other than 0 ends the walk after the chunk. Null: the chunks are only
+    // checked, where they lie.
+    PieceSink piece;
+    // A chunk whose checksum does not match its trailer: true goes on (the
+    // walk then ends CrcFailed), false ends the walk there.
+    bool (*crc_mismatch)(void *context, const VolumeChain &chain);
+    // A chunk that passed its check, all its pieces taken.
+    void (*chunk)(void *context, const VolumeChain &chain, uint32_t length);
+    // Whether the walk is to stop; asked before and after each chunk.
+    bool (*cancelled)(void *context);
+};
+
+// Where a walk starts: the first volume as it was loaded (its identity, its
+// size then and where its chunk starts), the package's volume count (0
+// counts as 1), the key of an encrypted package (null: plain) and the longest
+// path the reader takes (at most kVolumePathSize).
+struct ChunkWalkStart {
+    const char *first_path;
+    FileInfo first_info;
+    uint32_t count;
+    uint32_t first_size;
+    uint32_t data_offset;
+    const Key *key;
+    size_t capacity;
+};
+
+enum class WalkEnd {
+    Done,
+    CrcFailed,    // a chunk failed its check (the visitor went on, or not)
+    Cancelled,
+    Unusable,     // a volume cannot be used: WalkOutcome::verdict and the volume
+    PieceRefused, // the visitor's piece returned WalkOutcome::code
+    ReadFailed,   // a volume that opened cannot be read
+    NoMemory,
+};
+
+// How a walk ended and the volume concerned.
+struct WalkOutcome {
+    WalkEnd end;
+    int code;               // with PieceRefused
+    ChainVerdict verdict;   // with Unusable
+    uint32_t number;        // the volume concerned (the first is 1)
+    char path[kVolumePathSize];
+    // With NameNotPlain or PathTooLong from a volume's name record: that name.
+    char next_name[kNameRecordSize];
+};
+
+// Walks the chain: every volume opened through the visitor, the first checked
+// to be the size it was loaded with (ImproperSize), a further one's data found
+// after its magic and message (NotAVolume, TooShort), each chunk located
+// (TooShort) and its volume's length checked against the first's
+// (OtherPackage), read a piece at a time, unscrambled, handed on and checked;
+// the next volume by the name record (NameWithoutEnd, NameNotPlain,
+// PathTooLong) and never around a loop (ReachedTwice). One buffer serves
+// every volume; the volume is closed at the end.
+WalkEnd walk_chunks(const ChunkWalkStart &start, const ChunkVisitor &visitor, VolumeFile *volume,
+                    WalkOutcome *outcome);
 
 // Whether the file `output` at `output_path` is a volume of the package whose
 // first volume is given: the chain is walked by the volumes' tails, the first

@@ -62,6 +62,15 @@ void close_volume_file(VolumeFile *volume);
 // Closes the volume, frees the buffers and ends the worker.
 void free_volume_file(VolumeFile *volume);
 
+// A volume of a reader's own: closed, its buffers freed and its worker ended
+// on every way out.
+struct OwnedVolumeFile : VolumeFile {
+    OwnedVolumeFile() = default;
+    OwnedVolumeFile(const OwnedVolumeFile &) = delete;
+    OwnedVolumeFile &operator=(const OwnedVolumeFile &) = delete;
+    ~OwnedVolumeFile() { free_volume_file(this); }
+};
+
 // count bytes at offset; false when they lie past the end or cannot be read.
 bool read_volume_bytes(VolumeFile *volume, uint32_t offset, void *out, uint32_t count);
 

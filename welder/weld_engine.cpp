@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "package/chunk_pass.h"
 #include "package/scramble.h"
 #include "package/volume_chain.h"
 #include "package/volume_format.h"
@@ -46,14 +45,6 @@ bool cancel_seen(const WeldState *state, const Host *host) {
     return state->cancel.load() != 0 || host_cancel_requested(host);
 }
 
-// A volume open for reading, closed and its buffer freed on every way out.
-struct OpenVolume : VolumeFile {
-    OpenVolume() = default;
-    OpenVolume(const OpenVolume &) = delete;
-    OpenVolume &operator=(const OpenVolume &) = delete;
-    ~OpenVolume() { free_volume_file(this); }
-};
-
 // A first volume's parts, freed on every way out.
 struct FirstParts : FirstVolumeParts {
     FirstParts() : FirstVolumeParts() {}
@@ -72,28 +63,23 @@ struct FirstParts : FirstVolumeParts {
 
 [[noreturn]] void fail_read(WeldState *state, const Host *host) { end_weld(state, host, WeldFatal::CannotRead); }
 
-// Opens a volume and takes its size; running out of memory for its buffer is fatal.
-bool open_volume(WeldState *state, const Host *host, const std::string &path, bool first, VolumeFile *volume,
-                 FileInfo *info, VolumeProblem *problem) {
+// Opens a volume and takes its size, its buffer ready: Ok, Missing,
+// NotRegularFile, ImproperSize or NoMemory.
+ChainVerdict open_volume(const WeldState *state, const char *path, VolumeFile *volume, FileInfo *info) {
     const FileOps &files = files_of(state);
-    VolumeOpen opened = open_volume_file(volume, files, path.c_str(), info);
+    VolumeOpen opened = open_volume_file(volume, files, path, info);
     if (opened != VolumeOpen::Opened) {
         // A folder at the volume's name does not open on Windows: it is there,
         // and no file, and the box names it rather than asking for a volume.
         FileInfo there;
-        bool folder = files.inspect && files.inspect(path.c_str(), true, &there) && there.kind == FileKind::Folder;
-        set_problem(problem,
-                    opened == VolumeOpen::NotRegularFile || folder ? ChainVerdict::NotRegularFile : ChainVerdict::Missing,
-                    path, first);
-        return false;
+        bool folder = files.inspect && files.inspect(path, true, &there) && there.kind == FileKind::Folder;
+        return opened == VolumeOpen::NotRegularFile || folder ? ChainVerdict::NotRegularFile : ChainVerdict::Missing;
     }
     if (!measure_volume(volume)) {
         close_volume_file(volume);
-        set_problem(problem, ChainVerdict::ImproperSize, path, first);
-        return false;
+        return ChainVerdict::ImproperSize;
     }
-    if (!ready_volume_buffer(volume)) end_weld(state, host, WeldFatal::NoMemory);
-    return true;
+    return ready_volume_buffer(volume) ? ChainVerdict::Ok : ChainVerdict::NoMemory;
 }
 
 // Whether every length of a full header lies within the bytes after the magic.
@@ -166,9 +152,11 @@ bool read_first_volume(WeldState *state, const Host *host, VolumeProblem *proble
     state->data_offset = 0;
     state->first_volume_size = 0;
     state->source_file_name[0] = 0;
-    OpenVolume volume;
-    if (!open_volume(state, host, state->first_volume_path, true, &volume, &state->first_volume_info, problem) ||
-        !read_first_header(state, host, &volume, problem)) {
+    OwnedVolumeFile volume;
+    ChainVerdict opened = open_volume(state, state->first_volume_path.c_str(), &volume, &state->first_volume_info);
+    if (opened == ChainVerdict::NoMemory) end_weld(state, host, WeldFatal::NoMemory);
+    if (opened != ChainVerdict::Ok) set_problem(problem, opened, state->first_volume_path, true);
+    if (opened != ChainVerdict::Ok || !read_first_header(state, host, &volume, problem)) {
         state->volume_count = 0;
         state->encrypted = 0;
         return false;
@@ -177,240 +165,108 @@ bool read_first_volume(WeldState *state, const Host *host, VolumeProblem *proble
     return true;
 }
 
-// Opens the first volume again for its chunk: it must still be the size it was loaded with.
-bool reopen_first_volume(WeldState *state, const Host *host, VolumeFile *volume, VolumeProblem *problem) {
-    if (!open_volume(state, host, state->first_volume_path, true, volume, nullptr, problem)) return false;
-    if (volume->size == state->first_volume_size) return true;
-    close_volume_file(volume);
-    set_problem(problem, ChainVerdict::ImproperSize, state->first_volume_path, true);
-    return false;
+// What a walk of the weld engine does with the chain: weld (output set) or
+// verify (reports set).
+struct WeldWalk {
+    WeldState *state;
+    const Host *host;
+    FileHandle output;
+    std::vector<VolumeReport> *reports;
+};
+
+ChainVerdict open_walked_volume(void *context, const char *path, uint32_t, VolumeFile *volume, FileInfo *info) {
+    return open_volume(static_cast<WeldWalk *>(context)->state, path, volume, info);
 }
 
-// Opens a further volume and finds its data: after the magic and the
-// message's zero byte.
-bool read_next_volume(WeldState *state, const Host *host, const std::string &path, VolumeFile *volume,
-                      FileInfo *info, uint32_t *data_offset, VolumeProblem *problem) {
-    *data_offset = 0;
-    if (!open_volume(state, host, path, false, volume, info, problem)) return false;
-    // The magic, searched a window at a time; a read failure is fatal.
-    uint32_t magic = 0;
-    VolumeSearch magic_found = find_volume_magic(volume, &magic);
-    if (magic_found == VolumeSearch::ReadFailed) fail_read(state, host);
-    if (magic_found == VolumeSearch::NotFound) {
-        set_problem(problem, ChainVerdict::NotAVolume, path, false);
-        return false;
+int write_piece(void *context, const uint8_t *piece, uint32_t length) {
+    WeldWalk *walk = static_cast<WeldWalk *>(context);
+    return files_of(walk->state).write(walk->output, piece, length) ? 0 : 1;
+}
+
+bool walk_cancelled(void *context) {
+    WeldWalk *walk = static_cast<WeldWalk *>(context);
+    return cancel_seen(walk->state, walk->host);
+}
+
+// A verify report for a volume. A volume whose name record fails was reported
+// Ok for its chunk already; its report then takes the problem instead.
+void add_report(WeldWalk *walk, uint32_t number, const std::string &path, VolumeStatus status,
+                const std::string &message) {
+    std::vector<VolumeReport> &reports = *walk->reports;
+    if (reports.empty() || reports.back().number != number) {
+        reports.emplace_back();
+        reports.back().number = number;
     }
-    // A bare next volume holds a single zero byte after the magic.
-    if (magic == 0) {
-        *data_offset = kMagicLength + 1;
-        return true;
-    }
-    uint32_t zero = 0;
-    VolumeSearch found = find_volume_zero(volume, magic + kMagicLength, &zero);
-    if (found == VolumeSearch::ReadFailed) fail_read(state, host);
-    if (found == VolumeSearch::NotFound) {
-        set_problem(problem, ChainVerdict::TooShort, path, false);
-        return false;
-    }
-    *data_offset = zero + 1;
+    reports.back().path = path;
+    reports.back().status = status;
+    reports.back().message = message;
+}
+
+// Welding stops at a chunk that fails its check; verifying reports it and goes on.
+bool crc_mismatch(void *context, const VolumeChain &chain) {
+    WeldWalk *walk = static_cast<WeldWalk *>(context);
+    if (!walk->reports) return false;
+    add_report(walk, chain.number(), chain.path(), VolumeStatus::CrcMismatch,
+               weld_result_message(WeldResult::CrcFailed).text);
     return true;
 }
 
-// What a walk along the chain does with each volume. All but volume_unusable
-// return Done to go on.
-class ChainVisitor {
-public:
-    virtual ~ChainVisitor() = default;
-    // A volume that cannot be used; the walk ends with WeldResult::VolumeLoadFailed.
-    virtual void volume_unusable(uint32_t number, const VolumeProblem &problem) = 0;
-    // The next piece of a chunk, plain, before the chunk's check is known.
-    // Anything but Done ends the chunk's pieces; it is the chunk's result if
-    // the check passes.
-    virtual WeldResult piece(const uint8_t *, uint32_t) { return WeldResult::Done; }
-    // Whether piece takes the bytes; a visitor that only checks is passed no
-    // pieces, so that its chunks are checksummed where they lie.
-    virtual bool takes_pieces() const { return false; }
-    // A chunk whose CRC-16 does not match; Done goes on regardless.
-    virtual WeldResult crc_mismatch(uint32_t number, const std::string &path) = 0;
-    // A chunk that passed its check, all its pieces taken.
-    virtual WeldResult chunk(uint32_t number, const std::string &path, uint32_t length) = 0;
-};
-
-// A volume's last bytes: its name record and its trailer.
-struct VolumeTailBytes {
-    uint8_t bytes[kTailSize];
-    uint32_t count = 0;
-};
-
-// One volume's chunk: located, read a piece at a time, unscrambled when the
-// package is encrypted, handed to the visitor and checked against the
-// volume's trailer. The chunk's result; *crc_failed is set on a mismatch
-// the visitor let pass. The volume's tail goes to *tail for its name record.
-WeldResult visit_chunk(WeldState *state, const Host *host, ChainVisitor &visitor, const VolumeChain &chain,
-                const std::string &path, VolumeFile *volume, uint32_t data_offset, VolumeTailBytes *tail,
-                bool *crc_failed) {
-    const uint32_t number = chain.number();
-    ChunkSpan span;
-    if (!locate_chunk(volume->size, data_offset, chain.last(), &span)) {
-        visitor.volume_unusable(number, problem_of(ChainVerdict::TooShort, path, number == 1));
-        return WeldResult::VolumeLoadFailed;
+void chunk_passed(void *context, const VolumeChain &chain, uint32_t length) {
+    WeldWalk *walk = static_cast<WeldWalk *>(context);
+    if (walk->reports) {
+        add_report(walk, chain.number(), chain.path(), VolumeStatus::Ok, "");
+        return;
     }
-    // A well-formed volume of another length is of another package, or cut.
-    if (chain.length_verdict() != ChainVerdict::Ok) {
-        visitor.volume_unusable(number, problem_of(chain.length_verdict(), path, number == 1));
-        return WeldResult::VolumeLoadFailed;
-    }
-    if (!read_volume_tail_bytes(volume, tail->bytes, &tail->count)) fail_read(state, host);
-    const Key key{reinterpret_cast<const uint8_t *>(state->password.data()), uint32_t(state->password.size())};
-    auto sink = [](void *context, const uint8_t *piece, uint32_t n) {
-        // The chunk's pieces stop at anything but 0, which is Done.
-        return int(static_cast<ChainVisitor *>(context)->piece(piece, n));
-    };
-    int code = int(WeldResult::Done);
-    uint16_t crc = 0;
-    if (!pass_chunk(volume, span.offset, span.length, state->encrypted == 1 ? &key : nullptr,
-                    visitor.takes_pieces() ? +sink : nullptr, &visitor, &code, &crc))
-        fail_read(state, host);
-    close_volume_file(volume);
-    if (crc != read_trailer(tail->bytes, tail->count)) {
-        *crc_failed = true;
-        return visitor.crc_mismatch(number, path);
-    }
-    if (code != int(WeldResult::Done)) return WeldResult(code);
-    return visitor.chunk(number, path, span.length);
+    walk->state->output_verified += length;
+    host_set_progress(walk->host, uint32_t(walk->state->output_verified));
 }
 
-// The chain's step to the next volume by the current one's name record; a
-// problem names the current volume.
-bool step_chain(VolumeChain *chain, const VolumeTailBytes &tail, VolumeProblem *problem) {
-    char name[kNameRecordSize];
-    ChainVerdict verdict = read_name_record(tail.bytes, tail.count, name) ? chain->step_to(name)
-                                                                          : ChainVerdict::NameWithoutEnd;
-    if (verdict == ChainVerdict::Ok) return true;
+// The volume the walk could not use, as the weld engine tells it.
+VolumeProblem walk_problem(const WalkOutcome &outcome) {
     std::string detail;
-    if (verdict == ChainVerdict::NameNotPlain) detail = name;
-    if (verdict == ChainVerdict::PathTooLong) detail = join_path(local_folder(chain->path()), name);
-    set_problem(problem, verdict, chain->path(), chain->number() == 1, detail);
-    return false;
+    if (outcome.next_name[0] && outcome.verdict == ChainVerdict::NameNotPlain) detail = outcome.next_name;
+    if (outcome.next_name[0] && outcome.verdict == ChainVerdict::PathTooLong)
+        detail = join_path(local_folder(outcome.path), outcome.next_name);
+    return problem_of(outcome.verdict, outcome.path, outcome.number == 1, detail);
 }
 
-// Walks the chain from the loaded first volume: each volume's chunk is checked
-// and handed to the visitor, the cancel flag is tested after each load and
-// each chunk.
-WeldResult walk_chain(WeldState *state, const Host *host, ChainVisitor &visitor) {
-    bool crc_failed = false;
-    // A chain whose names lead back to a volume already welded would run on
-    // until the disk is full: the chain stops at a repeated volume.
-    VolumeChain chain;
-    if (chain.start(state->first_volume_path.c_str(), state->first_volume_info, state->volume_count,
-                    state->first_volume_size) != ChainVerdict::Ok)
-        end_weld(state, host, WeldFatal::NoMemory);
-    OpenVolume volume;  // one buffer for every volume of the walk
-    VolumeTailBytes tail;
-    VolumeProblem problem;
-    if (!reopen_first_volume(state, host, &volume, &problem)) {
-        visitor.volume_unusable(1, problem);
-        return WeldResult::VolumeLoadFailed;
+// Walks the chain from the loaded first volume (package/volume_chain): each
+// volume's chunk is checked and welded to walk->output, or reported.
+WeldResult walk_chain(WeldWalk *walk) {
+    WeldState *state = walk->state;
+    const Key key{reinterpret_cast<const uint8_t *>(state->password.data()), uint32_t(state->password.size())};
+    const ChunkWalkStart start{state->first_volume_path.c_str(), state->first_volume_info, state->volume_count,
+                               state->first_volume_size, state->data_offset, state->encrypted == 1 ? &key : nullptr,
+                               kVolumePathSize};
+    const ChunkVisitor visitor{walk, open_walked_volume, walk->output ? write_piece : nullptr, crc_mismatch,
+                               chunk_passed, walk_cancelled};
+    OwnedVolumeFile volume;  // one buffer for every volume of the walk
+    WalkOutcome outcome;
+    switch (walk_chunks(start, visitor, &volume, &outcome)) {
+    case WalkEnd::Done: return WeldResult::Done;
+    case WalkEnd::CrcFailed: return WeldResult::CrcFailed;
+    case WalkEnd::Cancelled: return WeldResult::Cancelled;
+    case WalkEnd::PieceRefused: return WeldResult::WriteFailed;
+    case WalkEnd::ReadFailed: fail_read(state, walk->host);
+    case WalkEnd::NoMemory: end_weld(state, walk->host, WeldFatal::NoMemory);
+    case WalkEnd::Unusable: break;
     }
-    WeldResult code = visit_chunk(state, host, visitor, chain, state->first_volume_path, &volume, state->data_offset, &tail,
-                           &crc_failed);
-    if (code != WeldResult::Done) return code;
-    if (cancel_seen(state, host)) return WeldResult::Cancelled;
-
-    while (!chain.last()) {
-        if (!step_chain(&chain, tail, &problem)) {
-            visitor.volume_unusable(chain.number(), problem);
-            return WeldResult::VolumeLoadFailed;
-        }
-        const std::string path = chain.next_path();
-        FileInfo info;
-        uint32_t data_offset = 0;
-        if (!read_next_volume(state, host, path, &volume, &info, &data_offset, &problem)) {
-            visitor.volume_unusable(chain.number() + 1, problem);
-            return WeldResult::VolumeLoadFailed;
-        }
-        ChainVerdict arrived = chain.arrive(info, volume.size);
-        if (arrived == ChainVerdict::NoMemory) end_weld(state, host, WeldFatal::NoMemory);
-        if (arrived != ChainVerdict::Ok) {
-            visitor.volume_unusable(chain.number(), problem_of(arrived, path, false));
-            return WeldResult::VolumeLoadFailed;
-        }
-        if (cancel_seen(state, host)) return WeldResult::Cancelled;
-        code = visit_chunk(state, host, visitor, chain, path, &volume, data_offset, &tail, &crc_failed);
-        if (code != WeldResult::Done) return code;
-        if (cancel_seen(state, host)) return WeldResult::Cancelled;
+    VolumeProblem problem = walk_problem(outcome);
+    if (walk->reports) {
+        add_report(walk, outcome.number, problem.path, volume_status(problem.verdict),
+                   weld_volume_message(problem).text);
+        walk->reports->back().problem = problem;
+    } else {
+        state->problem = problem;
+        show_problem(walk->host, problem);
     }
-    return crc_failed ? WeldResult::CrcFailed : WeldResult::Done;
+    return WeldResult::VolumeLoadFailed;
 }
 
-// Welding: the checked chunks go to the output file; any problem ends the walk.
-class WeldVisitor : public ChainVisitor {
-public:
-    WeldVisitor(WeldState *state, FileHandle output, const Host *host)
-        : files_(files_of(state)), output_(output), host_(host), verified_(&state->output_verified),
-          problem_(&state->problem) {}
-
-    void volume_unusable(uint32_t, const VolumeProblem &problem) override {
-        *problem_ = problem;
-        show_problem(host_, problem);
-    }
-    WeldResult piece(const uint8_t *bytes, uint32_t length) override {
-        return files_.write(output_, bytes, length) ? WeldResult::Done : WeldResult::WriteFailed;
-    }
-    bool takes_pieces() const override { return true; }
-    WeldResult crc_mismatch(uint32_t, const std::string &) override { return WeldResult::CrcFailed; }
-    WeldResult chunk(uint32_t, const std::string &, uint32_t length) override {
-        *verified_ += length;
-        host_set_progress(host_, uint32_t(*verified_));
-        return WeldResult::Done;
-    }
-
-private:
-    const FileOps &files_;
-    FileHandle output_;
-    const Host *host_;
-    uint64_t *verified_;
-    VolumeProblem *problem_;
-};
-
-// Verifying: every volume reached gets a report; a CRC mismatch does not stop the walk.
-class VerifyVisitor : public ChainVisitor {
-public:
-    explicit VerifyVisitor(std::vector<VolumeReport> *reports) : reports_(reports) {}
-
-    void volume_unusable(uint32_t number, const VolumeProblem &problem) override {
-        add(number, problem.path, volume_status(problem.verdict), weld_volume_message(problem).text);
-        reports_->back().problem = problem;
-    }
-    WeldResult crc_mismatch(uint32_t number, const std::string &path) override {
-        add(number, path, VolumeStatus::CrcMismatch, weld_result_message(WeldResult::CrcFailed).text);
-        return WeldResult::Done;
-    }
-    WeldResult chunk(uint32_t number, const std::string &path, uint32_t) override {
-        add(number, path, VolumeStatus::Ok, "");
-        return WeldResult::Done;
-    }
-
-private:
-    // A volume whose name record fails was reported Ok for its chunk already;
-    // its report then takes the problem instead.
-    void add(uint32_t number, const std::string &path, VolumeStatus status, const std::string &message) {
-        if (!reports_->empty() && reports_->back().number == number) {
-            reports_->back().path = path;
-            reports_->back().status = status;
-            reports_->back().message = message;
-            return;
-        }
-        VolumeReport report;
-        report.number = number;
-        report.path = path;
-        report.status = status;
-        report.message = message;
-        reports_->push_back(report);
-    }
-
-    std::vector<VolumeReport> *reports_;
-};
+WeldResult weld_into(WeldState *state, const Host *host, FileHandle output) {
+    WeldWalk walk{state, host, output, nullptr};
+    return walk_chain(&walk);
+}
 
 }  // namespace
 
@@ -430,8 +286,7 @@ WeldResult weld_package(WeldState *state, const Host *host) {
     const FileOps &files = files_of(state);
     if (state->output_stream) {
         // The standard output: whatever fails, nothing there is removed.
-        WeldVisitor visitor(state, state->output_stream, host);
-        return walk_chain(state, host, visitor);
+        return weld_into(state, host, state->output_stream);
     }
 
     // A link the user named as the output is followed once, here: the file
@@ -458,8 +313,7 @@ WeldResult weld_package(WeldState *state, const Host *host) {
         // nothing is asked (as `cat >/dev/null` asks nothing).
         FileHandle device = files.open_write(output.c_str());
         if (!device) return WeldResult::CannotCreateOutput;
-        WeldVisitor visitor(state, device, host);
-        WeldResult code = walk_chain(state, host, visitor);
+        WeldResult code = weld_into(state, host, device);
         files.close(device);
         return code;
     }
@@ -476,8 +330,7 @@ WeldResult weld_package(WeldState *state, const Host *host) {
     if (!files.folder_exists(folder.c_str()) && !files.create_folder(folder.c_str())) return WeldResult::CannotCreateFolder;
     if (!begin_output(files, &state->output_pending, output.c_str())) return WeldResult::CannotCreateOutput;
 
-    WeldVisitor visitor(state, state->output_pending.file, host);
-    WeldResult code = walk_chain(state, host, visitor);
+    WeldResult code = weld_into(state, host, state->output_pending.file);
     if (code == WeldResult::Done && cancel_seen(state, host)) code = WeldResult::Cancelled;
     if (code != WeldResult::Done) {
         abandon_output(files, &state->output_pending);
@@ -499,8 +352,8 @@ WeldResult weld_package(WeldState *state, const Host *host) {
 WeldResult verify_package(WeldState *state, const Host *host, std::vector<VolumeReport> *reports) {
     reports->clear();
     state->problem = VolumeProblem();
-    VerifyVisitor visitor(reports);
-    return walk_chain(state, host, visitor);
+    WeldWalk walk{state, host, nullptr, reports};
+    return walk_chain(&walk);
 }
 
 VolumeStatus volume_status(ChainVerdict verdict) {

@@ -171,6 +171,25 @@ TEST(ExtractPackage, MissingVolumeAsksForTheFloppyDiskUntilItIsThere) {
     EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
 }
 
+// The own file is read again for its chunk: one that changed size since it
+// was loaded ends the process with the size box, and nothing is left.
+TEST(ExtractPackage, OwnFileThatChangedSinceLoadingEndsTheProcess) {
+    Extraction x;
+    x.split(pattern(70000, 9));
+    const std::string own = std::string(x.state.own_folder) + x.state.own_file_name;
+    Bytes bytes = load_bytes(own);
+    bytes.push_back('x');
+    write_bytes(own, bytes);
+    try {
+        x.extract();
+        ADD_FAILURE() << "the extraction went on";
+    } catch (const FatalEnd &end) {
+        EXPECT_STREQ(end.what(), "The volume size seems to be inproper!\nProbably the splitted package is unusable!");
+    }
+    EXPECT_FALSE(exists(x.extracted("data.bin")));
+    EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
+}
+
 // Writes that fail after a number of good ones, and a flush that fails, over FailingReads.
 struct FailingWrites {
     static int writes_left;  // -1: every write succeeds

@@ -291,6 +291,26 @@ TEST_F(WeldTest, MissingSecondVolumeLeavesNoOutput) {
     EXPECT_FALSE(exists(folder.file("out.bin")));
 }
 
+// The first volume is read again for its chunk: one that changed size since
+// it was loaded is no longer the volume its header described.
+TEST_F(WeldTest, FirstVolumeThatChangedSinceLoadingIsRefused) {
+    PackagePlan plan;
+    plan.source = pattern(9000);
+    plan.chunks = {5000, 4000};
+    std::string first = write_package(folder, plan);
+    state.first_volume_path = first;
+    state.output_path = folder.file("out.bin");
+    ASSERT_TRUE(load_first_volume(&state, &host));
+    Bytes bytes = load_bytes(first);
+    bytes.push_back('x');
+    write_bytes(first, bytes);
+    EXPECT_EQ(weld_package(&state, &host), WeldResult::VolumeLoadFailed);
+    EXPECT_EQ(state.problem.verdict, ChainVerdict::ImproperSize);
+    EXPECT_TRUE(state.problem.first);
+    EXPECT_EQ(state.problem.path, first);
+    EXPECT_FALSE(exists(folder.file("out.bin")));
+}
+
 // A folder at a next volume's name is no volume to ask for again: the box names it.
 TEST_F(WeldTest, FolderAtANextVolumeNameIsNamed) {
     PackagePlan plan;
