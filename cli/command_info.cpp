@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/any_volume.h"
 #include "cli/commands.h"
 #include "cli/first_volume_reading.h"
 #include "cli/exit_codes.h"
@@ -135,6 +136,8 @@ int run_info(const std::vector<std::string> &args) {
         std::fputs(info_help().c_str(), stdout);
         return kExitDone;
     }
+    int taken = take_first_volume(&options.first_volume);
+    if (taken != kStepOk) return taken;
     const std::string &path = options.first_volume;
     FirstVolume first;
     ParseResult result = ParseResult::Ok;
