@@ -359,7 +359,9 @@ void print_split_json(const PackageSettings &s, const SplitOutcome &outcome) {
     json.end_array();
     json.key("recovery_files");
     json.begin_array();
-    for (const std::string &file : earlier_recovery_files(first)) {
+    for (const std::string &found : earlier_recovery_files(first)) {
+        // Named as the volumes are: in the output folder as it was given.
+        const std::string file = join_path(s.outputFolder, local_file_name(found));
         uint64_t size = 0;
         FileHandle handle = native_file_ops().open_read(file.c_str());
         bool sized = handle && native_file_ops().size(handle, &size);

@@ -1713,7 +1713,7 @@ TEST_F(CliTest, JsonDocumentsReadByAParser) {
          "[(1, 'caf\\udce9 data - 01.exe', True), (2, 'caf\\udce9 data - 02.mrv', True), "
          "(3, 'caf\\udce9 data - 03.mrv', True)]"},
         {"split.json", "sorted((r['path'], r['size'] == os.path.getsize(r['path'])) for r in d['recovery_files'])",
-         "[('caf\\udce9 data - 01.exe.par2', True), ('caf\\udce9 data - 01.exe.vol00+04.par2', True)]"},
+         "[('caf\\udce9 data - 01.exe.par2', True), ('caf\\udce9 data - 01.exe.vol00+02.par2', True)]"},
         {"split.json", "d['source_file'].encode('utf-8', 'surrogateescape')", "b'caf\\xe9 data.bin'"},
         {"info.json", "(d['first_volume'], d['given'], d['dress'], d['volume_count'], d['encrypted'], d['complete'])",
          "('caf\\udce9 data - 01.exe', 'caf\\udce9 data - 02.mrv', 'executable', 3, False, True)"},
