@@ -409,10 +409,15 @@ TEST_F(CliTest, WeldRefusesExistingOutputWrongPasswordAndNonVolumes) {
     ToolRun not_volume = run({"weld", "pw"});
     EXPECT_RUN(not_volume, 4);
     EXPECT_EQ(not_volume.err, "morvanta-cli: 'pw' is not a volume of a Morvanta package\n");
-    ToolRun next_volume = run({"weld", "data - 02.exe"});
-    EXPECT_RUN(next_volume, 4);
-    EXPECT_NE(next_volume.err.find("'data - 02.exe' is not the first volume of a package"), std::string::npos)
-        << next_volume.err;
+    // A next volume is welded from the first volume beside it; alone it is no first volume.
+    ToolRun next_volume = run({"weld", "data - 02.exe", "-o", "from2.bin", "--password-file", "pw"});
+    EXPECT_RUN(next_volume, 0);
+    EXPECT_EQ(read_file(at("from2.bin")), pattern(50000, 2));
+    fs::create_directory(at("away"));
+    fs::rename(at("data - 01.exe"), at("away") / "data - 01.exe");
+    ToolRun alone = run({"weld", "data - 02.exe"});
+    EXPECT_RUN(alone, 4);
+    EXPECT_NE(alone.err.find("'data - 02.exe' is not the first volume of a package"), std::string::npos) << alone.err;
     ToolRun missing = run({"weld", "nothing.exe"});
     EXPECT_RUN(missing, 1);
     EXPECT_EQ(missing.err, "morvanta-cli: cannot open 'nothing.exe': No such file or directory\n");
