@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/any_volume.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
@@ -272,6 +273,8 @@ int run_extract(const std::vector<std::string> &args) {
         std::fputs(extract_help().c_str(), stdout);
         return kExitDone;
     }
+    int taken = take_first_volume(&options.first_volume);
+    if (taken != kStepOk) return taken;
     install_interrupt_handler();
     TerminalHost terminal;
     ExistingFiles existing =

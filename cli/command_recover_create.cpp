@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/any_volume.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
@@ -22,6 +23,8 @@ int run_recover_create(const std::vector<std::string> &args) {
         std::fputs(recover_create_help().c_str(), stdout);
         return kExitDone;
     }
+    int taken = take_first_volume(&options.first_volume);
+    if (taken != kStepOk) return taken;
     install_interrupt_handler();
     TerminalHost terminal;
     init_terminal_host(&terminal, options.quiet, ExistingFiles::Ask);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/any_volume.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
@@ -75,6 +76,8 @@ int run_repair(const std::vector<std::string> &args) {
         std::fputs(repair_help().c_str(), stdout);
         return kExitDone;
     }
+    int taken = take_first_volume(&options.first_volume);
+    if (taken != kStepOk) return taken;
     install_interrupt_handler();
     TerminalHost terminal;
     init_terminal_host(&terminal, options.quiet, ExistingFiles::Ask);

@@ -10,6 +10,7 @@
 #include "cli/file_reading.h"
 #include "cli/help_text.h"
 #include "cli/interrupt.h"
+#include "cli/json_writer.h"
 #include "cli/password_input.h"
 #include "cli/printable_text.h"
 #include "cli/program_folder.h"
@@ -18,6 +19,7 @@
 #include "cli/system_error.h"
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
+#include "package/volume_chain.h"
 #include "package/volume_format.h"
 #include "platform/file.h"
 #include "platform/pending_output.h"
@@ -331,6 +333,50 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
     return kExitFailure;
 }
 
+// What split wrote, as one JSON document on standard output: the volumes, as
+// their tails chain them from the first, and the recovery files beside it.
+void print_split_json(const PackageSettings &s, const SplitOutcome &outcome) {
+    JsonWriter json;
+    json.begin_object();
+    json.key("source_file"), json.text(s.sourceFile);
+    json.key("output_folder"), json.text(s.outputFolder);
+    const std::string first = join_path(s.outputFolder, outcome.first_volume_name);
+    json.key("first_volume"), json.text(first);
+    json.key("volumes");
+    json.begin_array();
+    std::string path = first;
+    for (uint32_t number = 1; number <= outcome.volumes_written && !path.empty(); ++number) {
+        VolumeTail tail;
+        bool read = read_volume_tail(native_file_ops(), path.c_str(), &tail) == ChainVerdict::Ok;
+        json.begin_object();
+        json.key("number"), json.number(number);
+        json.key("path"), json.text(path);
+        json.key("size");
+        read ? json.number(tail.size) : json.null();
+        json.end_object();
+        path = read && tail.named ? join_path(s.outputFolder, tail.next_name) : "";
+    }
+    json.end_array();
+    json.key("recovery_files");
+    json.begin_array();
+    for (const std::string &found : earlier_recovery_files(first)) {
+        // Named as the volumes are: in the output folder as it was given.
+        const std::string file = join_path(s.outputFolder, local_file_name(found));
+        uint64_t size = 0;
+        FileHandle handle = native_file_ops().open_read(file.c_str());
+        bool sized = handle && native_file_ops().size(handle, &size);
+        if (handle) native_file_ops().close(handle);
+        json.begin_object();
+        json.key("path"), json.text(file);
+        json.key("size");
+        sized ? json.number(size) : json.null();
+        json.end_object();
+    }
+    json.end_array();
+    json.end_object();
+    std::fputs(json.document().c_str(), stdout);
+}
+
 }  // namespace
 
 int run_split(const std::vector<std::string> &args) {
@@ -437,12 +483,15 @@ int run_split(const std::vector<std::string> &args) {
     if (outcome.result == SplitResult::Refused) code = checks.refusal;
     if (code != kExitDone) return code;
     made_folders.keep();
-    if (options.recovery_percent != 0) return write_split_recovery(options, outcome, &terminal);
+    if (options.json) options.quiet = true;  // standard output holds the document alone
+    if (options.recovery_percent != 0)
+        code = write_split_recovery(options, outcome, &terminal);
     // --force replaced the package: a recovery set of the one replaced goes.
-    if (options.existing == ExistingFiles::Overwrite &&
-        !remove_earlier_recovery_set(join_path(s.outputFolder, outcome.first_volume_name), options.quiet))
-        return kExitFailure;
-    return kExitDone;
+    else if (options.existing == ExistingFiles::Overwrite &&
+             !remove_earlier_recovery_set(join_path(s.outputFolder, outcome.first_volume_name), options.quiet))
+        code = kExitFailure;
+    if (options.json) print_split_json(s, outcome);
+    return code;
 }
 
 }  // namespace morvanta

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/any_volume.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
@@ -89,6 +90,8 @@ int run_weld(const std::vector<std::string> &args) {
         std::fputs(weld_help().c_str(), stdout);
         return kExitDone;
     }
+    int taken = take_first_volume(&options.first_volume);
+    if (taken != kStepOk) return taken;
     TerminalHost terminal;
     WeldState state;
     int step = open_first_volume(options, options.force ? ExistingFiles::Overwrite : ExistingFiles::Ask, &terminal, &state);

@@ -47,6 +47,10 @@ std::string tool_help() {
                "  recover-create FIRST-VOLUME --recovery PERCENT\n"
                "                        write recovery files (PAR 2.0) over an existing package\n"
                "\n"
+               "FIRST-VOLUME may be any volume of the package: the tool takes the first volume\n"
+               "beside it whose chain of volume names leads to it, and says which.\n"
+               "info, verify and split take --json: one JSON document on the standard output.\n"
+               "\n"
                "'morvanta-cli COMMAND --help' (or 'morvanta-cli help COMMAND') tells the\n"
                "options of each command.\n"
                "'morvanta-cli --version' tells the tool's version.\n"
@@ -121,6 +125,9 @@ std::string split_help() {
                "  is settled before anything is written; a split that does not finish leaves\n"
                "  nothing, and the files it would replace as they were.\n"
                "\n"
+               "      --json              the volumes and recovery files written as one JSON\n"
+               "                          document on the standard output (the fields are in\n"
+               "                          morvanta-cli(1))\n"
                "  -q, --quiet             no progress line\n"
                "  -h, --help              this text\n"
                "\n"
@@ -204,11 +211,14 @@ std::string extract_help() {
 
 std::string info_help() {
     return std::string(
-               "Usage: morvanta-cli info FIRST-VOLUME\n"
+               "Usage: morvanta-cli info FIRST-VOLUME [--json]\n"
                "Shows what the first volume says about its package: its dress, the number of\n"
                "volumes, the source file name, the flags, the texts of the extractor window,\n"
                "and the volumes of the chain as far as they are found beside it.\n"
+               "FIRST-VOLUME may be any volume of the package.\n"
                "\n"
+               "      --json              all of it as one JSON document on the standard output\n"
+               "                          (the fields are in morvanta-cli(1))\n"
                "  -h, --help              this text\n"
                "\n") +
            kExitCodes;
@@ -217,6 +227,7 @@ std::string info_help() {
 std::string verify_help() {
     return std::string(
                "Usage: morvanta-cli verify FIRST-VOLUME [--password-file FILE] [--ignore-recovery]\n"
+               "                           [--json]\n"
                "Walks the whole package without writing anything and tests every volume's\n"
                "checksum. Names each volume that is missing, damaged or of another package,\n"
                "and exits with 4 when there is one. When recovery files lie beside it, tells\n"
@@ -226,6 +237,9 @@ std::string verify_help() {
                "                          FILE (- reads stdin); otherwise it is asked for\n"
                "      --ignore-recovery   go by the volumes' own checks alone: recovery files\n"
                "                          beside the package are not consulted\n"
+               "      --json              each volume's verdict and the recovery files' state as\n"
+               "                          one JSON document on the standard output, nothing else\n"
+               "                          there (the fields are in morvanta-cli(1))\n"
                "  -q, --quiet             no progress line and no listing of good volumes\n"
                "  -h, --help              this text\n"
                "\n") +

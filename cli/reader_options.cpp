@@ -5,10 +5,11 @@
 namespace morvanta {
 namespace {
 
-enum Id { kOutput, kPasswordFile, kForce, kSkipExisting, kFolder, kQuiet, kHelp, kIgnoreRecovery };
+enum Id { kOutput, kPasswordFile, kForce, kSkipExisting, kFolder, kQuiet, kHelp, kIgnoreRecovery, kJson };
 
 std::vector<OptionDef> option_defs_for(ReaderCommand command) {
     std::vector<OptionDef> table = {{"help", 'h', false, kHelp}};
+    if (command == ReaderCommand::Info || command == ReaderCommand::Verify) table.push_back({"json", 0, false, kJson});
     if (command == ReaderCommand::Info) return table;
     table.push_back({"password-file", 0, true, kPasswordFile});
     table.push_back({"quiet", 'q', false, kQuiet});
@@ -47,6 +48,7 @@ bool parse_reader_options(ReaderCommand command, const std::vector<std::string> 
             break;
         case kQuiet: out->quiet = true; break;
         case kIgnoreRecovery: out->ignore_recovery = true; break;
+        case kJson: out->json = true; break;
         case kHelp: out->help = true; break;
         }
     }

@@ -9,6 +9,7 @@ namespace morvanta {
 struct ReaderOptions {
     bool help = false;
     bool quiet = false;
+    bool json = false;  // info, verify: what was found, as one JSON document on standard output
     bool force = false;          // weld, extract: overwrite existing files
     bool skip_existing = false;  // extract: keep existing files
     bool ignore_recovery = false;  // weld, extract, verify: the package's own checks alone, no recovery files

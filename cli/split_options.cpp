@@ -15,7 +15,7 @@ namespace {
 enum Id {
     kOutput, kSize, kFirstNumber, kFirstRule, kNextRule, kFirstExt, kNextExt, kFirstDress, kNextDress,
     kFirstStub, kNextStub, kName, kZip, kExtractPath, kCaption, kDescription, kAbout, kMessage, kImage,
-    kMask, kPasswordFile, kEncrypt, kForce, kSkipExisting, kQuiet, kHelp, kRecovery, kRecoveryFiles,
+    kMask, kPasswordFile, kEncrypt, kForce, kSkipExisting, kQuiet, kJson, kHelp, kRecovery, kRecoveryFiles,
     kSourceName,
 };
 
@@ -32,7 +32,7 @@ const std::vector<OptionDef> kSplitOptions = {
     {"image", 0, true, kImage},              {"mask", 0, true, kMask},
     {"password-file", 0, true, kPasswordFile}, {"encrypt", 0, false, kEncrypt},
     {"force", 'f', false, kForce},           {"skip-existing", 0, false, kSkipExisting},
-    {"quiet", 'q', false, kQuiet},           {"help", 'h', false, kHelp},
+    {"json", 0, false, kJson},               {"quiet", 'q', false, kQuiet},           {"help", 'h', false, kHelp},
     {"recovery", 0, true, kRecovery},        {"recovery-files", 0, true, kRecoveryFiles},
     {"source-name", 0, true, kSourceName},
 };
@@ -98,6 +98,7 @@ bool parse_split_options(const std::vector<std::string> &args, SplitOptions *out
         case kForce: force = true; break;
         case kSkipExisting: skip = true; break;
         case kQuiet: out->quiet = true; break;
+        case kJson: out->json = true; break;
         case kHelp: out->help = true; break;
         case kRecovery:
             if (!parse_recovery_percent(o, &out->recovery_percent, error)) return false;

@@ -20,6 +20,7 @@ enum class ExistingFiles { Ask, Overwrite, Skip };
 struct SplitOptions {
     bool help = false;
     bool quiet = false;
+    bool json = false;  // what was written, as one JSON document on standard output
     ExistingFiles existing = ExistingFiles::Ask;
     // The splitter's defaults, with what the command line sets.
     PackageSettings settings;

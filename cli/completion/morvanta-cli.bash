@@ -10,11 +10,11 @@ _morvanta_cli_options() {
              "--first-dress --next-dress --first-stub --next-stub --name --source-name --zip" \
              "--extract-path --caption --description --about --image --mask --message" \
              "--recovery --recovery-files --encrypt --password-file -f --force --skip-existing" \
-             "-q --quiet -h --help" ;;
+             "--json -q --quiet -h --help" ;;
     weld) echo "-o --output --password-file -f --force --ignore-recovery -q --quiet -h --help" ;;
     extract) echo "-C --directory --password-file -f --force --skip-existing --ignore-recovery -q --quiet -h --help" ;;
-    info) echo "-h --help" ;;
-    verify) echo "--password-file --ignore-recovery -q --quiet -h --help" ;;
+    info) echo "--json -h --help" ;;
+    verify) echo "--password-file --ignore-recovery --json -q --quiet -h --help" ;;
     repair) echo "--password-file -f --force -q --quiet -h --help" ;;
     recover-create) echo "-r --recovery --recovery-files -f --force --password-file -q --quiet -h --help" ;;
     esac

@@ -409,10 +409,15 @@ TEST_F(CliTest, WeldRefusesExistingOutputWrongPasswordAndNonVolumes) {
     ToolRun not_volume = run({"weld", "pw"});
     EXPECT_RUN(not_volume, 4);
     EXPECT_EQ(not_volume.err, "morvanta-cli: 'pw' is not a volume of a Morvanta package\n");
-    ToolRun next_volume = run({"weld", "data - 02.exe"});
-    EXPECT_RUN(next_volume, 4);
-    EXPECT_NE(next_volume.err.find("'data - 02.exe' is not the first volume of a package"), std::string::npos)
-        << next_volume.err;
+    // A next volume is welded from the first volume beside it; alone it is no first volume.
+    ToolRun next_volume = run({"weld", "data - 02.exe", "-o", "from2.bin", "--password-file", "pw"});
+    EXPECT_RUN(next_volume, 0);
+    EXPECT_EQ(read_file(at("from2.bin")), pattern(50000, 2));
+    fs::create_directory(at("away"));
+    fs::rename(at("data - 01.exe"), at("away") / "data - 01.exe");
+    ToolRun alone = run({"weld", "data - 02.exe"});
+    EXPECT_RUN(alone, 4);
+    EXPECT_NE(alone.err.find("'data - 02.exe' is not the first volume of a package"), std::string::npos) << alone.err;
     ToolRun missing = run({"weld", "nothing.exe"});
     EXPECT_RUN(missing, 1);
     EXPECT_EQ(missing.err, "morvanta-cli: cannot open 'nothing.exe': No such file or directory\n");
@@ -1636,6 +1641,110 @@ TEST_F(CliTest, HelpForTheToolAndEachCommand) {
     EXPECT_NE(split.out.find("floppy-1.44     1457664 bytes"), std::string::npos) << split.out;
     EXPECT_NE(split.out.find("fat32        4294967295 bytes"), std::string::npos) << split.out;
     EXPECT_RUN(run({"--help"}), 0);
+}
+
+// Any volume names its package: every command that reads one starts from the
+// first volume whose chain of names leads to it, and says so; two packages
+// that both lead to it are refused, naming both.
+TEST_F(CliTest, AnyVolumeStartsEveryCommand) {
+    write_file(at("data.bin"), pattern(100000, 9));
+    ASSERT_EQ(run({"split", "data.bin", "-s", "20K", "--next-dress", "bare"}).exit_code, 0);
+    ASSERT_GE(volumes("data - ").size(), 5u);
+    const std::string taken = "'data - 03.mrv' is volume 3 of its package; starting from its first volume 'data - 01.exe'";
+    const std::vector<std::vector<std::string>> commands = {
+        {"info", "data - 03.mrv"},
+        {"verify", "data - 03.mrv"},
+        {"recover-create", "data - 03.mrv", "--recovery", "10"},
+        {"repair", "data - 03.mrv"},
+        {"weld", "-o", "welded.bin", "data - 03.mrv"},
+        {"extract", "-C", "x", "data - 03.mrv"},
+    };
+    for (const std::vector<std::string> &args : commands) {
+        ToolRun r = run(args);
+        EXPECT_RUN(r, 0);
+        EXPECT_NE(r.err.find(taken), std::string::npos) << args[0] << ": " << r.err;
+    }
+    EXPECT_EQ(read_file(at("welded.bin")), pattern(100000, 9));
+    EXPECT_EQ(read_file(at("x") / "data.bin"), pattern(100000, 9));
+
+    // The first volume itself is taken as it is, without a word.
+    ToolRun first = run({"verify", "data - 01.exe"});
+    EXPECT_RUN(first, 0);
+    EXPECT_EQ(first.err.find("starting from"), std::string::npos) << first.err;
+
+    // A second first volume leading to the same volumes: which one is meant the tool cannot tell.
+    fs::copy_file(at("data - 01.exe"), at("data - 01 copy.exe"));
+    for (const char *command : {"info", "verify", "weld"}) {
+        ToolRun two = run({command, "data - 04.mrv"});
+        EXPECT_RUN(two, 2);
+        EXPECT_NE(two.err.find("'data - 04.mrv' is not a first volume, and the volumes of two packages lead to it: "
+                               "'data - 01 copy.exe' and 'data - 01.exe'"),
+                  std::string::npos)
+            << command << ": " << two.err;
+        EXPECT_EQ(two.out, "");
+    }
+
+    // Without its first volume a volume is what it was: not the first.
+    fs::remove(at("data - 01 copy.exe"));
+    fs::remove(at("data - 01.exe"));
+    ToolRun orphan = run({"info", "data - 03.mrv"});
+    EXPECT_RUN(orphan, 4);
+    EXPECT_NE(orphan.err.find("is not the first volume of a package"), std::string::npos) << orphan.err;
+}
+
+// --json: one document on standard output, read back by Python's json module;
+// the exit codes are those of the commands without it.
+TEST_F(CliTest, JsonDocumentsReadByAParser) {
+    const std::string source = "caf\xe9 data.bin";  // a name that is not UTF-8
+    write_file(at(source), pattern(50000, 5));
+    ToolRun split = run({"split", source, "-s", "20K", "--next-dress", "bare", "--recovery", "10", "--json"});
+    ASSERT_EQ(split.exit_code, 0) << split.err;
+    write_text(at("split.json"), split.out);
+    ToolRun info = run({"info", "--json", "caf\xe9 data - 02.mrv"});
+    EXPECT_RUN(info, 0);
+    write_text(at("info.json"), info.out);
+    ToolRun good = run({"verify", "--json", "caf\xe9 data - 01.exe"});
+    EXPECT_RUN(good, 0);
+    write_text(at("good.json"), good.out);
+    Bytes second = read_file(at("caf\xe9 data - 02.mrv"));
+    second[100] ^= 1;
+    write_file(at("caf\xe9 data - 02.mrv"), second);
+    ToolRun bad = run({"verify", "--json", "caf\xe9 data - 01.exe"});
+    EXPECT_RUN(bad, 4);
+    write_text(at("bad.json"), bad.out);
+
+    struct Case {
+        const char *document, *expression, *expected;
+    };
+    const Case cases[] = {
+        {"split.json", "[(v['number'], v['path'], v['size'] == os.path.getsize(v['path'])) for v in d['volumes']]",
+         "[(1, './caf\\udce9 data - 01.exe', True), (2, './caf\\udce9 data - 02.mrv', True), "
+         "(3, './caf\\udce9 data - 03.mrv', True)]"},
+        {"split.json", "sorted((r['path'], r['size'] == os.path.getsize(r['path'])) for r in d['recovery_files'])",
+         "[('./caf\\udce9 data - 01.exe.par2', True), ('./caf\\udce9 data - 01.exe.vol00+02.par2', True)]"},
+        {"split.json", "d['source_file'].encode('utf-8', 'surrogateescape')", "b'caf\\xe9 data.bin'"},
+        {"info.json", "(d['first_volume'], d['given'], d['dress'], d['volume_count'], d['encrypted'], d['complete'])",
+         "('caf\\udce9 data - 01.exe', 'caf\\udce9 data - 02.mrv', 'executable', 3, False, True)"},
+        {"info.json", "(d['source_file'], d['auto_extract'], d['picture_size'], d['mask_size'])",
+         "('caf\\udce9 data.bin', False, 5174, 5174)"},
+        {"info.json", "[(v['number'], v['verdict'], v['size'] == os.path.getsize(v['path'])) for v in d['volumes']]",
+         "[(1, 'found', True), (2, 'found', True), (3, 'found', True)]"},
+        {"good.json", "(d['good'], d['recovery'], [v['verdict'] for v in d['volumes']])",
+         "(True, {'state': 'matches', 'repairable': False}, ['ok', 'ok', 'ok'])"},
+        {"bad.json", "(d['good'], d['recovery'], [v['verdict'] for v in d['volumes']], d['volumes_reached'])",
+         "(False, {'state': 'differs', 'repairable': True}, ['ok', 'damaged', 'ok'], 3)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.document) + ": " + c.expression);
+        ToolRun parsed = spawn({"python3", "-c",
+                                "import json, os, sys\n"
+                                "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+                                "print(ascii(eval(sys.argv[2])))",
+                                c.document, c.expression},
+                               {});
+        EXPECT_EQ(parsed.exit_code, 0) << parsed.err;
+        EXPECT_EQ(parsed.out, std::string(c.expected) + "\n");
+    }
 }
 
 }  // namespace
