@@ -10,15 +10,16 @@
 #include "splitter/chosen_file_check_win32.h"
 #include "splitter/main_window_model.h"
 #include "splitter/splitter_windows.h"
+#include "platform/stack_guard_win32.h"
 
 namespace morvanta {
 
-void browse_source_file(HWND dialog) {
+MORVANTA_STACK_CHECKED void browse_source_file(HWND dialog) {
     read_back_controls(dialog);
     PackageSettings &s = splitter_of(dialog).settings;
     char file[kMaxPath + 1] = {};
     std::strncpy(file, s.sourceFile.c_str(), kMaxPath);
-    FileChoice choice = {GetOpenFileNameA, "Choose a File to Split", "All Files (*.*)\0*.*\0"};
+    FileChoice choice = {GetOpenFileNameW, "Choose a File to Split", "All Files (*.*)\0*.*\0"};
     check_at_ok(&choice, check_source_file);
     if (!choose_file(dialog, choice, file, sizeof file)) return;
     choose_source_file(&s, file);
@@ -26,7 +27,9 @@ void browse_source_file(HWND dialog) {
 }
 
 void drop_source_file(HWND dialog, HDROP drop) {
-    std::string path = take_dropped_file(dialog, drop);
+    bool held = true;
+    std::string path = take_dropped_file(dialog, drop, &held);
+    if (!held) show_box(dialog, kPathNotHeldText, BoxIcon::Warning, BoxModality::Task);
     if (path.empty()) return;
     // The same check as the chooser's OK; a refused file leaves the window as it was.
     ChosenFileCheck check{check_source_file(path, native_file_ops()), path};
@@ -39,7 +42,7 @@ void drop_source_file(HWND dialog, HDROP drop) {
     refresh_controls(dialog);
 }
 
-void browse_output_folder(HWND dialog) {
+MORVANTA_STACK_CHECKED void browse_output_folder(HWND dialog) {
     char path[MAX_PATH + 1] = {};
     FolderChoice chosen = choose_folder(dialog, "Split to", path);
     if (chosen == FolderChoice::Cancelled) return;

@@ -11,6 +11,7 @@
 #include "welder/output_proposal.h"
 #include "welder/resource_ids.h"
 #include "welder/welder_windows.h"
+#include "platform/stack_guard_win32.h"
 
 namespace morvanta {
 namespace {
@@ -31,12 +32,12 @@ void copy_path(char *buffer, size_t size, const std::string &path) {
 
 void load_chosen_first_volume(HWND dialog, const std::string &path);
 
-void browse_first_volume(HWND dialog) {
+MORVANTA_STACK_CHECKED void browse_first_volume(HWND dialog) {
     WeldState &state = welder_of(dialog).state;
     state.output_path = path_field(dialog, IDC_OUTPUT);
     char file[kMaxPath + 1];
     copy_path(file, sizeof file, state.first_volume_path);
-    const FileChoice choice = {GetOpenFileNameA, "Choose a First Volume of a Package",
+    const FileChoice choice = {GetOpenFileNameW, "Choose a First Volume of a Package",
                                "Morvanta Packages (*.exe; *.mrv; *.zip)\0*.exe;*.mrv;*.zip\0All Files (*.*)\0*.*\0"};
     if (!choose_file(dialog, choice, file, sizeof file)) return;
     load_chosen_first_volume(dialog, file);
@@ -61,14 +62,14 @@ void load_chosen_first_volume(HWND dialog, const std::string &path) {
     w.output_filter = output_filter(state.source_file_name);
 }
 
-void browse_output_file(HWND dialog) {
+MORVANTA_STACK_CHECKED void browse_output_file(HWND dialog) {
     Welder &w = welder_of(dialog);
     WeldState &state = w.state;
     state.output_path = path_field(dialog, IDC_OUTPUT);
     char file[kMaxPath];
     copy_path(file, sizeof file, state.output_path);
     // No overwrite prompt: the engine asks about existing files.
-    if (!choose_file(dialog, FileChoice{GetSaveFileNameA, "Weld as", w.output_filter.c_str()}, file, sizeof file))
+    if (!choose_file(dialog, FileChoice{GetSaveFileNameW, "Weld as", w.output_filter.c_str()}, file, sizeof file))
         return;
     state.output_path = file;
     w.proposed_output.clear();
@@ -78,7 +79,7 @@ void browse_output_file(HWND dialog) {
 // The output, looked at before the work: a bare name goes into the folder
 // Quorin proposed; a plain mistake gets a warning that names the path and
 // why, and the window stays.
-bool output_place_ok(Welder &w, HWND dialog) {
+MORVANTA_STACK_CHECKED bool output_place_ok(Welder &w, HWND dialog) {
     WeldState &state = w.state;
     std::string output = state.output_path;
     if (output.find_first_of("\\/:") == std::string::npos)
@@ -142,18 +143,25 @@ INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
             // The first volume named on the command line is loaded at once;
             // without one the picker opens. Either over the window shown first.
             ShowWindow(dialog, SW_SHOW);
-            if (!w.start_volume.empty())
+            if (!w.start_volume.empty() || !w.start_volume_held)
                 PostMessageA(dialog, kLoadStartVolume, 0, 0);
             else
                 PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_BROWSE_FIRST, BN_CLICKED), 0);
             return TRUE;
         }
         case kLoadStartVolume:
+            if (!welder_of(dialog).start_volume_held) {
+                show_box(dialog, kPathNotHeldText, BoxIcon::Warning, BoxModality::Task);
+                PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_BROWSE_FIRST, BN_CLICKED), 0);
+                return TRUE;
+            }
             welder_of(dialog).state.output_path = path_field(dialog, IDC_OUTPUT);
             load_chosen_first_volume(dialog, welder_of(dialog).start_volume);
             return TRUE;
         case WM_DROPFILES: {
-            std::string path = take_dropped_file(dialog, reinterpret_cast<HDROP>(wparam));
+            bool held = true;
+            std::string path = take_dropped_file(dialog, reinterpret_cast<HDROP>(wparam), &held);
+            if (!held) show_box(dialog, kPathNotHeldText, BoxIcon::Warning, BoxModality::Task);
             if (path.empty()) return TRUE;
             welder_of(dialog).state.output_path = path_field(dialog, IDC_OUTPUT);
             load_chosen_first_volume(dialog, path);
