@@ -103,7 +103,7 @@ MORVANTA_STACK_CHECKED void browse_file(Extractor &x, HWND window) {
     path_field_text(x.state, start);
     std::strncpy(file, start, sizeof file - 1);  // file ends with the zero it was made with
     // No overwrite prompt: the engine asks about existing files.
-    const FileChoice choice = {GetSaveFileNameW, "Extract as", x.texts.save_filter};
+    const FileChoice choice = {GetSaveFileNameA, "Extract as", x.texts.save_filter};
     if (!choose_file(window, choice, file, sizeof file)) return;
     read_path_field(&x.state, &x.texts, file);
     fill_path_field(x, window);

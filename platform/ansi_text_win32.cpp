@@ -2,7 +2,6 @@
 
 #include <shellapi.h>
 
-#include <cstdlib>
 #include <cwchar>
 
 namespace morvanta {
@@ -17,12 +16,10 @@ bool ansi_code_page_holds(const wchar_t *wide, std::string *ansi) {
                 !defaulted;
     if (held) {
         // And back to the same characters (a code page may map two to one).
-        // No std::wstring: the programs link no wide strings of the library.
         int back = MultiByteToWideChar(CP_ACP, 0, exact.c_str(), -1, nullptr, 0);
-        wchar_t *again = back > 0 ? static_cast<wchar_t *>(std::malloc(size_t(back) * sizeof(wchar_t))) : nullptr;
-        held = again && MultiByteToWideChar(CP_ACP, 0, exact.c_str(), -1, again, back) == back &&
-               std::wcscmp(again, wide) == 0;
-        std::free(again);
+        std::wstring again(back > 0 ? size_t(back) : 0, L'\0');
+        held = back > 0 && MultiByteToWideChar(CP_ACP, 0, exact.c_str(), -1, &again[0], back) == back &&
+               std::wcscmp(again.c_str(), wide) == 0;
     }
     if (ansi) {
         // What the system itself gives the ANSI functions: look-alikes included.

@@ -1,5 +1,5 @@
 // The stack protector's guard value and its failure, for the Windows programs
-// built with -fstack-protector-strong: the compiler library's own (libssp)
+// built with a stack protector (the stubs): the compiler library's own (libssp)
 // would bring the C library's stdio along, thousands of bytes for one message,
 // and the stubs link without it. A smashed stack ends the process at once, as
 // Windows' own buffer security check does.
@@ -24,7 +24,7 @@ __attribute__((noreturn)) void __stack_chk_fail(void) {
 namespace morvanta {
 
 // Frames live while the guard changes were begun with the old one: only the
-// start of the program calls this, which protects no frame of its own.
+// entry of a program calls this, which protects no frame of its own.
 __attribute__((no_stack_protector)) void seed_stack_guard() {
     LARGE_INTEGER counter = {};
     QueryPerformanceCounter(&counter);
@@ -35,9 +35,5 @@ __attribute__((no_stack_protector)) void seed_stack_guard() {
     __stack_chk_guard ^= seed & ~uintptr_t(0xFF);
 }
 
-#ifdef MORVANTA_STACK_GUARD_AT_START
-// Programs with the C runtime's start seed it before their main code.
-__attribute__((constructor, no_stack_protector)) void seed_at_start() { seed_stack_guard(); }
-#endif
 
 }  // namespace morvanta

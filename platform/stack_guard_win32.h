@@ -4,8 +4,7 @@
 
 namespace morvanta {
 
-// Gives the guard a value of this run. Called first thing by a program entered
-// without the C runtime's start (the stubs); the others seed it at start.
+// Gives the guard a value of this run; called first thing by the stubs' entries.
 void seed_stack_guard();
 
 }  // namespace morvanta

@@ -19,7 +19,7 @@ MORVANTA_STACK_CHECKED void browse_source_file(HWND dialog) {
     PackageSettings &s = splitter_of(dialog).settings;
     char file[kMaxPath + 1] = {};
     std::strncpy(file, s.sourceFile.c_str(), kMaxPath);
-    FileChoice choice = {GetOpenFileNameW, "Choose a File to Split", "All Files (*.*)\0*.*\0"};
+    FileChoice choice = {GetOpenFileNameA, "Choose a File to Split", "All Files (*.*)\0*.*\0"};
     check_at_ok(&choice, check_source_file);
     if (!choose_file(dialog, choice, file, sizeof file)) return;
     choose_source_file(&s, file);
@@ -27,9 +27,7 @@ MORVANTA_STACK_CHECKED void browse_source_file(HWND dialog) {
 }
 
 void drop_source_file(HWND dialog, HDROP drop) {
-    bool held = true;
-    std::string path = take_dropped_file(dialog, drop, &held);
-    if (!held) show_box(dialog, kPathNotHeldText, BoxIcon::Warning, BoxModality::Task);
+    std::string path = take_dropped_file(dialog, drop);
     if (path.empty()) return;
     // The same check as the chooser's OK; a refused file leaves the window as it was.
     ChosenFileCheck check{check_source_file(path, native_file_ops()), path};

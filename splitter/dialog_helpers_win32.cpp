@@ -9,14 +9,13 @@
 #include "platform/message_box_host_win32.h"
 #include "platform/win32/controls.h"
 #include "splitter/splitter_dialogs.h"
-#include "platform/stack_guard_win32.h"
 
 namespace morvanta {
 
-MORVANTA_STACK_CHECKED void choose_file_for_field(HWND dialog, int field, const char *title, const char *filter) {
+void choose_file_for_field(HWND dialog, int field, const char *title, const char *filter) {
     char file[kMaxPath + 1] = {};
     std::strncpy(file, control_text(dialog, field).c_str(), kMaxPath);  // the chooser opens on the current file
-    if (choose_file(dialog, FileChoice{GetOpenFileNameW, title, filter}, file, sizeof file))
+    if (choose_file(dialog, FileChoice{GetOpenFileNameA, title, filter}, file, sizeof file))
         SetDlgItemTextA(dialog, field, file);
 }
 

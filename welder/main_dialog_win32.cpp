@@ -37,7 +37,7 @@ MORVANTA_STACK_CHECKED void browse_first_volume(HWND dialog) {
     state.output_path = path_field(dialog, IDC_OUTPUT);
     char file[kMaxPath + 1];
     copy_path(file, sizeof file, state.first_volume_path);
-    const FileChoice choice = {GetOpenFileNameW, "Choose a First Volume of a Package",
+    const FileChoice choice = {GetOpenFileNameA, "Choose a First Volume of a Package",
                                "Morvanta Packages (*.exe; *.mrv; *.zip)\0*.exe;*.mrv;*.zip\0All Files (*.*)\0*.*\0"};
     if (!choose_file(dialog, choice, file, sizeof file)) return;
     load_chosen_first_volume(dialog, file);
@@ -69,7 +69,7 @@ MORVANTA_STACK_CHECKED void browse_output_file(HWND dialog) {
     char file[kMaxPath];
     copy_path(file, sizeof file, state.output_path);
     // No overwrite prompt: the engine asks about existing files.
-    if (!choose_file(dialog, FileChoice{GetSaveFileNameW, "Weld as", w.output_filter.c_str()}, file, sizeof file))
+    if (!choose_file(dialog, FileChoice{GetSaveFileNameA, "Weld as", w.output_filter.c_str()}, file, sizeof file))
         return;
     state.output_path = file;
     w.proposed_output.clear();
@@ -143,25 +143,18 @@ INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
             // The first volume named on the command line is loaded at once;
             // without one the picker opens. Either over the window shown first.
             ShowWindow(dialog, SW_SHOW);
-            if (!w.start_volume.empty() || !w.start_volume_held)
+            if (!w.start_volume.empty())
                 PostMessageA(dialog, kLoadStartVolume, 0, 0);
             else
                 PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_BROWSE_FIRST, BN_CLICKED), 0);
             return TRUE;
         }
         case kLoadStartVolume:
-            if (!welder_of(dialog).start_volume_held) {
-                show_box(dialog, kPathNotHeldText, BoxIcon::Warning, BoxModality::Task);
-                PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_BROWSE_FIRST, BN_CLICKED), 0);
-                return TRUE;
-            }
             welder_of(dialog).state.output_path = path_field(dialog, IDC_OUTPUT);
             load_chosen_first_volume(dialog, welder_of(dialog).start_volume);
             return TRUE;
         case WM_DROPFILES: {
-            bool held = true;
-            std::string path = take_dropped_file(dialog, reinterpret_cast<HDROP>(wparam), &held);
-            if (!held) show_box(dialog, kPathNotHeldText, BoxIcon::Warning, BoxModality::Task);
+            std::string path = take_dropped_file(dialog, reinterpret_cast<HDROP>(wparam));
             if (path.empty()) return TRUE;
             welder_of(dialog).state.output_path = path_field(dialog, IDC_OUTPUT);
             load_chosen_first_volume(dialog, path);

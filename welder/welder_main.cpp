@@ -4,11 +4,11 @@
 #include <commctrl.h>
 
 #include "package/paths.h"
-#include "platform/ansi_text_win32.h"
+#include "welder/command_line.h"
 #include "welder/welder_windows.h"
 #include "platform/stack_guard_win32.h"
 
-MORVANTA_STACK_CHECKED int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+MORVANTA_STACK_CHECKED int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
     using namespace morvanta;
     Welder welder;  // the program's state, for the main dialog's whole run
     welder.instance = instance;
@@ -21,9 +21,7 @@ MORVANTA_STACK_CHECKED int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, 
         if (folder.empty() || folder.back() != '\\') folder += '\\';
         welder.program_folder = folder;
     }
-    // Taken from the wide command line: its ANSI form may name another file.
-    welder.start_volume = first_command_line_argument(&welder.start_volume_held);
-    if (!welder.start_volume_held) welder.start_volume.clear();
+    welder.start_volume = first_command_argument(arguments);
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);

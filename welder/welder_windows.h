@@ -19,7 +19,6 @@ struct Welder {
     HINSTANCE instance = nullptr;
     std::string program_folder;  // ends with a backslash
     std::string start_volume;    // the first volume named on the command line, or empty
-    bool start_volume_held = true;  // false: the code page does not hold it, and it is not used
     WeldState state;
 
     // The main window's own: set after every weld, so that the first

@@ -37,33 +37,22 @@ void create_tooltips(HWND window, const Tooltip (&tips)[count]) {
     create_tooltips(window, tips, count);
 }
 
-// The system's open or save dialog: GetOpenFileNameW or GetSaveFileNameW,
-// named by the caller so that a program links only the one it shows. The wide
-// dialog tells the name as the user chose it; the programs take the ANSI form
-// only when the code page holds it exactly.
-using FileChooser = BOOL(WINAPI *)(LPOPENFILENAMEW);
-// Asked at the chooser's OK with the chosen path in ANSI; false keeps the
-// chooser open (the check has said why, in a box owned by chooser).
-using ChosenPathCheck = bool (*)(HWND chooser, const char *path, LPARAM data);
+// The system's open or save dialog: GetOpenFileNameA or GetSaveFileNameA,
+// named by the caller so that a program links only the one it shows.
+using FileChooser = BOOL(WINAPI *)(LPOPENFILENAMEA);
 
 struct FileChoice {
     FileChooser show;
     const char *title;
     const char *filter;  // pairs of zero-terminated texts, ending with an empty one; the first is chosen
-    ChosenPathCheck check = nullptr;
-    LPARAM check_data = 0;
+    LPOFNHOOKPROC hook = nullptr;  // an Explorer-style hook (e.g. to check the file at OK), given hook_data
+    LPARAM hook_data = 0;
 };
-
-// The programs' warning for a path the ANSI code page does not hold exactly:
-// its ANSI form would be a look-alike naming another file, or none.
-extern const char kPathNotHeldText[];
 
 // The system's open or save dialog, resizable, the read-only option hidden, no
 // demand that the file exists (the programs check and ask themselves). path
 // holds the starting file and receives the chosen one (size characters with
-// the terminating zero). A path the code page does not hold is refused at OK
-// with kPathNotHeldText (in a box captioned as the owner), the chooser staying
-// open. False when the user cancelled.
+// the terminating zero). False when the user cancelled.
 bool choose_file(HWND owner, const FileChoice &choice, char *path, unsigned size);
 
 enum class FolderChoice { Chosen, Cancelled, Unresolved };

@@ -19,8 +19,9 @@ namespace test {
 namespace {
 
 // Runs the tool with its standard error going to a file in folder; what it
-// said goes to *said.
-DWORD run_tool_saying(const TempFolder &folder, const std::string &arguments, std::string *said) {
+// said goes to *said. It runs in working_folder when one is given.
+DWORD run_tool_saying(const TempFolder &folder, const std::string &arguments, std::string *said,
+                      const std::string &working_folder = "") {
     const std::string said_path = folder.file("said.txt");
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
     HANDLE out = CreateFileA(said_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
@@ -35,8 +36,8 @@ DWORD run_tool_saying(const TempFolder &folder, const std::string &arguments, st
     startup.hStdError = out;
     PROCESS_INFORMATION process = {};
     DWORD code = DWORD(-1);
-    if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                       &process)) {
+    if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                       working_folder.empty() ? nullptr : working_folder.c_str(), &startup, &process)) {
         WaitForSingleObject(process.hProcess, 120000);
         GetExitCodeProcess(process.hProcess, &code);
         CloseHandle(process.hThread);
@@ -74,18 +75,20 @@ TEST(CliWindowsNames, StoredDeviceNamesAreNoPlainFileNames) {
         TempFolder folder;
         const Bytes data = pattern(3000, 7);
         VolumeParts parts;
+        parts.stub = pattern(2000, 6);  // dressed: extract takes it too
         parts.chunk = data;
         HeaderFields fields;
         fields.source_file_name = stored;
-        const std::string first = folder.file("pkg - 01.mrv");
+        const std::string first = folder.file("pkg - 01.exe");
         ASSERT_TRUE(write_bytes(first, compose_first_volume(parts, fields, 1)));
         const std::string out = folder.file("out");
         ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr));
 
         std::string said;
-        EXPECT_EQ(run_tool_saying(folder, "weld " + quoted(first) + " -C " + quoted(out), &said), 4u);
+        // weld writes the stored name into the working folder.
+        EXPECT_EQ(run_tool_saying(folder, "weld " + quoted(first), &said, out), 4u);
         EXPECT_NE(said.find("-o"), std::string::npos) << said;
-        EXPECT_EQ(run_tool_saying(folder, "weld " + quoted(first) + " --force -C " + quoted(out), &said), 4u);
+        EXPECT_EQ(run_tool_saying(folder, "weld " + quoted(first) + " --force", &said, out), 4u);
         EXPECT_EQ(run_tool_saying(folder, "extract " + quoted(first) + " -C " + quoted(out), &said), 4u);
         EXPECT_NE(said.find("-o"), std::string::npos) << said;
         EXPECT_TRUE(files_in(out).empty());

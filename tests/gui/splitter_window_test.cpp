@@ -487,8 +487,7 @@ std::string sized_file(const std::string &path, uint64_t size) {
 }
 
 // A file dropped on the window is the source as if chosen; one of 4 GiB - 1
-// bytes or more is refused with a warning, there and in the chooser, and so
-// is a name the ANSI code page cannot hold.
+// bytes or more is refused with a warning, there and in the chooser.
 TEST_F(SplitterWindow, DroppedFileBecomesTheSourceAndLargeSourcesAreRefused) {
     clear_stored_settings();
     const std::string report = file("report.txt", 10);
@@ -498,16 +497,6 @@ TEST_F(SplitterWindow, DroppedFileBecomesTheSourceAndLargeSourcesAreRefused) {
         huge + "\n\nThis file is too large: Morvanta splits files of up to 4294967294 bytes!\nPlease choose another file!";
     start();
     type(IDC_PACKAGE_NAME, "Kept");
-    // "ｒｅｐｏｒｔ.txt" in fullwidth letters: its ANSI look-alike names report.txt, another file.
-    std::wstring wide_folder(folder.size(), L'\0');
-    wide_folder.resize(size_t(MultiByteToWideChar(CP_ACP, 0, folder.data(), int(folder.size()), &wide_folder[0],
-                                                  int(wide_folder.size()))));
-    ASSERT_TRUE(gui::drop_wide_file(main, wide_folder + L"\\\xFF52\xFF45\xFF50\xFF4F\xFF52\xFF54.txt"));
-    EXPECT_EQ(answer(), "The path of this file holds characters that Windows cannot hand to this program!\n"
-                        "Please rename the file or its folder, using letters of your system's language!");
-    settle();
-    EXPECT_EQ(text(IDC_SOURCE_FILE), "");
-    EXPECT_EQ(text(IDC_PACKAGE_NAME), "Kept");
     ASSERT_TRUE(gui::drop_file(main, report));
     EXPECT_TRUE(gui::wait_until([&] { return text(IDC_SOURCE_FILE) == report; })) << text(IDC_SOURCE_FILE);
     EXPECT_EQ(text(IDC_OUTPUT_FOLDER), folder);

@@ -344,7 +344,7 @@ TEST_F(SplitResults, VolumeNamesThatAreNotPlainFileNames) {
     // Names Windows makes no file of, in either rule: refused there as well.
     const Case windows_cases[] = {
         {"*n? - *d2", "*n - *d2"}, {"*n<*d2>", "*n - *d2"}, {"\"*n\" *d2", "*n - *d2"},
-        {"*n - *d2", "*n | *d2"},  {"*n - *d2", "*n *d2*"},  {"NUL", "*n - *d2"},
+        {"*n - *d2", "*n | *d2"},  {"*n - *d2", "*n >*d2"},  {"NUL", "*n - *d2"},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     if (kLocalPathStyle == PathStyle::Windows) all.insert(all.end(), std::begin(windows_cases), std::end(windows_cases));
