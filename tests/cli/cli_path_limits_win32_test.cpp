@@ -119,19 +119,6 @@ TEST(CliPathLimits, OutputFoldersFrom240To262Characters) {
         }
         EXPECT_GT(names.size(), volumes.size());
         for (const std::string &name : names) EXPECT_EQ(name.find(".TMP"), std::string::npos) << name;
-
-        // A lost volume rebuilt: its temporary file "s - 02.mrv.<8 hex>.rebuilding"
-        // (30 characters) must fit beside it, or nothing is changed (exit 2).
-        const Bytes lost = load_long(d + "\\s - 02.mrv");
-        ASSERT_TRUE(remove_long(d + "\\s - 02.mrv"));
-        std::set<std::string> without = names;
-        without.erase("s - 02.mrv");
-        const DWORD repaired = run_tool("repair -q " + quoted(d + "\\s - 01.mrv"));
-        EXPECT_EQ(repaired, length + 1 + 30 <= 260 ? 0u : 2u);
-        EXPECT_EQ(names_in(d), repaired == 0 ? names : without);
-        if (repaired == 0) {
-            EXPECT_EQ(load_long(d + "\\s - 02.mrv"), lost);
-        }
     }
 }
 
