@@ -22,6 +22,7 @@
 #include "cli/weld_messages.h"
 #include "extractor/extract_engine.h"
 #include "extractor/extractor_setup.h"
+#include "extractor/zip_unpack.h"
 #include "package/paths.h"
 #include "package/system_folders.h"
 #include "package/volume_format.h"
@@ -234,8 +235,13 @@ int report(ExtractResult code, const ExtractorState &state, const TerminalHost &
         return kExitFailure;
     }
     case ExtractResult::CannotUnpack:
-        print_error("the welded file cannot be unpacked as a ZIP archive, or it holds an entry that would "
-                    "lead outside the folder; nothing more was written");
+        if (state.entry_refusal != EntryRefusal::None)
+            print_error("the entry '" + printable(state.refused_entry) + "' is not unpacked under its name: " +
+                        entry_refusal_reason(state.entry_refusal) +
+                        " The entries before it stay; nothing more was written");
+        else
+            print_error("the welded file cannot be unpacked as a ZIP archive, or it holds an entry that would "
+                        "lead outside the folder; nothing more was written");
         return kExitDamaged;
     case ExtractResult::CrcFailed:
         print_error((state.encrypted == 1 ? "a checksum does not match: the password is wrong or a volume is damaged"

@@ -18,6 +18,7 @@
 #include "cli/recovery_steps.h"
 #include "cli/terminal_host.h"
 #include "cli/tracked_files.h"
+#include "package/constants.h"
 #include "package/paths.h"
 #include "platform/local_path.h"
 #include "platform/path_join.h"
@@ -64,6 +65,23 @@ int hold_volumes_passing_own_checks(const RecoveryOptions &options, const Recove
     print_error("nothing was changed: 'morvanta-cli repair --force' rebuilds such a volume from the recovery files "
                 "(the volume there is kept as NAME.damaged)");
     return kExitDamaged;
+}
+
+// The first path a repair of check would write that passes 260 characters
+// where paths are so limited (the rebuilt file's temporary file, and the name
+// a damaged file is kept under); empty when all fit.
+std::string path_past_limit(const RecoverySet &set, const SetCheck &check, const std::string &folder) {
+    if (!kLocalPathsLimitedTo260) return "";
+    for (size_t i = 0; i < set.files.size(); ++i) {
+        const FileCheck::Status status = check.files[i].status;
+        if (status != FileCheck::Missing && status != FileCheck::Damaged) continue;
+        const std::string &name = set.files[i].name;
+        const std::string paths[] = {join_path(folder, rebuilding_name(set, name)),
+                                     status == FileCheck::Damaged ? join_path(folder, name + ".damaged") : ""};
+        for (const std::string &path : paths)
+            if (path.size() > kMaxPath) return path;
+    }
+    return "";
 }
 
 }  // namespace
@@ -157,6 +175,17 @@ int run_repair(const std::vector<std::string> &args) {
                     std::to_string(set.recovery.size()) + "; " + blocks(check.missing_slices - set.recovery.size()) +
                     " more are needed. Nothing was changed.");
         return kExitDamaged;
+    }
+
+    // On Windows every file the repair writes must fit in 260 characters:
+    // told before the work, rather than found when it fails half way.
+    const std::string too_long = path_past_limit(set, check, folder);
+    if (!too_long.empty()) {
+        forward_interrupt_to(nullptr);
+        print_error("the path '" + printable(too_long) +
+                    "', which the repair writes, is longer than 260 characters; nothing was changed: move the "
+                    "volumes and recovery files to a shorter folder");
+        return kExitUsage;
     }
 
     progress.label = "repairing";

@@ -21,7 +21,9 @@ namespace morvanta {
 extern const char kExtractorCaption[];  // "Morvanta Extractor"
 
 // Why an archive entry is not unpacked under its name.
-enum class EntryRefusal { None, LeadsOutside, DotsOnly, DeviceName, DroppedEnding, NotInCodePage, TooLong };
+// SameAsEarlier: an earlier file entry's name differs from it only in letter
+// case, and Windows would take both for one file.
+enum class EntryRefusal { None, LeadsOutside, DotsOnly, DeviceName, DroppedEnding, NotInCodePage, TooLong, SameAsEarlier };
 
 struct ExtractorState {
     char own_folder[kMaxPath + 2] = {};  // ends with a separator; further volumes are here

@@ -10,9 +10,14 @@
 
 #include "extractor/extractor_windows.h"
 #include "package/paths.h"
+#include "platform/stack_guard_win32.h"
 
-extern "C" void __stdcall headpiece_entry() {
+// It seeds the stack guard, so it protects no frame of its own: it never returns.
+extern "C" __attribute__((no_stack_protector)) void __stdcall headpiece_entry() {
     using namespace morvanta;
+#ifdef MORVANTA_STACK_GUARD
+    seed_stack_guard();
+#endif
     // The program's one state, handed to the window; zero at start, so it
     // takes no room in the file (see CMakeLists.txt).
     static Extractor extractor;

@@ -13,11 +13,12 @@
 #include "platform/message_box_host_win32.h"
 #include "platform/output_place.h"
 #include "platform/win32/controls.h"
+#include "platform/stack_guard_win32.h"
 
 namespace morvanta {
 namespace {
 
-void fill_path_field(const Extractor &x, HWND window) {
+MORVANTA_STACK_CHECKED void fill_path_field(const Extractor &x, HWND window) {
     char text[2 * kMaxPath + 2];
     path_field_text(x.state, text);
     SetDlgItemTextA(window, IDC_PATH, text);
@@ -40,7 +41,7 @@ bool read_path_field(Extractor &x, HWND window) {
 
 // The place to write, looked at before the work: a plain mistake gets a
 // warning that names the path and why, and the window stays.
-bool output_place_ok(Extractor &x, HWND window) {
+MORVANTA_STACK_CHECKED bool output_place_ok(Extractor &x, HWND window) {
     const ExtractorState &state = x.state;
     char path[2 * kMaxPath + 2], concerned[kMaxPath + 1];
     path_field_text(state, path);
@@ -95,7 +96,7 @@ void open_window(Extractor &x, HWND window) {
     set_fitting_text(window, IDC_DESCRIPTION, x.texts.header.description_text);
 }
 
-void browse_file(Extractor &x, HWND window) {
+MORVANTA_STACK_CHECKED void browse_file(Extractor &x, HWND window) {
     if (!read_path_field(x, window)) return;
     char file[kMaxPath] = {};
     char start[2 * kMaxPath + 2];
@@ -108,7 +109,7 @@ void browse_file(Extractor &x, HWND window) {
     fill_path_field(x, window);
 }
 
-void browse_folder(Extractor &x, HWND window) {
+MORVANTA_STACK_CHECKED void browse_folder(Extractor &x, HWND window) {
     if (!read_path_field(x, window)) return;
     char folder[MAX_PATH + 1] = {};
     FolderChoice chosen = choose_folder(window, "Extract to", folder);

@@ -4,13 +4,14 @@
 #include <windows.h>
 
 #include "package/volume_format.h"
+#include "platform/stack_guard_win32.h"
 
 namespace {
 
 // The next-volume message lies right after the stub, so the head of the file holds it.
 constexpr DWORD kHeadBytes = 1 << 20;
 
-void show_own_message() {
+MORVANTA_STACK_CHECKED void show_own_message() {
     const char *text = "Please run the first volume of the package!";
     char path[MAX_PATH + 1];
     DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -39,6 +40,9 @@ void show_own_message() {
 }  // namespace
 
 extern "C" void __stdcall tailpiece_entry() {
+#ifdef MORVANTA_STACK_GUARD
+    morvanta::seed_stack_guard();
+#endif
     show_own_message();
     ExitProcess(0);
 }

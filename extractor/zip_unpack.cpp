@@ -83,6 +83,8 @@ const char *entry_refusal_reason(EntryRefusal why) {
     case EntryRefusal::DroppedEnding: return "A part of its name ends with a dot or a space, which Windows drops.";
     case EntryRefusal::NotInCodePage: return "Its name has characters that this system's code page cannot hold.";
     case EntryRefusal::TooLong: return "Its path in the folder to extract into is longer than 260 characters.";
+    case EntryRefusal::SameAsEarlier:
+        return "An earlier entry has the same name in other letter case, and Windows would make them one file.";
     case EntryRefusal::None: break;
     }
     return "";
@@ -100,6 +102,52 @@ constexpr uint32_t kEntryPiece = 64 * 1024;
 struct PieceBuffer {
     uint8_t *bytes = nullptr;
     ~PieceBuffer() { std::free(bytes); }
+};
+
+// The file entries unpacked so far, each as Windows tells names apart:
+// letter case folded (ASCII, and the upper half of the ANSI code pages, as
+// file_name_key does) and "/" as "\\". An entry that folds to one of them
+// would take that entry's file, which is never done silently.
+class UnpackedNames {
+public:
+    ~UnpackedNames() { std::free(text_); }
+    // Whether an earlier entry folds to name.
+    bool seen(const char *name) const {
+        for (size_t at = 0; at < used_;) {
+            const char *earlier = text_ + at;
+            if (same_folded(earlier, name)) return true;
+            at += std::strlen(earlier) + 1;
+        }
+        return false;
+    }
+    // Keeps name, folded; false when memory runs out.
+    bool add(const char *name) {
+        const size_t n = std::strlen(name) + 1;
+        if (used_ + n > room_) {
+            const size_t room = (used_ + n) * 2;
+            char *grown = static_cast<char *>(std::realloc(text_, room));
+            if (!grown) return false;
+            text_ = grown;
+            room_ = room;
+        }
+        for (size_t i = 0; i < n; ++i) text_[used_ + i] = fold(name[i]);
+        used_ += n;
+        return true;
+    }
+
+private:
+    static char fold(char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/') return '\\';
+        return (u >= 'a' && u <= 'z') || u >= 0xE0 ? char(u - 0x20) : c;
+    }
+    static bool same_folded(const char *folded, const char *name) {
+        for (; *folded || *name; ++folded, ++name)
+            if (*folded != fold(*name)) return false;
+        return true;
+    }
+    char *text_ = nullptr;
+    size_t used_ = 0, room_ = 0;
 };
 
 void set_label(const Host *host, const char *what) {
@@ -171,6 +219,7 @@ ExtractResult unpack_entries(ExtractorState *state, const Host *host, unzFile zi
 
     bool overwrite_all = false;
     PieceBuffer piece;
+    UnpackedNames unpacked;
     for (;;) {
         unz_file_info info = {};
         char stored[kNameRecordSize] = {};
@@ -185,14 +234,18 @@ ExtractResult unpack_entries(ExtractorState *state, const Host *host, unzFile zi
             refused = EntryRefusal::NotInCodePage;
         else if (!(info.flag & kUtf8NameFlag)) std::memcpy(name, stored, sizeof name);
         if (refused == EntryRefusal::None) entry_target_path(state->extract_folder, name, target, &refused);
+        size_t length = std::strlen(name);
+        bool folder_entry = length > 0 && name[length - 1] == '/';
+        if (refused == EntryRefusal::None && !folder_entry) {
+            if (unpacked.seen(name)) refused = EntryRefusal::SameAsEarlier;
+            else if (!unpacked.add(name)) return ExtractResult::NoMemory;
+        }
         if (refused != EntryRefusal::None) {
             state->entry_refusal = refused;
             std::memcpy(state->refused_entry, name[0] ? name : stored, sizeof state->refused_entry);
             state->refused_entry[sizeof state->refused_entry - 1] = 0;
             return ExtractResult::CannotUnpack;
         }
-        size_t length = std::strlen(name);
-        bool folder_entry = length > 0 && name[length - 1] == '/';
         char shown[kMaxPath + 1];
         split_path(target, folder_entry ? shown : nullptr, folder_entry ? nullptr : shown, nullptr, nullptr);
         set_label(host, shown);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "platform/stack_guard_win32.h"
 
 namespace morvanta {
 namespace {
@@ -100,7 +101,7 @@ bool create_folder(const char *path) { return CreateDirectoryA(path, nullptr) !=
 // called outside that contract: a longer folder is refused, and the prefix is
 // cut to three bytes (whole characters of a double-byte code page) so that
 // the name fits whatever the code page.
-bool create_temp(const char *folder, const char *prefix, bool, char *path) {
+MORVANTA_STACK_CHECKED bool create_temp(const char *folder, const char *prefix, bool, char *path) {
     if (std::strlen(folder) > kTempFolderLimit) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
@@ -176,7 +177,7 @@ bool free_space(const char *folder, uint64_t *bytes) {
     return true;
 }
 
-uint32_t longest_name(const char *folder) {
+MORVANTA_STACK_CHECKED uint32_t longest_name(const char *folder) {
     char root[MAX_PATH + 1] = {};
     DWORD longest = 0;
     if (!GetVolumePathNameA(folder, root, MAX_PATH) ||

@@ -64,6 +64,10 @@ std::string file_name_key(const std::string &name, PathStyle style = kLocalPathS
 bool is_windows_device_name(const char *name);
 inline bool is_windows_device_name(const std::string &name) { return is_windows_device_name(name.c_str()); }
 
+// Whether the name holds a character Windows takes in no file name: one of
+// < > : " / \ | ? * or a control character.
+bool has_windows_reserved_character(const char *name);
+
 // Whether Windows stores name other than it is written: it ends in a dot or a
 // space, which Windows drops ("keep.txt." and "keep.txt " are "keep.txt").
 bool has_windows_dropped_ending(const char *name);

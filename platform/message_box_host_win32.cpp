@@ -1,6 +1,7 @@
 #include "platform/message_box_host_win32.h"
 
 #include "platform/display_name.h"
+#include "platform/stack_guard_win32.h"
 
 namespace morvanta {
 namespace {
@@ -49,11 +50,16 @@ UINT message_box_flags(BoxIcon icon, BoxModality modality) {
 
 unsigned long read_last_error() { return GetLastError(); }
 
-void system_error_text(DWORD error, char *text, size_t capacity) {
+MORVANTA_STACK_CHECKED void system_error_text(DWORD error, char *text, size_t capacity) {
     if (!capacity) return;
     DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
                              DWORD(capacity), nullptr);
-    if (n == 0) wsprintfA(text, "The system's error %lu.", static_cast<unsigned long>(error));
+    if (n == 0) {
+        // wsprintfA knows no capacity: the number goes into room of its own first.
+        char number[48];
+        wsprintfA(number, "The system's error %lu.", static_cast<unsigned long>(error));
+        lstrcpynA(text, number, int(capacity));
+    }
     // Without the line end the system puts after it.
     size_t length = lstrlenA(text);
     while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' '))

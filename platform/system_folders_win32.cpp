@@ -2,10 +2,11 @@
 #include <shlobj.h>
 
 #include "platform/system_folders.h"
+#include "platform/stack_guard_win32.h"
 
 namespace morvanta {
 
-void resolve_system_folders(void *owner_window, SpecialValues *values) {
+MORVANTA_STACK_CHECKED void resolve_system_folders(void *owner_window, SpecialValues *values) {
     char system[kMaxPath + 2], windows[kMaxPath + 2], temporary[kMaxPath + 2], documents[MAX_PATH + 1];
     UINT n = GetSystemDirectoryA(system, sizeof system);
     bool system_ok = n > 0 && n < sizeof system;

@@ -24,6 +24,12 @@ bool is_windows_device_name(const char *name) {
            base[3] <= '9';
 }
 
+bool has_windows_reserved_character(const char *name) {
+    for (const char *c = name; *c; ++c)
+        if ((unsigned char)*c < 0x20) return true;
+    return std::strpbrk(name, "<>:\"/\\|?*") != nullptr;
+}
+
 bool has_windows_dropped_ending(const char *name) {
     size_t n = std::strlen(name);
     return n > 0 && (name[n - 1] == '.' || name[n - 1] == ' ');

@@ -10,10 +10,11 @@
 #include "splitter/chosen_file_check_win32.h"
 #include "splitter/main_window_model.h"
 #include "splitter/splitter_windows.h"
+#include "platform/stack_guard_win32.h"
 
 namespace morvanta {
 
-void browse_source_file(HWND dialog) {
+MORVANTA_STACK_CHECKED void browse_source_file(HWND dialog) {
     read_back_controls(dialog);
     PackageSettings &s = splitter_of(dialog).settings;
     char file[kMaxPath + 1] = {};
@@ -39,7 +40,7 @@ void drop_source_file(HWND dialog, HDROP drop) {
     refresh_controls(dialog);
 }
 
-void browse_output_folder(HWND dialog) {
+MORVANTA_STACK_CHECKED void browse_output_folder(HWND dialog) {
     char path[MAX_PATH + 1] = {};
     FolderChoice chosen = choose_folder(dialog, "Split to", path);
     if (chosen == FolderChoice::Cancelled) return;

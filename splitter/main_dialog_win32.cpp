@@ -16,8 +16,9 @@
 namespace morvanta {
 namespace {
 
-// The edit fields that hold a text of at most 260 characters.
-const int kPathFields[] = {IDC_EXTRACT_PATH, IDC_FIRST_RULE, IDC_FIRST_EXTENSION, IDC_NEXT_RULE, IDC_NEXT_EXTENSION};
+// The edit fields that hold a text of at most 260 characters. The extract
+// path takes whatever is typed or pasted, and Split names one too long.
+const int kPathFields[] = {IDC_FIRST_RULE, IDC_FIRST_EXTENSION, IDC_NEXT_RULE, IDC_NEXT_EXTENSION};
 
 void initialise(Splitter &splitter, HWND dialog) {
     splitter.main_window = dialog;

@@ -66,9 +66,11 @@ uint32_t leading_number(const std::string &text) {
 
 void read_back_controls(const WindowControls &c, PackageSettings *s) {
     const StubMode first_mode = first_stub_mode(*s), next_mode = next_stub_mode(*s);
-    s->sourceFile = cut_to_path(c.source_file);
-    s->outputFolder = cut_to_path(c.output_folder);
-    s->defExtractPath = cut_to_path(c.extract_path);
+    // The paths are taken whole: one too long is named at Split, never cut
+    // into another path.
+    s->sourceFile = c.source_file;
+    s->outputFolder = c.output_folder;
+    s->defExtractPath = c.extract_path;
     s->firstVolumeFormat = cut_to_path(c.first_rule);
     if (first_mode == StubMode::None) s->firstVolumeFormatExt = cut_to_path(c.first_extension);
     s->nextVolumeFormat = cut_to_path(c.next_rule);

@@ -59,8 +59,9 @@ struct WindowView {
     WindowPreviews previews;
 };
 
-// Copies the controls into the settings, in the window's read-back order. Texts
-// of text-260 controls are cut to 260 characters; the extension fields are
+// Copies the controls into the settings, in the window's read-back order. The
+// paths are taken whole; the rules and extensions are cut to 260 characters
+// (their fields hold no more); the extension fields are
 // taken only for a bare volume kind; the stub file names follow the ticks.
 void read_back_controls(const WindowControls &controls, PackageSettings *settings);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "splitter/settings_store.h"
+#include "platform/stack_guard_win32.h"
 
 namespace morvanta {
 namespace {
@@ -56,7 +57,7 @@ void restore_default(HKEY key, PackageSettings *s, const StoredField &field, con
 // characters. A text of 260 characters is stored as 261 bytes with its zero
 // (the registry may add one to a value stored without it): its place takes
 // one byte more than the text, and the text is what counts.
-bool read_text260(HKEY key, const char *name, std::string *out) {
+MORVANTA_STACK_CHECKED bool read_text260(HKEY key, const char *name, std::string *out) {
     char buffer[kMaxPath + 1];
     DWORD size = sizeof buffer;
     if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE *>(buffer), &size) != ERROR_SUCCESS)

@@ -1,7 +1,10 @@
 // Split, as the main window runs it: read back, load the leftside picture,
 // check the fields, build the package header, run the split engine under the
 // progress dialog and show its result.
+#include <string>
+
 #include "package/byte_block.h"
+#include "package/constants.h"
 #include "package/volume_format.h"
 #include "platform/message_box_host_win32.h"
 #include "splitter/chosen_file_check_win32.h"
@@ -25,6 +28,13 @@ bool settings_ready(HWND dialog) {
     }
     if (check != SplitCheck::Ready) {
         show_box(dialog, split_check_message(check), BoxIcon::Warning, BoxModality::Task);
+        return false;
+    }
+    // The field keeps what was typed; the package holds at most 260 characters of it.
+    if (s.defExtractPath.size() > kMaxPath) {
+        const std::string text = "The default extract path \"" + s.defExtractPath +
+                                 "\" is longer than 260 characters!\nPlease choose a shorter path!";
+        show_box(dialog, text.c_str(), BoxIcon::Warning, BoxModality::Task);
         return false;
     }
     ChosenFileCheck chosen = check_chosen_files(s, native_file_ops());

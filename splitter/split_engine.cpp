@@ -91,6 +91,16 @@ void read_source(void *context) {
     if (r->ok) pass_piece(r->pass, r->into, r->count);
 }
 
+// Readers look for every volume beside the first by the bare name its
+// predecessor records; a name with a folder in it could not be followed. On
+// Windows a volume's name must also be one the file system makes as it is:
+// no character it refuses and no device name.
+bool is_plain_volume_name(const std::string &name) {
+    if (!is_bare_file_name(name.c_str())) return false;
+    return kLocalPathStyle != PathStyle::Windows ||
+           (!has_windows_reserved_character(name.c_str()) && !is_windows_device_name(name));
+}
+
 // Bytes of a volume that carry no data, besides the stub, header or message.
 constexpr uint64_t kRecordAndTrailer = kNameRecordSize + kTrailerSize;  // 263
 // Every volume but the last carries at least this much data.
@@ -525,9 +535,7 @@ SplitResult SplitRun::check_paths(uint32_t first_number) {
             outcome_.long_name = name;
             return SplitResult::VolumeNameTooLong;
         }
-        // Readers look for every volume beside the first by the bare name its
-        // predecessor records; a name with a folder in it could not be followed.
-        if (!is_bare_file_name(name.c_str())) {
+        if (!is_plain_volume_name(name)) {
             outcome_.long_name = name;
             return SplitResult::VolumeNameNotPlain;
         }
@@ -875,9 +883,7 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
             outcome_.long_name = name;
             return SplitResult::VolumeNameTooLong;
         }
-        // Readers look for every volume beside the first by the bare name its
-        // predecessor records; a name with a folder in it could not be followed.
-        if (!is_bare_file_name(name.c_str())) {
+        if (!is_plain_volume_name(name)) {
             outcome_.long_name = name;
             return SplitResult::VolumeNameNotPlain;
         }
@@ -936,7 +942,7 @@ SplitResult SplitRun::name_next_volume() {
         outcome_.long_name = next_volume_name_;
         return SplitResult::VolumeNameTooLong;
     }
-    if (!is_bare_file_name(next_volume_name_.c_str())) {
+    if (!is_plain_volume_name(next_volume_name_)) {
         outcome_.long_name = next_volume_name_;
         return SplitResult::VolumeNameNotPlain;
     }
@@ -1093,8 +1099,8 @@ std::string split_result_message(const SplitOutcome &outcome) {
             return "The path \"" + outcome.long_name +
                    "\" is longer than 260 characters!\nPlease choose a shorter output folder or naming rule!";
         case SplitResult::VolumeNameIsFolder:
-            return "A folder has the name \"" + std::string(local_file_name(outcome.long_name.c_str())) +
-                   "\" of a volume!\nPlease choose another naming rule or output folder!";
+            return "A folder is at \"" + outcome.long_name +
+                   "\", where a volume would go!\nPlease choose another naming rule or output folder!";
         case SplitResult::NoRoomForBoth:
             return "The files that the volumes replace stay until every volume is written, and the disk has no room "
                    "for both!\nPlease make " + std::to_string(outcome.bytes_needed) + " bytes free, or choose another output folder!";

@@ -28,7 +28,7 @@ enum class SplitResult {
     Cancelled = 11,
     CountPatchFailed = 12,
     VolumeNameTooLong = 13,  // a naming rule gives a name over 260 characters
-    VolumeNameNotPlain = 14,  // a naming rule gives a name with a folder, a drive, "." or ".."
+    VolumeNameNotPlain = 14,  // a name with a folder, a drive, "." or ".."; on Windows also one it cannot make
     SourceNameTooLong = 15,   // the source's file name is over 260 characters
     VolumeIsSource = 16,      // a volume's path names the source file itself
     VolumeNameRepeated = 17,  // the naming rules give two files of the split one name

@@ -9,8 +9,9 @@
 #include "splitter/settings_model.h"
 #include "splitter/settings_store.h"
 #include "splitter/splitter_windows.h"
+#include "platform/stack_guard_win32.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+MORVANTA_STACK_CHECKED int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     using namespace morvanta;
     if (is_uninstall_request(GetCommandLineA())) {
         remove_settings();
@@ -18,10 +19,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     Splitter splitter;  // the program's state, for the main dialog's whole run
     splitter.instance = instance;
+    // A path cut off at the buffer's end (the call then fills all of it) is
+    // refused as a folder too long.
     char program_file[MAX_PATH + 1] = {};
-    GetModuleFileNameA(nullptr, program_file, MAX_PATH);
-    splitter.settings.programFolder = find_program_folder(program_file);
-    if (!program_folder_fits(splitter.settings.programFolder)) {
+    DWORD length = GetModuleFileNameA(nullptr, program_file, sizeof program_file);
+    const bool whole = length > 0 && length < sizeof program_file;
+    if (whole) splitter.settings.programFolder = find_program_folder(program_file);
+    if (!whole || !program_folder_fits(splitter.settings.programFolder)) {
         MessageBoxA(nullptr, "The folder of Morvanta is too long!\nPlease move Morvanta to a folder with a shorter path!",
                     "Morvanta", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
         return -1;

@@ -11,6 +11,7 @@
 #include "welder/output_proposal.h"
 #include "welder/resource_ids.h"
 #include "welder/welder_windows.h"
+#include "platform/stack_guard_win32.h"
 
 namespace morvanta {
 namespace {
@@ -31,7 +32,7 @@ void copy_path(char *buffer, size_t size, const std::string &path) {
 
 void load_chosen_first_volume(HWND dialog, const std::string &path);
 
-void browse_first_volume(HWND dialog) {
+MORVANTA_STACK_CHECKED void browse_first_volume(HWND dialog) {
     WeldState &state = welder_of(dialog).state;
     state.output_path = path_field(dialog, IDC_OUTPUT);
     char file[kMaxPath + 1];
@@ -61,7 +62,7 @@ void load_chosen_first_volume(HWND dialog, const std::string &path) {
     w.output_filter = output_filter(state.source_file_name);
 }
 
-void browse_output_file(HWND dialog) {
+MORVANTA_STACK_CHECKED void browse_output_file(HWND dialog) {
     Welder &w = welder_of(dialog);
     WeldState &state = w.state;
     state.output_path = path_field(dialog, IDC_OUTPUT);
@@ -78,7 +79,7 @@ void browse_output_file(HWND dialog) {
 // The output, looked at before the work: a bare name goes into the folder
 // Quorin proposed; a plain mistake gets a warning that names the path and
 // why, and the window stays.
-bool output_place_ok(Welder &w, HWND dialog) {
+MORVANTA_STACK_CHECKED bool output_place_ok(Welder &w, HWND dialog) {
     WeldState &state = w.state;
     std::string output = state.output_path;
     if (output.find_first_of("\\/:") == std::string::npos)

@@ -6,16 +6,21 @@
 #include "package/paths.h"
 #include "welder/command_line.h"
 #include "welder/welder_windows.h"
+#include "platform/stack_guard_win32.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
+MORVANTA_STACK_CHECKED int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
     using namespace morvanta;
     Welder welder;  // the program's state, for the main dialog's whole run
     welder.instance = instance;
+    // A path cut off at the buffer's end (the call then fills all of it) is
+    // no folder of ours: without one, help pages are not opened.
     char program_file[MAX_PATH + 1] = {};
-    GetModuleFileNameA(nullptr, program_file, MAX_PATH);
-    std::string folder = split_path(program_file).folder;
-    if (folder.empty() || folder.back() != '\\') folder += '\\';
-    welder.program_folder = folder;
+    DWORD length = GetModuleFileNameA(nullptr, program_file, sizeof program_file);
+    if (length > 0 && length < sizeof program_file) {
+        std::string folder = split_path(program_file).folder;
+        if (folder.empty() || folder.back() != '\\') folder += '\\';
+        welder.program_folder = folder;
+    }
     welder.start_volume = first_command_argument(arguments);
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};

@@ -2,6 +2,7 @@
 
 #include "platform/win32/controls.h"
 #include "platform/win32/dialogs.h"
+#include "platform/stack_guard_win32.h"
 
 namespace morvanta {
 namespace {
@@ -18,7 +19,7 @@ void append(char *buffer, int size, const char *text) {
     if (length < size - 1) lstrcpynA(buffer + length, text, size - length);
 }
 
-INT_PTR CALLBACK existing_file_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+MORVANTA_STACK_CHECKED INT_PTR CALLBACK existing_file_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     const Question *q = reinterpret_cast<const Question *>(GetWindowLongPtrA(dialog, DWLP_USER));
     switch (message) {
         case WM_INITDIALOG: {

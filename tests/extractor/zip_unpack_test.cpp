@@ -244,7 +244,7 @@ TEST(UnpackZip, BrokenAndHostileArchivesWriteNothingOutside) {
 }
 
 // Names Windows would not keep as written (a device, a dropped ending, dots
-// only) are refused by name before anything of that entry is written; the
+// only, an earlier entry's name in other letter case) are refused by name before anything of that entry is written; the
 // entries before it stay. Never a question about a file that is not there.
 TEST(UnpackZip, NamesWindowsWouldNotKeepAreRefusedByName) {
     struct Case {
@@ -258,6 +258,8 @@ TEST(UnpackZip, NamesWindowsWouldNotKeepAreRefusedByName) {
         {"keep.txt ", EntryRefusal::DroppedEnding}, {"dir./x.txt", EntryRefusal::DroppedEnding},
         {".../x.txt", EntryRefusal::DotsOnly},     {"./x.txt", EntryRefusal::DotsOnly},
         {"../x.txt", EntryRefusal::LeadsOutside},
+        // Windows would make it the file of the entry before it.
+        {"KEEP.TXT", EntryRefusal::SameAsEarlier},  {"Keep.txt", EntryRefusal::SameAsEarlier},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.entry);

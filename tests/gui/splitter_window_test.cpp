@@ -374,6 +374,86 @@ TEST_F(SplitterWindow, RulesGivingTwoVolumesOneNameAreRefusedBeforeWriting) {
     ASSERT_EQ(exit_program(), 0);
 }
 
+// The names in a folder, without "." and "..".
+std::string folder_listing(const std::string &folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return "";
+    std::string names;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") names += name + ";";
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// What Windows makes no file of, and paths the package cannot hold: each is
+// named in a warning before the first byte, and the window stays for another try.
+TEST_F(SplitterWindow, NamesAndPathsItCannotWriteAreRefusedBeforeWriting) {
+    clear_stored_settings();
+    const std::string source = file("data.bin", 400000);
+    start(source);
+    type(IDC_PACKAGE_NAME, "Pkg");
+    type(IDC_VOLUME_SIZE, "150000");
+    const std::string before = folder_listing(folder);
+    auto refused = [&](const std::string &box) {
+        EXPECT_EQ(answer(), box);
+        settle();
+        EXPECT_TRUE(IsWindow(main));
+        EXPECT_EQ(folder_listing(folder), before);
+    };
+
+    const struct {
+        const char *first_rule, *next_rule, *name;
+    } rules[] = {
+        {"*n? - *d2", "*n - *d2", "data? - 01.exe"},
+        {"*n <*d2>", "*n - *d2", "data <01>.exe"},
+        {"\"*n\" *d2", "*n - *d2", "\"data\" 01.exe"},
+        {"*n - *d2", "*n | *d2", "data | 02.exe"},  // the next rule too, before the first volume is written
+        {"*n - *d2", "*n? - *d2", "data? - 02.exe"},
+    };
+    for (const auto &r : rules) {
+        SCOPED_TRACE(r.first_rule + std::string(" / ") + r.next_rule);
+        type(IDC_FIRST_RULE, r.first_rule);
+        type(IDC_NEXT_RULE, r.next_rule);
+        press(IDC_SPLIT);
+        refused("The naming rule gives the volume name \"" + std::string(r.name) +
+                "\",\nwhich is not a plain file name!\nPlease remove folders, drives, \"\\\", \"/\" and \":\" from "
+                "the naming rule!");
+    }
+    type(IDC_FIRST_RULE, "*n - *d2");
+    type(IDC_NEXT_RULE, "*n - *d2");
+
+    // A folder at the second volume's name.
+    const std::string taken = folder + "\\data - 02.exe";
+    ASSERT_TRUE(CreateDirectoryA(taken.c_str(), nullptr));
+    const std::string with_folder = folder_listing(folder);
+    press(IDC_SPLIT);
+    EXPECT_EQ(answer(), "A folder is at \"" + taken +
+                            "\", where a volume would go!\nPlease choose another naming rule or output folder!");
+    settle();
+    EXPECT_EQ(folder_listing(folder), with_folder);
+    ASSERT_TRUE(RemoveDirectoryA(taken.c_str()));
+
+    // A path longer than 260 characters stays in its field as typed and is named at Split.
+    const std::string long_path = "C:\\" + std::string(150, 'e') + "\\" + std::string(150, 'f');
+    const std::string extract_path = text(IDC_EXTRACT_PATH);
+    type(IDC_EXTRACT_PATH, long_path);
+    EXPECT_EQ(text(IDC_EXTRACT_PATH), long_path);
+    press(IDC_SPLIT);
+    refused("The default extract path \"" + long_path +
+            "\" is longer than 260 characters!\nPlease choose a shorter path!");
+    type(IDC_EXTRACT_PATH, extract_path);
+    gui::set_control_text(main, IDC_OUTPUT_FOLDER, long_path);
+    press(IDC_SPLIT);
+    EXPECT_EQ(text(IDC_OUTPUT_FOLDER), long_path);
+    const std::string box = answer();
+    EXPECT_EQ(box.rfind("The output folder \"" + long_path + "\" is longer than ", 0), 0u) << box;
+    EXPECT_EQ(folder_listing(folder), before);
+    EXPECT_EQ(exit_program(), 0);
+}
+
 // The sizes after the floppy items, by their access keys.
 TEST_F(SplitterWindow, SizeMenuOffersLargeMedia) {
     clear_stored_settings();

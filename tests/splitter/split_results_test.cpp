@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
+#include "platform/local_path.h"
 #include "tests/splitter/split_support.h"
 
 namespace morvanta {
@@ -329,15 +332,23 @@ TEST_F(SplitResults, VolumeNameTooLong) {
 
 TEST_F(SplitResults, VolumeNamesThatAreNotPlainFileNames) {
     // Each rule would put a volume where readers never look for it.
-    const struct {
+    struct Case {
         const char *first_rule, *next_rule;
-    } cases[] = {
+    };
+    const Case cases[] = {
         {"sub\\*n - *d2", "*n - *d2"},
         {"sub/*n", "*n - *d2"},
         {"C:*n", "*n - *d2"},
         {"*n - *d2", "..\\*n - *d2"},  // the first volume's record would name it
     };
-    for (const auto &c : cases) {
+    // Names Windows makes no file of, in either rule: refused there as well.
+    const Case windows_cases[] = {
+        {"*n? - *d2", "*n - *d2"}, {"*n<*d2>", "*n - *d2"}, {"\"*n\" *d2", "*n - *d2"},
+        {"*n - *d2", "*n | *d2"},  {"*n - *d2", "*n >*d2"},  {"NUL", "*n - *d2"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    if (kLocalPathStyle == PathStyle::Windows) all.insert(all.end(), std::begin(windows_cases), std::end(windows_cases));
+    for (const auto &c : all) {
         f.settings.firstVolumeFormat = c.first_rule;
         f.settings.nextVolumeFormat = c.next_rule;
         SplitOutcome outcome = f.split();
