@@ -19,7 +19,7 @@ enum class Kind { First, Dressed, Next, Junk };
 
 // One file of a folder: a volume `size` bytes long whose record names `next`
 // (none: the last), or plain bytes.
-struct FileSpec {
+struct FolderFile {
     const char *name;
     Kind kind;
     uint32_t size;
@@ -27,32 +27,32 @@ struct FileSpec {
     uint32_t count;  // First, Dressed: the volume count in the header
 };
 
-Bytes compose(const FileSpec &spec) {
+Bytes compose(const FolderFile &made) {
     VolumeParts parts;
-    parts.next_name = spec.next ? spec.next : "";
-    if (spec.kind == Kind::Dressed) parts.stub = bytes_of("MZ stub of the first volume");
+    parts.next_name = made.next ? made.next : "";
+    if (made.kind == Kind::Dressed) parts.stub = bytes_of("MZ stub of the first volume");
     HeaderFields fields;
     fields.source_file_name = "notes.txt";
     auto build = [&] {
-        return spec.kind == Kind::Next ? compose_next_volume(parts, "Insert the next disk") :
-               compose_first_volume(parts, fields, spec.count);
+        return made.kind == Kind::Next ? compose_next_volume(parts, "Insert the next disk") :
+               compose_first_volume(parts, fields, made.count);
     };
-    if (spec.kind == Kind::Junk) return Bytes(spec.size, 'j');
+    if (made.kind == Kind::Junk) return Bytes(made.size, 'j');
     size_t overhead = build().size();
-    parts.chunk = Bytes(spec.size - overhead, 'd');
+    parts.chunk = Bytes(made.size - overhead, 'd');
     return build();
 }
 
 // A package of four volumes, 1000 bytes each but the last.
-const FileSpec kV1{"a - 01.mrv", Kind::First, 1000, "a - 02.mrv", 4};
-const FileSpec kV2{"a - 02.mrv", Kind::Next, 1000, "a - 03.mrv", 0};
-const FileSpec kV3{"a - 03.mrv", Kind::Next, 1000, "a - 04.mrv", 0};
-const FileSpec kV4{"a - 04.mrv", Kind::Next, 400, nullptr, 0};
+const FolderFile kV1{"a - 01.mrv", Kind::First, 1000, "a - 02.mrv", 4};
+const FolderFile kV2{"a - 02.mrv", Kind::Next, 1000, "a - 03.mrv", 0};
+const FolderFile kV3{"a - 03.mrv", Kind::Next, 1000, "a - 04.mrv", 0};
+const FolderFile kV4{"a - 04.mrv", Kind::Next, 400, nullptr, 0};
 
 TEST(FirstVolumeSearchTest, TheChainOfNamesLeadsBackToOneFirstVolume) {
     struct Case {
         const char *label;
-        std::vector<FileSpec> files;
+        std::vector<FolderFile> files;
         const char *given;
         FirstVolumeSearch result;
         const char *first, *other;
@@ -85,7 +85,7 @@ TEST(FirstVolumeSearchTest, TheChainOfNamesLeadsBackToOneFirstVolume) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         TempFolder folder;
-        for (const FileSpec &spec : c.files) ASSERT_TRUE(write_bytes(folder.file(spec.name), compose(spec)));
+        for (const FolderFile &made : c.files) ASSERT_TRUE(write_bytes(folder.file(made.name), compose(made)));
         std::vector<std::string> names;
         ASSERT_TRUE(list_folder_files(folder.path(), &names));
         FirstVolumeFinding found = find_first_volume(native_file_ops(), folder.file(c.given), names);
