@@ -21,6 +21,9 @@ StubMode stub_mode(const char *stub_filename, const char *custom_stub_path);
 // non-digit counts 0); "*a" is a number only when a digit follows it.
 std::string expand_volume_rule(const char *rule, const char *source_name, const char *source_extension,
                                const char *package_name, uint32_t number);
+// The same into *out, whose room is kept from call to call.
+void expand_volume_rule(const char *rule, const char *source_name, const char *source_extension,
+                        const char *package_name, uint32_t number, std::string *out);
 
 // The naming inputs of one volume kind (first or next).
 struct VolumeKind {
@@ -39,5 +42,17 @@ constexpr uint32_t kMaxVolumeName = 260;
 // holds it all the same, for a message.
 bool make_volume_name(const VolumeKind &kind, const char *source_file, const char *package_name,
                       uint32_t number, std::string *name);
+
+// make_volume_name for one kind, with the rule and the source's parts taken
+// apart once: a split names every volume of its package before it writes,
+// millions of them for a stream cut into small volumes.
+class VolumeNamer {
+public:
+    VolumeNamer(const VolumeKind &kind, const char *source_file, const char *package_name);
+    bool name(uint32_t number, std::string *out) const;
+
+private:
+    std::string rule_, base_name_, extension_, package_name_;
+};
 
 }  // namespace morvanta

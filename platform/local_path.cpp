@@ -41,14 +41,19 @@ std::string join_path(const std::string &folder, const std::string &name, PathSt
 }
 
 std::string file_name_key(const std::string &name, PathStyle style) {
-    if (style == PathStyle::Posix) return name;
-    std::string key = name;
-    while (!key.empty() && (key.back() == '.' || key.back() == ' ')) key.pop_back();
-    for (char &c : key) {
+    std::string key;
+    file_name_key(name, &key, style);
+    return key;
+}
+
+void file_name_key(const std::string &name, std::string *key, PathStyle style) {
+    *key = name;
+    if (style == PathStyle::Posix) return;
+    while (!key->empty() && (key->back() == '.' || key->back() == ' ')) key->pop_back();
+    for (char &c : *key) {
         unsigned char u = static_cast<unsigned char>(c);
         if ((u >= 'a' && u <= 'z') || u >= 0xE0) c = char(u - 0x20);
     }
-    return key;
 }
 
 }  // namespace morvanta

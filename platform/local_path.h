@@ -54,6 +54,8 @@ std::string join_path(const std::string &folder, const std::string &name, PathSt
 // lie 0x20 apart; folding a pair too many only refuses a name too many) and
 // trailing dots and spaces dropped, as Windows drops them.
 std::string file_name_key(const std::string &name, PathStyle style = kLocalPathStyle);
+// The same into *key, whose room is kept from call to call.
+void file_name_key(const std::string &name, std::string *key, PathStyle style = kLocalPathStyle);
 
 // Whether Windows opens a device rather than a file at this file name (no
 // folder part): CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, CONIN$ and

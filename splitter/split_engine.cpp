@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -191,8 +192,7 @@ private:
     bool remove_if_same(const std::string &path, const FileInfo &info);
     bool path_fits(const std::string &name);
     bool volume_name(uint64_t index, uint32_t first_number, std::string *name) const {
-        const VolumeKind kind = index == 0 ? first_volume_kind(s_) : next_volume_kind(s_);
-        return make_volume_name(kind, source_name_, s_.packageName.c_str(), uint32_t(first_number + index), name);
+        return (index == 0 ? *first_namer_ : *next_namer_).name(uint32_t(first_number + index), name);
     }
     // The chunk of a volume after the first that begins rest bytes before the source's end.
     uint32_t next_chunk(uint64_t rest) const { return uint32_t(rest <= next_room_ ? rest : next_full_); }
@@ -296,6 +296,7 @@ private:
     std::vector<uint64_t> planned_sizes_;  // every volume's size, when other_files wants them
     std::vector<std::string> other_names_;  // other_files' names for the numbers now planned
     const char *source_name_ = "";  // the name the package stores (stored_source_name)
+    std::optional<VolumeNamer> first_namer_, next_namer_;  // from the source's name on
     uint32_t volume_number_ = 0;
     uint32_t volumes_written_ = 0;
     uint32_t bytes_done_ = 0;
@@ -324,6 +325,8 @@ SplitResult SplitRun::split() {
     // Both header forms hold the source's name in at most 260 bytes.
     source_name_ = stored_source_name(s_);
     if (std::strlen(source_name_) > kMaxPath) return SplitResult::SourceNameTooLong;
+    first_namer_.emplace(first_volume_kind(s_), source_name_, s_.packageName.c_str());
+    next_namer_.emplace(next_volume_kind(s_), source_name_, s_.packageName.c_str());
     if (!in_.source) {
         // A named pipe waits here for its writer.
         const char *path = s_.sourceFile.c_str();
@@ -472,7 +475,7 @@ bool SplitRun::some_volume_is_source(uint64_t volumes) {
 // of a million volumes takes 16 bytes a volume; equal hashes are named again
 // and compared in full.
 SplitResult SplitRun::check_names_unique(uint32_t first_number) {
-    std::string name, other;
+    std::string name, other, key;
     struct Entry {
         uint64_t hash;
         uint64_t index;
@@ -484,7 +487,7 @@ SplitResult SplitRun::check_names_unique(uint32_t first_number) {
     uint64_t count = 0;
     for (uint64_t i = 0; i < volumes; ++i) {
         if (!volume_name(i, first_number, &name)) continue;  // refused with its own result when it is made
-        const std::string key = file_name_key(name);
+        file_name_key(name, &key);
         if (other_file_keys_.count(key)) {
             outcome_.long_name = name;
             outcome_.repeats_other_file = true;
@@ -873,13 +876,12 @@ SplitResult SplitRun::read_failure() {
 }
 
 SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
-    const VolumeKind kind = first ? first_volume_kind(s_) : next_volume_kind(s_);
-    const char *package_name = s_.packageName.c_str();
+    const VolumeNamer &namer = first ? *first_namer_ : *next_namer_;
     const uint64_t index = written_.size();
     std::string name, path;
     bool replace = !stream_ && index < replace_.size() && replace_[index];
     for (;;) {
-        if (!make_volume_name(kind, source_name_, package_name, volume_number_, &name)) {
+        if (!namer.name(volume_number_, &name)) {
             outcome_.long_name = name;
             return SplitResult::VolumeNameTooLong;
         }
@@ -937,8 +939,7 @@ SplitResult SplitRun::name_and_create(bool first, bool last, OpenFile *volume) {
 }
 
 SplitResult SplitRun::name_next_volume() {
-    if (!make_volume_name(next_volume_kind(s_), source_name_, s_.packageName.c_str(), volume_number_ + 1,
-                          &next_volume_name_)) {
+    if (!next_namer_->name(volume_number_ + 1, &next_volume_name_)) {
         outcome_.long_name = next_volume_name_;
         return SplitResult::VolumeNameTooLong;
     }
