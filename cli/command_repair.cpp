@@ -20,6 +20,7 @@
 #include "cli/tracked_files.h"
 #include "package/constants.h"
 #include "package/paths.h"
+#include "platform/folder_list.h"
 #include "platform/local_path.h"
 #include "platform/path_join.h"
 
@@ -84,6 +85,24 @@ std::string path_past_limit(const RecoverySet &set, const SetCheck &check, const
     return "";
 }
 
+// Where paths are limited to 260 characters, a recovery file of the folder
+// past them cannot be opened, and its set would look incomplete or absent:
+// the first such path (by name), empty when none.
+std::string recovery_file_past_limit(const std::string &folder) {
+    if (!kLocalPathsLimitedTo260) return "";
+    std::vector<std::string> names;
+    if (!list_folder_files(folder, &names)) return "";
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names) {
+        const std::string path = join_path(folder, name);
+        if (name.size() < 5 || path.size() <= kMaxPath) continue;
+        std::string end = name.substr(name.size() - 5);
+        for (char &c : end) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (end == ".par2") return path;
+    }
+    return "";
+}
+
 }  // namespace
 
 int run_repair(const std::vector<std::string> &args) {
@@ -104,6 +123,21 @@ int run_repair(const std::vector<std::string> &args) {
     // The recovery files name every volume: the first volume itself may be the damaged one.
     const std::string parts_folder = local_folder(options.first_volume), parts_name = local_file_name(options.first_volume);
     std::string folder = parts_folder.empty() ? "." : parts_folder;
+    // Where paths are limited to 260 characters, the package's files past them
+    // cannot be opened: told before anything is looked at or changed.
+    if (kLocalPathsLimitedTo260 && options.first_volume.size() > kMaxPath) {
+        print_error("the path '" + printable(options.first_volume) +
+                    "' is longer than 260 characters; nothing was changed: move the volumes and recovery files to a "
+                    "shorter folder");
+        return kExitUsage;
+    }
+    const std::string unreadable = recovery_file_past_limit(folder);
+    if (!unreadable.empty()) {
+        print_error("the path of the recovery file '" + printable(unreadable) +
+                    "' is longer than 260 characters, which cannot be opened; nothing was changed: move the volumes "
+                    "and recovery files to a shorter folder");
+        return kExitUsage;
+    }
     RecoverySet set;
     std::string path;
     RecoveryError loaded = load_recovery_set(folder, parts_name, &tracked_file_ops(), &set, &path);

@@ -18,6 +18,13 @@
 namespace morvanta {
 namespace {
 
+// The extractor's words for a name chosen in its dialogs that cannot be used.
+const ChooserTexts kChooserTexts = {
+    kExtractorCaption,
+    "The path you chose holds characters that Windows cannot pass on to the extractor!\n"
+    "Please choose another folder, or rename it using only letters of your system's language!",
+    "The chosen path is longer than 260 characters!\nPlease choose a shorter path!"};
+
 MORVANTA_STACK_CHECKED void fill_path_field(const Extractor &x, HWND window) {
     char text[2 * kMaxPath + 2];
     path_field_text(x.state, text);
@@ -103,7 +110,7 @@ MORVANTA_STACK_CHECKED void browse_file(Extractor &x, HWND window) {
     path_field_text(x.state, start);
     std::strncpy(file, start, sizeof file - 1);  // file ends with the zero it was made with
     // No overwrite prompt: the engine asks about existing files.
-    const FileChoice choice = {GetSaveFileNameA, "Extract as", x.texts.save_filter};
+    const FileChoice choice = {GetSaveFileNameW, "Extract as", x.texts.save_filter, &kChooserTexts};
     if (!choose_file(window, choice, file, sizeof file)) return;
     read_path_field(&x.state, &x.texts, file);
     fill_path_field(x, window);
@@ -114,6 +121,10 @@ MORVANTA_STACK_CHECKED void browse_folder(Extractor &x, HWND window) {
     char folder[MAX_PATH + 1] = {};
     FolderChoice chosen = choose_folder(window, "Extract to", folder);
     if (chosen == FolderChoice::Cancelled) return;
+    if (chosen == FolderChoice::NotExact) {
+        show_box(window, kExtractorCaption, kChooserTexts.not_exact, BoxIcon::Warning, BoxModality::Task);
+        return;
+    }
     if (chosen == FolderChoice::Unresolved || std::strlen(folder) > kMaxPath) {
         show_box(window, kExtractorCaption, "Cannot resolve the specified path!\nTry to extract into another folder!",
                  BoxIcon::Error, BoxModality::Task);

@@ -35,5 +35,12 @@ __attribute__((no_stack_protector)) void seed_stack_guard() {
     __stack_chk_guard ^= seed & ~uintptr_t(0xFF);
 }
 
+#ifdef MORVANTA_STACK_GUARD_AT_START
+// The programs that start through the C runtime (Quorin, Morvanta, the tool)
+// seed it before main: only the runtime's frames, built without the
+// protector, are live then, and the constructors run one after another.
+__attribute__((constructor, no_stack_protector)) static void seed_at_start() { seed_stack_guard(); }
+#endif
+
 
 }  // namespace morvanta

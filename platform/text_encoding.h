@@ -12,4 +12,12 @@ namespace morvanta {
 // (never a look-alike or a question mark in its place), or when it does not fit.
 bool utf8_to_local(const char *utf8, char *out, size_t capacity);
 
+#ifdef _WIN32
+// The same for a name the system hands over in UTF-16 (a dropped or chosen
+// file, the command line): false, with out empty, when the code page lacks a
+// character of it (its ANSI form would be a look-alike or a question mark,
+// naming another file or none) or it does not fit.
+bool wide_to_local(const wchar_t *wide, char *out, size_t capacity);
+#endif
+
 }  // namespace morvanta

@@ -19,7 +19,7 @@ MORVANTA_STACK_CHECKED void browse_source_file(HWND dialog) {
     PackageSettings &s = splitter_of(dialog).settings;
     char file[kMaxPath + 1] = {};
     std::strncpy(file, s.sourceFile.c_str(), kMaxPath);
-    FileChoice choice = {GetOpenFileNameA, "Choose a File to Split", "All Files (*.*)\0*.*\0"};
+    FileChoice choice = {GetOpenFileNameW, "Choose a File to Split", "All Files (*.*)\0*.*\0", &kChooserTexts};
     check_at_ok(&choice, check_source_file);
     if (!choose_file(dialog, choice, file, sizeof file)) return;
     choose_source_file(&s, file);
@@ -27,7 +27,9 @@ MORVANTA_STACK_CHECKED void browse_source_file(HWND dialog) {
 }
 
 void drop_source_file(HWND dialog, HDROP drop) {
-    std::string path = take_dropped_file(dialog, drop);
+    bool exact = true;
+    std::string path = take_dropped_file(dialog, drop, &exact);
+    if (!exact) show_box(dialog, kChooserTexts.not_exact, BoxIcon::Warning, BoxModality::Task);
     if (path.empty()) return;
     // The same check as the chooser's OK; a refused file leaves the window as it was.
     ChosenFileCheck check{check_source_file(path, native_file_ops()), path};
@@ -47,6 +49,10 @@ MORVANTA_STACK_CHECKED void browse_output_folder(HWND dialog) {
     if (chosen == FolderChoice::Unresolved) {
         show_box(dialog, "Cannot resolve the specified path!\nTry to choose another folder!", BoxIcon::Error,
                  BoxModality::Task);
+        return;
+    }
+    if (chosen == FolderChoice::NotExact) {
+        show_box(dialog, kChooserTexts.not_exact, BoxIcon::Warning, BoxModality::Task);
         return;
     }
     splitter_of(dialog).settings.outputFolder = path;

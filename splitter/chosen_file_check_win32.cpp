@@ -4,35 +4,38 @@
 
 #include "package/constants.h"
 #include "platform/message_box_host_win32.h"
+#include "platform/stack_guard_win32.h"
 #include "splitter/splitter_dialogs.h"
 
 namespace morvanta {
+
+const ChooserTexts kChooserTexts = {
+    "Morvanta",
+    "The path of this file holds characters that Windows cannot pass on to Morvanta!\n"
+    "Please rename the file or its folder, using only letters of your system's language!",
+    "The chosen path is longer than 260 characters!\nPlease choose a file in a folder with a shorter path!"};
+
 namespace {
 
-UINT_PTR CALLBACK ok_hook(HWND hook, UINT message, WPARAM, LPARAM lparam) {
-    if (message != WM_NOTIFY) return 0;
-    const OFNOTIFYA *notify = reinterpret_cast<const OFNOTIFYA *>(lparam);
-    if (notify->hdr.code != CDN_FILEOK) return 0;
-    ChosenFileTest test = reinterpret_cast<ChosenFileTest>(notify->lpOFN->lCustData);
-    ChosenFileCheck check{test(notify->lpOFN->lpstrFile, native_file_ops()), notify->lpOFN->lpstrFile};
-    if (check.verdict == ChosenFileVerdict::Fit) return 0;
-    // The hook is a child of the chooser, which owns the box.
-    warn_about_chosen_file(GetParent(hook), check);
-    SetWindowLongPtrA(hook, DWLP_MSGRESULT, 1);  // the chooser stays open
-    return 1;
+bool check_chosen(HWND chooser, const char *path, LPARAM data) {
+    ChosenFileTest test = reinterpret_cast<ChosenFileTest>(data);
+    ChosenFileCheck check{test(path, native_file_ops()), path};
+    if (check.verdict == ChosenFileVerdict::Fit) return true;
+    warn_about_chosen_file(chooser, check);  // the chooser owns the box and stays open
+    return false;
 }
 
 }  // namespace
 
 void check_at_ok(FileChoice *choice, ChosenFileTest test) {
-    choice->hook = ok_hook;
-    choice->hook_data = reinterpret_cast<LPARAM>(test);
+    choice->check = check_chosen;
+    choice->check_data = reinterpret_cast<LPARAM>(test);
 }
 
-void choose_stub_for_field(HWND dialog, int field) {
+MORVANTA_STACK_CHECKED void choose_stub_for_field(HWND dialog, int field) {
     char file[kMaxPath + 1] = {};
     std::strncpy(file, control_text(dialog, field).c_str(), kMaxPath);  // the chooser opens on the current file
-    FileChoice choice = {GetOpenFileNameA, "Choose a Stub File", "All Files (*.*)\0*.*\0"};
+    FileChoice choice = {GetOpenFileNameW, "Choose a Stub File", "All Files (*.*)\0*.*\0", &kChooserTexts};
     check_at_ok(&choice, check_custom_stub);
     if (choose_file(dialog, choice, file, sizeof file)) SetDlgItemTextA(dialog, field, file);
 }

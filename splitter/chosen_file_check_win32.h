@@ -13,8 +13,11 @@ namespace morvanta {
 
 using ChosenFileTest = ChosenFileVerdict (*)(const std::string &path, const FileOps &files);
 
-// Makes the chooser's OK run the test on the chosen file first (a hook of
-// its own; the choice keeps its other fields).
+// The splitter's words for a name the user chose or dropped that cannot be used.
+extern const ChooserTexts kChooserTexts;
+
+// Makes the chooser's OK run the test on the chosen file first (the choice
+// keeps its other fields).
 void check_at_ok(FileChoice *choice, ChosenFileTest test);
 
 // The custom stub's chooser of the advanced dialogs: the path goes into the

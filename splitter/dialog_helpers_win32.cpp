@@ -7,15 +7,17 @@
 
 #include "package/constants.h"
 #include "platform/message_box_host_win32.h"
+#include "platform/stack_guard_win32.h"
 #include "platform/win32/controls.h"
+#include "splitter/chosen_file_check_win32.h"
 #include "splitter/splitter_dialogs.h"
 
 namespace morvanta {
 
-void choose_file_for_field(HWND dialog, int field, const char *title, const char *filter) {
+MORVANTA_STACK_CHECKED void choose_file_for_field(HWND dialog, int field, const char *title, const char *filter) {
     char file[kMaxPath + 1] = {};
     std::strncpy(file, control_text(dialog, field).c_str(), kMaxPath);  // the chooser opens on the current file
-    if (choose_file(dialog, FileChoice{GetOpenFileNameA, title, filter}, file, sizeof file))
+    if (choose_file(dialog, FileChoice{GetOpenFileNameW, title, filter, &kChooserTexts}, file, sizeof file))
         SetDlgItemTextA(dialog, field, file);
 }
 

@@ -19,6 +19,13 @@ namespace {
 // Posted by the window to itself: load the command line's first volume.
 constexpr UINT kLoadStartVolume = WM_APP + 2;
 
+// Quorin's words for a name the user chose, dropped or named that cannot be used.
+const ChooserTexts kChooserTexts = {
+    "Quorin",
+    "The path of this file holds characters that Windows cannot pass on to Quorin!\n"
+    "Please rename the file or its folder, using only letters of your system's language!",
+    "The chosen path is longer than 260 characters!\nPlease choose a file in a folder with a shorter path!"};
+
 // The main dialog holds the program's state (DWLP_USER).
 Welder &welder_of(HWND dialog) { return *reinterpret_cast<Welder *>(GetWindowLongPtrA(dialog, DWLP_USER)); }
 
@@ -37,8 +44,9 @@ MORVANTA_STACK_CHECKED void browse_first_volume(HWND dialog) {
     state.output_path = path_field(dialog, IDC_OUTPUT);
     char file[kMaxPath + 1];
     copy_path(file, sizeof file, state.first_volume_path);
-    const FileChoice choice = {GetOpenFileNameA, "Choose a First Volume of a Package",
-                               "Morvanta Packages (*.exe; *.mrv; *.zip)\0*.exe;*.mrv;*.zip\0All Files (*.*)\0*.*\0"};
+    const FileChoice choice = {GetOpenFileNameW, "Choose a First Volume of a Package",
+                               "Morvanta Packages (*.exe; *.mrv; *.zip)\0*.exe;*.mrv;*.zip\0All Files (*.*)\0*.*\0",
+                               &kChooserTexts};
     if (!choose_file(dialog, choice, file, sizeof file)) return;
     load_chosen_first_volume(dialog, file);
 }
@@ -69,7 +77,8 @@ MORVANTA_STACK_CHECKED void browse_output_file(HWND dialog) {
     char file[kMaxPath];
     copy_path(file, sizeof file, state.output_path);
     // No overwrite prompt: the engine asks about existing files.
-    if (!choose_file(dialog, FileChoice{GetSaveFileNameA, "Weld as", w.output_filter.c_str()}, file, sizeof file))
+    if (!choose_file(dialog, FileChoice{GetSaveFileNameW, "Weld as", w.output_filter.c_str(), &kChooserTexts}, file,
+                     sizeof file))
         return;
     state.output_path = file;
     w.proposed_output.clear();
@@ -150,11 +159,19 @@ INT_PTR CALLBACK main_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
             return TRUE;
         }
         case kLoadStartVolume:
+            if (!welder_of(dialog).start_volume_exact) {
+                // Refused before it is read; the picker opens as without an argument.
+                show_box(dialog, kChooserTexts.not_exact, BoxIcon::Warning, BoxModality::Task);
+                PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_BROWSE_FIRST, BN_CLICKED), 0);
+                return TRUE;
+            }
             welder_of(dialog).state.output_path = path_field(dialog, IDC_OUTPUT);
             load_chosen_first_volume(dialog, welder_of(dialog).start_volume);
             return TRUE;
         case WM_DROPFILES: {
-            std::string path = take_dropped_file(dialog, reinterpret_cast<HDROP>(wparam));
+            bool exact = true;
+            std::string path = take_dropped_file(dialog, reinterpret_cast<HDROP>(wparam), &exact);
+            if (!exact) show_box(dialog, kChooserTexts.not_exact, BoxIcon::Warning, BoxModality::Task);
             if (path.empty()) return TRUE;
             welder_of(dialog).state.output_path = path_field(dialog, IDC_OUTPUT);
             load_chosen_first_volume(dialog, path);

@@ -19,6 +19,7 @@ struct Welder {
     HINSTANCE instance = nullptr;
     std::string program_folder;  // ends with a backslash
     std::string start_volume;    // the first volume named on the command line, or empty
+    bool start_volume_exact = true;  // false: it is not what was typed (a look-alike), and is not loaded
     WeldState state;
 
     // The main window's own: set after every weld, so that the first

@@ -37,28 +37,46 @@ void create_tooltips(HWND window, const Tooltip (&tips)[count]) {
     create_tooltips(window, tips, count);
 }
 
-// The system's open or save dialog: GetOpenFileNameA or GetSaveFileNameA,
-// named by the caller so that a program links only the one it shows.
-using FileChooser = BOOL(WINAPI *)(LPOPENFILENAMEA);
+// The words of a program's boxes about a name the user gave (chosen,
+// dropped, or on the command line), kept beside the program's window code.
+struct ChooserTexts {
+    const char *caption;
+    const char *not_exact;  // the ANSI code page does not hold the name exactly
+    const char *too_long;   // the name passes the chooser's room (260 characters)
+};
+
+// The system's open or save dialog: GetOpenFileNameW or GetSaveFileNameW,
+// named by the caller so that a program links only the one it shows. The wide
+// dialog tells the name as the user chose it; its ANSI form, which the
+// programs use, is taken only when it is exactly that name.
+using FileChooser = BOOL(WINAPI *)(LPOPENFILENAMEW);
+// Asked at the chooser's OK with the chosen path; false keeps the chooser open
+// (the check has said why, in a box owned by chooser).
+using ChosenPathCheck = bool (*)(HWND chooser, const char *path, LPARAM data);
 
 struct FileChoice {
     FileChooser show;
     const char *title;
     const char *filter;  // pairs of zero-terminated texts, ending with an empty one; the first is chosen
-    LPOFNHOOKPROC hook = nullptr;  // an Explorer-style hook (e.g. to check the file at OK), given hook_data
-    LPARAM hook_data = 0;
+    const ChooserTexts *texts;
+    ChosenPathCheck check = nullptr;
+    LPARAM check_data = 0;
 };
 
 // The system's open or save dialog, resizable, the read-only option hidden, no
 // demand that the file exists (the programs check and ask themselves). path
 // holds the starting file and receives the chosen one (size characters with
-// the terminating zero). False when the user cancelled.
+// the terminating zero). A name the code page does not hold exactly is refused
+// at OK with texts->not_exact, the chooser staying open; a name longer than
+// the chooser's room or path's is told with texts->too_long. False when the
+// user cancelled or the name was too long.
 bool choose_file(HWND owner, const FileChoice &choice, char *path, unsigned size);
 
-enum class FolderChoice { Chosen, Cancelled, Unresolved };
+enum class FolderChoice { Chosen, Cancelled, Unresolved, NotExact };
 
 // The system's folder browser with title; Unresolved when the chosen item
-// has no file-system path (the caller says so in its own words).
+// has no file-system path, NotExact when the code page does not hold that
+// path exactly (the caller says so in its own words).
 FolderChoice choose_folder(HWND owner, const char *title, char (&path)[MAX_PATH + 1]);
 
 // Opens program_folder + "Help\" + page (program_folder ends with a

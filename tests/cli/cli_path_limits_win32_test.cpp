@@ -29,6 +29,7 @@ DWORD run_tool(const std::string &arguments) { return run_windows_tool(arguments
 // A folder of exactly length characters under top, made level by level.
 std::string make_folder_of_length(const std::string &top, size_t length) {
     std::string path = top;
+    CreateDirectoryW(long_form(path).c_str(), nullptr);
     while (path.size() < length) {
         size_t left = length - path.size() - 1;  // after the separator
         size_t level = left > 120 ? 100 : left;
@@ -66,6 +67,17 @@ Bytes load_long(const std::string &path) {
 
 bool remove_long(const std::string &path) { return DeleteFileW(long_form(path).c_str()) != 0; }
 
+bool copy_long(const std::string &from, const std::string &to) {
+    const Bytes bytes = load_long(from);
+    HANDLE file = CreateFileW(long_form(to).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD done = 0;
+    const bool written = !bytes.empty() && WriteFile(file, bytes.data(), DWORD(bytes.size()), &done, nullptr) &&
+                         done == bytes.size();
+    CloseHandle(file);
+    return written;
+}
+
 // Folder lengths from 240 to 262: a file goes where its temporary file and its
 // own path fit, otherwise the command refuses (exit 2) and writes nothing.
 TEST(CliPathLimits, OutputFoldersFrom240To262Characters) {
@@ -77,6 +89,15 @@ TEST(CliPathLimits, OutputFoldersFrom240To262Characters) {
     ASSERT_TRUE(write_bytes(top + "\\pk\\s", source));
     ASSERT_EQ(run_tool("split " + quoted(top + "\\pk\\s") + " -s 100K --next-dress bare -o " + quoted(top + "\\pk")), 0u);
     const std::string first = quoted(top + "\\pk\\s - 01.exe");
+    // A package with its recovery files, made where their paths fit, to be
+    // repaired in the long folders.
+    CreateDirectoryA((top + "\\rp").c_str(), nullptr);
+    ASSERT_EQ(run_tool("split " + quoted(top + "\\pk\\s") + " -s 100K --first-dress bare --next-dress bare -o " +
+                       quoted(top + "\\rp")),
+              0u);
+    ASSERT_EQ(run_tool("recover-create -q " + quoted(top + "\\rp\\s - 01.mrv") + " --recovery 50"), 0u);
+    std::set<std::string> without_second = names_in(top + "\\rp");
+    ASSERT_EQ(without_second.erase("s - 02.mrv"), 1u);
     // The temporary file's folder, with its separator, takes up to 246 characters.
     const size_t temp_folder_limit = 245;
 
@@ -85,6 +106,21 @@ TEST(CliPathLimits, OutputFoldersFrom240To262Characters) {
         const std::string d = make_folder_of_length(top + "\\" + std::to_string(length), length);
         ASSERT_EQ(d.size(), length);
         const DWORD expected = length <= temp_folder_limit ? 0 : 2;
+
+        // A lost volume rebuilt: every recovery file ("s - 01.mrv.vol00+13.par2",
+        // 24 characters) must be readable and the rebuilt volume's temporary
+        // file "s - 02.mrv.<8 hex>.rebuilding" (30) fit beside it, or nothing
+        // is changed (exit 2).
+        for (const std::string &name : without_second)
+            ASSERT_TRUE(copy_long(top + "\\rp\\" + name, d + "\\" + name)) << name;
+        const DWORD repaired = run_tool("repair -q " + quoted(d + "\\s - 01.mrv"));
+        EXPECT_EQ(repaired, length + 1 + 30 <= 260 ? 0u : 2u);
+        if (repaired == 0) {
+            EXPECT_EQ(load_long(d + "\\s - 02.mrv"), load_long(top + "\\rp\\s - 02.mrv"));
+        } else {
+            EXPECT_EQ(names_in(d), without_second);
+        }
+        for (const std::string &name : names_in(d)) remove_long(d + "\\" + name);
 
         EXPECT_EQ(run_tool("weld " + first + " -o " + quoted(d + "\\a")), expected);
         // Two backslashes before the closing quote: one, and the quote ends the argument.
@@ -109,9 +145,10 @@ TEST(CliPathLimits, OutputFoldersFrom240To262Characters) {
         EXPECT_EQ(names_in(d), split == 0 ? volumes : std::set<std::string>{});
         if (split != 0) continue;
 
-        // The recovery files beside the volumes: made, or refused leaving the volumes alone.
+        // The recovery files beside the volumes: made where every one's path
+        // fits, or refused leaving the volumes alone.
         DWORD made = run_tool("recover-create -q " + quoted(d + "\\s - 01.mrv") + " --recovery 50");
-        EXPECT_TRUE(made == 0 || made == 1 || made == 2) << made;
+        EXPECT_EQ(made, length + 1 + 24 <= 260 ? 0u : 2u);
         std::set<std::string> names = names_in(d);
         if (made != 0) {
             EXPECT_EQ(names, volumes);

@@ -80,6 +80,70 @@ bool file_holds(const std::string &path, const Bytes &expected) {
     return read_bytes(path, &bytes) && bytes == expected;
 }
 
+std::wstring widened(const std::string &text) {
+    std::wstring out(text.size(), L'\0');
+    out.resize(size_t(MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), &out[0], int(out.size()))));
+    return out;
+}
+
+// A first volume named in fullwidth letters ("ｐａｃｋ - 01.mrv"), whose
+// look-alike in the ANSI code page ("pack - 01.mrv") is another package:
+// named on the command line, dropped or typed into the picker, it is refused
+// with a warning and nothing is loaded.
+TEST(QuorinWindow, NamesTheCodePageCannotHoldAreRefused) {
+    TempFolder folder;
+    const std::string look_alike = write_package(folder, small_package("report.doc"));
+    ASSERT_EQ(look_alike, folder.file("pack - 01.mrv"));
+    const std::wstring fullwidth = widened(folder.path()) + L"\\\xFF50\xFF41\xFF43\xFF4B - 01.mrv";
+    const std::string refusal = "The path of this file holds characters that Windows cannot pass on to Quorin!\n"
+                                "Please rename the file or its folder, using only letters of your system's language!";
+
+    std::wstring line = L"\"" + widened(gui::dist_path("Quorin.exe")) + L"\" \"" + fullwidth + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    CloseHandle(info.hThread);
+    gui::Program program;
+    program.process = info.hProcess;
+    program.pid = info.dwProcessId;
+    std::string text;
+    EXPECT_TRUE(gui::answer_message_box(program.pid, "Quorin", IDOK, &text));
+    EXPECT_EQ(text, refusal);
+    // The picker opens instead, as without an argument.
+    HWND picker = gui::wait_window(program.pid, kPicker);
+    ASSERT_TRUE(picker);
+    gui::click(picker, IDCANCEL);
+    ASSERT_TRUE(gui::wait_window_gone(picker));
+    HWND main = gui::wait_window_with_control(program.pid, "Quorin", kWeld);
+    ASSERT_TRUE(main);
+    EXPECT_EQ(gui::control_text(main, kFirstVolumeField), "");
+    EXPECT_EQ(gui::control_text(main, kOutputField), "");
+
+    // Dropped: the same warning, and the window stays empty.
+    ASSERT_TRUE(gui::drop_wide_file(main, fullwidth));
+    EXPECT_TRUE(gui::answer_message_box(program.pid, "Quorin", IDOK, &text));
+    EXPECT_EQ(text, refusal);
+    EXPECT_EQ(gui::control_text(main, kFirstVolumeField), "");
+    // Typed into the picker: the warning at OK, and the picker stays for another name.
+    gui::click(main, kBrowseFirst);
+    picker = gui::wait_window(program.pid, kPicker);
+    ASSERT_TRUE(picker);
+    SendMessageW(GetDlgItem(picker, 1148), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fullwidth.c_str()));
+    PostMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(gui::answer_message_box(program.pid, "Quorin", IDOK, &text));
+    EXPECT_EQ(text, refusal);
+    EXPECT_TRUE(IsWindowVisible(picker));
+    gui::click(picker, IDCANCEL);
+    ASSERT_TRUE(gui::wait_window_gone(picker));
+    EXPECT_EQ(gui::control_text(main, kFirstVolumeField), "");
+    // A name the code page holds, dropped the same way, loads.
+    ASSERT_TRUE(gui::drop_wide_file(main, widened(look_alike)));
+    EXPECT_TRUE(gui::wait_until([&] { return gui::control_text(main, kFirstVolumeField) == look_alike; }));
+    gui::click(main, kExit);
+    EXPECT_EQ(gui::wait_exit(program), 0);
+}
+
 TEST(QuorinWindow, CancelledPickerLeavesAnEmptyWindow) {
     Quorin quorin;
     ASSERT_TRUE(quorin.main);

@@ -10,15 +10,19 @@
 
 namespace gui {
 
-bool drop_file(HWND window, const std::string &path) {
+namespace {
+
+// The DROPFILES block with the list of one path (size bytes with its two
+// zeros), written into the window's process and posted.
+bool post_drop(HWND window, const void *path, size_t size, bool wide) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    std::vector<char> block(sizeof(DROPFILES) + path.size() + 2, 0);
+    std::vector<char> block(sizeof(DROPFILES) + size, 0);
     DROPFILES header = {};
     header.pFiles = sizeof(DROPFILES);
-    header.fWide = FALSE;
+    header.fWide = wide;
     std::memcpy(block.data(), &header, sizeof header);
-    std::memcpy(block.data() + sizeof header, path.c_str(), path.size());  // two zeros end the list
+    std::memcpy(block.data() + sizeof header, path, size);
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
     if (!process) return false;
     // A fixed block: the receiver's GlobalLock takes its address as it is.
@@ -26,6 +30,20 @@ bool drop_file(HWND window, const std::string &path) {
     bool written = remote && WriteProcessMemory(process, remote, block.data(), block.size(), nullptr);
     CloseHandle(process);
     return written && PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+}
+
+}  // namespace
+
+bool drop_file(HWND window, const std::string &path) {
+    std::vector<char> list(path.begin(), path.end());
+    list.resize(list.size() + 2, 0);  // two zeros end the list
+    return post_drop(window, list.data(), list.size(), false);
+}
+
+bool drop_wide_file(HWND window, const std::wstring &path) {
+    std::vector<wchar_t> list(path.begin(), path.end());
+    list.resize(list.size() + 2, 0);
+    return post_drop(window, list.data(), list.size() * sizeof(wchar_t), true);
 }
 
 std::string loaded_module_path(DWORD pid, const char *module, int timeout_ms) {

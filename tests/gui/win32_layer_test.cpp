@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "gui/gui_driver.h"
+#include "platform/win32/controls.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/work_dialog.h"
 #include "splitter/resource_ids.h"
@@ -161,6 +162,49 @@ TEST(ExistingFileQuestion, AnswersByProgramRules) {
         EXPECT_EQ(skip_enabled, c.skip_offered);
         EXPECT_TRUE(focus_on_cancel);  // Enter never replaces a file
     }
+}
+
+// The file chooser in wide form: a name the ANSI code page lacks (fullwidth
+// letters, whose look-alike "pack.mrv" names another file) is refused at OK
+// and the chooser stays; a name longer than the room given is told, never
+// taken as a cancel.
+TEST(FileChooser, RefusesLookAlikesAndTellsNamesTooLong) {
+    const ChooserTexts texts = {"Chooser test", "not exact", "too long"};
+    const FileChoice choice = {GetOpenFileNameW, "Pick One", "All Files (*.*)\0*.*\0", &texts};
+    char folder[MAX_PATH + 1] = {};
+    GetTempPathA(sizeof folder, folder);
+    const std::string exact = std::string(folder) + "pack.mrv";
+    std::wstring wide_folder(MAX_PATH + 1, L'\0');
+    wide_folder.resize(size_t(GetTempPathW(MAX_PATH + 1, &wide_folder[0])));
+    const std::wstring fullwidth = wide_folder + L"\xFF50\xFF41\xFF43\xFF4B.mrv";
+    std::string boxes[2];
+    bool stayed = false;
+    std::thread driver([&] {
+        const DWORD self = GetCurrentProcessId();
+        HWND chooser = gui::wait_window(self, "Pick One");
+        if (!chooser) return;
+        SendMessageW(GetDlgItem(chooser, 1148), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fullwidth.c_str()));
+        PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        gui::answer_message_box(self, "Chooser test", IDOK, &boxes[0]);
+        stayed = IsWindowVisible(chooser) != FALSE;
+        gui::click(chooser, IDCANCEL);
+        gui::wait_window_gone(chooser);
+        // Again with room for 23 characters, fewer than the path has.
+        chooser = gui::wait_window(self, "Pick One");
+        if (!chooser) return;
+        gui::choose_file(chooser, exact);
+        gui::answer_message_box(self, "Chooser test", IDOK, &boxes[1]);
+    });
+    char path[MAX_PATH + 1] = "start";
+    const bool first = choose_file(nullptr, choice, path, sizeof path);
+    const bool second = choose_file(nullptr, choice, path, 24);
+    driver.join();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(boxes[0], "not exact");
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(boxes[1], "too long");
+    EXPECT_STREQ(path, "start");
 }
 
 }  // namespace
