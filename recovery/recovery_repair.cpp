@@ -23,9 +23,12 @@ namespace {
 constexpr size_t kReadPiece = 1 << 20;
 // The rebuilt slices' bytes held at once; beyond it they are made in bands.
 constexpr uint64_t kRepairBudget = uint64_t(64) << 20;
-// The slices summed at once: about this many bytes of them, in each of the
+// The slices summed at once: this many in this many bytes, in each of the
 // two groups.
+constexpr uint64_t kRepairGroupSources = 16;
 constexpr uint64_t kRepairGroupBytes = 4 << 20;
+// The known slices' factors kept from the first pass for the others, at most (2 bytes each).
+constexpr uint64_t kMaxKeptFactors = 1 << 20;
 
 bool cancelled(const RecoveryWatch &w) { return w.cancel && w.cancel->load() != 0; }
 
@@ -292,10 +295,14 @@ RepairOutcome stage_repair(const RecoverySet &set, const SetCheck &check, const 
     // The missing slices are made in bands of their bytes, as many as fit the
     // memory budget at once; each band is summed from the same bytes of the
     // recovery and good slices and written into the files being rebuilt.
+    // Bands no wider than a group of sources' share: many sources a group
+    // save more than fewer passes do.
     const uint64_t budget = memory_budget ? memory_budget : kRepairBudget;
     uint64_t band = slice_size;
-    if (m && uint64_t(m) * band > budget) {
-        band = std::max<uint64_t>(64, budget / m / 64 * 64);
+    const uint64_t widest = std::max<uint64_t>(64, std::min<uint64_t>(budget / std::max<uint32_t>(m, 1),
+                                                            kRepairGroupBytes / kRepairGroupSources) / 64 * 64);
+    if (m && band > widest) {
+        band = widest;
         // Bands of even widths: the last is no sliver that costs a whole pass.
         const uint64_t bands = (slice_size + band - 1) / band;
         band = ((slice_size + bands - 1) / bands + 63) / 64 * 64;
@@ -372,6 +379,14 @@ RepairOutcome stage_repair(const RecoverySet &set, const SetCheck &check, const 
     if (m && !summing->reserve(sum_group_size(band, m, kRepairGroupBytes), size_t(std::min(band, slice_size)), m))
         return failing(RecoveryError::OutOfMemory, "");
     std::vector<uint16_t> powers(m), values(m);
+    // The known slices' factors are the same in every pass: made in the first
+    // and kept for the others where they are not many.
+    uint64_t known_slices = 0;
+    for (const FileCheck &f : check.files)
+        if (f.status != FileCheck::Missing)
+            for (bool g : f.good_slices) known_slices += g;
+    const bool keep_known = passes > 1 && known_slices * m <= kMaxKeptFactors;
+    std::vector<uint16_t> known_factors;
     for (uint64_t pass = 0; pass < passes; ++pass) {
         const uint64_t lo = pass * band, width = std::min(band, slice_size - lo);
         std::memset(rebuilt, 0, size_t(uint64_t(m) * width));
@@ -390,6 +405,7 @@ RepairOutcome stage_repair(const RecoverySet &set, const SetCheck &check, const 
             if (watch.progress) watch.progress(watch.context, done, total);
         }
         // The known slices' shares: slice i adds sum over j of inverse[k][j] * c_i^e_j.
+        size_t known_at = 0;
         for (size_t i = 0; i < set.files.size(); ++i) {
             const FileCheck &fc = check.files[i];
             if (fc.status == FileCheck::Missing) continue;
@@ -402,6 +418,7 @@ RepairOutcome stage_repair(const RecoverySet &set, const SetCheck &check, const 
             for (uint64_t s = 0; s < fc.good_slices.size(); ++s) {
                 if (!fc.good_slices[size_t(s)]) continue;
                 if (cancelled(watch)) return ops.close(file), failing(RecoveryError::Cancelled, "");
+                const size_t known = known_at++;
                 uint64_t start = s * slice_size + lo, length = set.files[i].length;
                 uint64_t have = start < length ? std::min(width, length - start) : 0;
                 if (have == 0) continue;  // this band of the slice is all padding
@@ -409,14 +426,19 @@ RepairOutcome stage_repair(const RecoverySet &set, const SetCheck &check, const 
                 if (start + have > fc.size_on_disk || !read_at(ops, file, start, slot, size_t(have)))
                     return ops.close(file), failing(RecoveryError::CannotRead, path);
                 std::memset(slot + have, 0, size_t(width - have));
-                uint16_t log = logs[size_t(first_slice[i] + s)];
-                for (uint32_t j = 0; j < m; ++j) powers[j] = input_slice_power(log, used[j].exponent);
-                for (uint32_t k = 0; k < m; ++k) {
-                    uint16_t factor = 0;
-                    for (uint32_t j = 0; j < m; ++j) factor ^= gf16_mul(inverse[size_t(k) * m + j], powers[j]);
-                    values[k] = factor;
+                if (pass > 0 && keep_known) {
+                    if (summing->add(&known_factors[known * m])) summing->flush();
+                } else {
+                    uint16_t log = logs[size_t(first_slice[i] + s)];
+                    for (uint32_t j = 0; j < m; ++j) powers[j] = input_slice_power(log, used[j].exponent);
+                    for (uint32_t k = 0; k < m; ++k) {
+                        uint16_t factor = 0;
+                        for (uint32_t j = 0; j < m; ++j) factor ^= gf16_mul(inverse[size_t(k) * m + j], powers[j]);
+                        values[k] = factor;
+                    }
+                    if (keep_known) known_factors.insert(known_factors.end(), values.begin(), values.end());
+                    if (summing->add(values.data())) summing->flush();
                 }
-                if (summing->add(values.data())) summing->flush();
                 done += width;
                 if (watch.progress) watch.progress(watch.context, done, total);
             }
