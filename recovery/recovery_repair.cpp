@@ -23,8 +23,8 @@ namespace {
 constexpr size_t kReadPiece = 1 << 20;
 // The rebuilt slices' bytes held at once; beyond it they are made in bands.
 constexpr uint64_t kRepairBudget = uint64_t(64) << 20;
-// The slices summed at once: this many in this many bytes, in each of the
-// two groups.
+// The slices summed at once: up to this many in up to this many bytes, in
+// each of the two groups.
 constexpr uint64_t kRepairGroupSources = 16;
 constexpr uint64_t kRepairGroupBytes = 4 << 20;
 // The known slices' factors kept from the first pass for the others, at most (2 bytes each).
@@ -296,11 +296,14 @@ RepairOutcome stage_repair(const RecoverySet &set, const SetCheck &check, const 
     // memory budget at once; each band is summed from the same bytes of the
     // recovery and good slices and written into the files being rebuilt.
     // Bands no wider than a group of sources' share: many sources a group
-    // save more than fewer passes do.
+    // save more than fewer passes do. The two groups hold half as many
+    // sources as there are slices to rebuild at the most (few rebuilt bytes
+    // stay in the cache anyway), so that they weigh half the rebuilt bands.
     const uint64_t budget = memory_budget ? memory_budget : kRepairBudget;
+    const uint64_t group = std::min<uint64_t>(kRepairGroupSources, std::max<uint32_t>(m / 4, 1));
     uint64_t band = slice_size;
-    const uint64_t widest = std::max<uint64_t>(64, std::min<uint64_t>(budget / std::max<uint32_t>(m, 1),
-                                                            kRepairGroupBytes / kRepairGroupSources) / 64 * 64);
+    const uint64_t widest =
+        std::max<uint64_t>(64, std::min<uint64_t>(budget / std::max<uint32_t>(m, 1), kRepairGroupBytes / group) / 64 * 64);
     if (m && band > widest) {
         band = widest;
         // Bands of even widths: the last is no sliver that costs a whole pass.
@@ -376,7 +379,7 @@ RepairOutcome stage_repair(const RecoverySet &set, const SetCheck &check, const 
     // The recovery and known slices are summed a group at a time, one group
     // read on this thread while the other is summed in the background.
     std::unique_ptr<GroupSum> summing(new GroupSum);
-    if (m && !summing->reserve(sum_group_size(band, m, kRepairGroupBytes), size_t(std::min(band, slice_size)), m))
+    if (m && !summing->reserve(sum_group_size(band, m, group * band), size_t(std::min(band, slice_size)), m))
         return failing(RecoveryError::OutOfMemory, "");
     std::vector<uint16_t> powers(m), values(m);
     // The known slices' factors are the same in every pass: made in the first
