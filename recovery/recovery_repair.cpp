@@ -26,7 +26,7 @@ constexpr uint64_t kRepairBudget = uint64_t(64) << 20;
 // The slices summed at once: up to this many in up to this many bytes, in
 // each of the two groups.
 constexpr uint64_t kRepairGroupSources = 16;
-constexpr uint64_t kRepairGroupBytes = 4 << 20;
+constexpr uint64_t kRepairGroupBytes = 2 << 20;
 // The known slices' factors kept from the first pass for the others, at most (2 bytes each).
 constexpr uint64_t kMaxKeptFactors = 1 << 20;
 
@@ -50,16 +50,21 @@ bool read_slice(const FileOps &ops, FileHandle file, uint64_t file_size, uint64_
 
 // Files hashed whole side by side in the lanes of the processor's vectors
 // (at most files_together() of them), each read from its start in its share
-// of piece (kReadPiece bytes). ok[k] turns false when file k cannot be
-// read. between(bytes hashed so far) runs after every round of reads; false
+// of piece (up to kReadPiece bytes, no more than the files need). ok[k] turns
+// false when file k cannot be read. between(bytes hashed so far) runs after every round of reads; false
 // from it stops the hashing where bytes are left (false returned).
 size_t files_together() { return Md5::lanes_available(16) ? 16 : 8; }
 
 template <class Between>
 bool hash_files(const FileOps &ops, const std::vector<FileHandle> &handles, const std::vector<uint64_t> &lengths,
-                uint8_t *piece, std::vector<Md5Digest> *digests, std::vector<bool> *ok,
+                std::vector<uint8_t> *piece_memory, std::vector<Md5Digest> *digests, std::vector<bool> *ok,
                 Between between) {
-    const size_t count = handles.size(), share = count ? kReadPiece / count : 0;
+    const size_t count = handles.size();
+    uint64_t largest = 0;
+    for (uint64_t length : lengths) largest = std::max(largest, length);
+    const size_t share = count ? size_t(std::min<uint64_t>(kReadPiece / count, std::max<uint64_t>(64, largest))) : 0;
+    if (piece_memory->size() < share * count) piece_memory->resize(share * count);
+    uint8_t *piece = piece_memory->data();
     std::vector<Md5> wholes(count);
     std::vector<uint64_t> at(count, 0);
     std::vector<Md5 *> hashes;
@@ -117,9 +122,19 @@ std::vector<std::string> remove_repair_leftovers(const RecoverySet &set, const s
     const FileOps &ops = files_or_native(files);
     std::vector<std::string> names, removed;
     if (!list_folder_files(folder, &names)) return removed;
+    // Each file's rebuilding name, made once: a folder of many volumes
+    // would otherwise make every one for every name in it.
+    std::vector<std::string> temporaries;
+    for (const Par2FileEntry &entry : set.files) temporaries.push_back(rebuilding_name(set, entry.name));
     for (const std::string &name : names) {
-        for (const Par2FileEntry &entry : set.files) {
-            if (entry.name.empty() || !is_rebuilding_name(name, rebuilding_name(set, entry.name))) continue;
+        // Only a name that ends in ".rebuilding" (and perhaps a number) can be one.
+        static const std::string kEnd = ".rebuilding";
+        size_t end = name.size();
+        while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+        if (end < kEnd.size() || name.compare(end - kEnd.size(), kEnd.size(), kEnd) != 0) continue;
+        for (size_t f = 0; f < set.files.size(); ++f) {
+            const Par2FileEntry &entry = set.files[f];
+            if (entry.name.empty() || !is_rebuilding_name(name, temporaries[f])) continue;
             // Only a regular file that a rebuild of this volume could have
             // written: never a link, never more bytes than the volume has.
             const std::string path = join_path(folder, name);
@@ -159,7 +174,7 @@ RecoveryError check_files(const RecoverySet &set, const std::string &folder, con
     check->missing_slices = 0;
     uint64_t total = 0, done = 0;
     for (const Par2FileEntry &e : set.files) total += e.length;
-    std::vector<uint8_t> piece(kReadPiece), slice(size_t(set.slice_size));
+    std::vector<uint8_t> piece, slice(size_t(set.slice_size));
     // A file whose whole hash fails (or whose size is wrong) is looked at
     // slice by slice; false when cancelled.
     auto settle = [&](size_t i, FileHandle file, bool good) {
@@ -197,7 +212,7 @@ RecoveryError check_files(const RecoverySet &set, const std::string &folder, con
             if (watch.progress) watch.progress(watch.context, done + at, total);
             return !cancelled(watch);
         };
-        if (!hash_files(ops, handles, lengths, piece.data(), &digests, &ok, between))
+        if (!hash_files(ops, handles, lengths, &piece, &digests, &ok, between))
             return close_batch(), false;
         for (size_t b = 0; b < batch.size(); ++b) {
             if (!settle(batch[b], handles[b], ok[b] && digests[b] == set.files[batch[b]].hash))
@@ -466,7 +481,7 @@ RepairOutcome stage_repair(const RecoverySet &set, const SetCheck &check, const 
 
     // Each file read back whole, several side by side: its hash must be its
     // description's.
-    std::vector<uint8_t> piece(kReadPiece);
+    std::vector<uint8_t> piece;
     for (size_t first = 0; first < work.size(); first += files_together()) {
         const size_t end = std::min(work.size(), first + files_together());
         std::vector<FileHandle> handles;
@@ -480,7 +495,7 @@ RepairOutcome stage_repair(const RecoverySet &set, const SetCheck &check, const 
             handles.push_back(file), lengths.push_back(entry.length);
         }
         std::vector<Md5Digest> digests;
-        hash_files(ops, handles, lengths, piece.data(), &digests, &ok, [](uint64_t) { return true; });
+        hash_files(ops, handles, lengths, &piece, &digests, &ok, [](uint64_t) { return true; });
         for (FileHandle file : handles)
             if (file) ops.close(file);
         for (size_t w = first; w < end; ++w) {
