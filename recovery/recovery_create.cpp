@@ -26,11 +26,9 @@ constexpr uint64_t kMaxSliceSize = 64 * 1024 * 1024;
 // Recovery slices held in memory at once; beyond it the files are read again
 // for each further band of the slices.
 constexpr uint64_t kMemoryBudget = sizeof(void *) >= 8 ? uint64_t(1) << 30 : uint64_t(256) << 20;
-// Input slices summed at once: up to this many, in this many bytes, with
-// this many prepared factors (each about 1 KiB); two such groups are held.
-constexpr uint64_t kMaxGroup = 32;
+// Input slices summed at once: about this many bytes of them (see
+// sum_group_size); two such groups are held.
 constexpr uint64_t kGroupBytes = 16 * 1024 * 1024;
-constexpr uint64_t kMaxGroupFactors = 4096;
 // Input files held open at once while their slices are read in turn.
 constexpr size_t kOpenFiles = 64;
 
@@ -229,31 +227,19 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
     uint64_t band = slice_size;
     if (uint64_t(recovery) * band > budget) band = std::max<uint64_t>(64, budget / recovery / 64 * 64);
     std::unique_ptr<Memory> sums(new Memory(size_t(uint64_t(recovery) * std::min(band, slice_size))));
-    // Input slices are summed a group at a time, so that each recovery byte
-    // is read and written once per group rather than once per slice.
-    const size_t group = size_t(std::max<uint64_t>(
-        1, std::min({kMaxGroup, kGroupBytes / slice_size, kMaxGroupFactors / std::max<uint64_t>(1, recovery)})));
-    // Two groups: one is read and hashed on this thread while the other is
-    // summed in the background.
-    struct Slot {  // a slice in a group: its file, bytes and number
+    // Input slices are summed a group at a time, two groups: one is read and
+    // hashed on this thread while the other is summed in the background.
+    const size_t group = sum_group_size(slice_size, recovery, kGroupBytes);
+    GroupSum summing;
+    if (!summing.reserve(group, size_t(slice_size), recovery)) return fail(RecoveryError::OutOfMemory, "");
+    struct Slot {  // a slice in the group being read: its file and bytes
         size_t input;
         uint64_t have;
-        uint16_t log;
     };
-    struct Group {
-        std::unique_ptr<Memory> data;
-        std::vector<Slot> slots;
-        std::vector<const uint8_t *> sources;
-        std::vector<Gf16Factor> factors;
-    } groups[2];
-    for (Group &g : groups) {
-        g.data.reset(new Memory(size_t(slice_size * group)));
-        if (!g.data->data) return fail(RecoveryError::OutOfMemory, "");
-        g.factors.resize(size_t(recovery) * group);
-    }
+    std::vector<Slot> slots;
+    std::vector<uint16_t> powers(recovery);
     if (!sums->data) return fail(RecoveryError::OutOfMemory, "");
     std::vector<uint8_t *> bands(recovery);
-    RegionSum summing;  // the last group given to the background; ended before the groups
     uint64_t total_bytes = 0;
     for (uint64_t s : sizes) total_bytes += s;
     const uint64_t passes = (slice_size + band - 1) / band;
@@ -298,21 +284,21 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
         const uint64_t lo = pass * band, width_bytes = std::min(band, slice_size - lo);
         std::memset(sums->data, 0, size_t(uint64_t(recovery) * width_bytes));
         for (uint32_t j = 0; j < recovery; ++j) bands[j] = sums->data + size_t(uint64_t(j) * width_bytes);
-        size_t filling = 0;  // the group being read
         const size_t stride = size_t(pass == 0 ? slice_size : width_bytes);
+        summing.begin(bands.data(), size_t(width_bytes), stride);
         // The first pass hashes each group's slices (for the checksums and
         // the files' hashes, in the files' order) on this thread.
-        auto hash_group = [&](const Group &g) {
-            const size_t n = g.slots.size();
+        auto hash_group = [&]() {
+            const size_t n = slots.size();
             std::vector<Md5> slice_hashes(n);
             std::vector<Md5 *> hashes;
             std::vector<const uint8_t *> data;
             std::vector<size_t> sizes;
             for (size_t k = 0; k < n; ++k) {
-                const uint8_t *bytes = g.data->data + k * stride;
-                hashes.push_back(&wholes[g.slots[k].input]);  // the file's bytes, without the padding
+                const uint8_t *bytes = summing.source(k);
+                hashes.push_back(&wholes[slots[k].input]);  // the file's bytes, without the padding
                 data.push_back(bytes);
-                sizes.push_back(size_t(g.slots[k].have));
+                sizes.push_back(size_t(slots[k].have));
                 hashes.push_back(&slice_hashes[k]);
                 data.push_back(bytes);
                 sizes.push_back(size_t(slice_size));
@@ -321,28 +307,17 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
             for (size_t k = 0; k < n; ++k) {
                 Par2SliceCheck check;
                 check.md5 = slice_hashes[k].finish();
-                check.crc32 = crc32_of(g.data->data + k * stride, size_t(slice_size));
-                inputs[g.slots[k].input].checks.push_back(check);
+                check.crc32 = crc32_of(summing.source(k), size_t(slice_size));
+                inputs[slots[k].input].checks.push_back(check);
             }
         };
         // The group read is hashed, waits for the one before to be summed
         // (this thread helping), and goes to the background in its turn.
         auto sum_group = [&]() {
-            Group &g = groups[filling];
-            const size_t n = g.slots.size();
-            if (n == 0) return;
-            g.sources.resize(n);
-            const size_t offset = pass == 0 ? size_t(lo) : 0;
-            for (size_t k = 0; k < n; ++k) {
-                g.sources[k] = g.data->data + k * stride + offset;
-                for (uint32_t j = 0; j < recovery; ++j)
-                    gf16_prepare(input_slice_power(g.slots[k].log, j), &g.factors[size_t(j) * n + k]);
-            }
-            if (pass == 0) hash_group(g);
-            summing.finish();
-            summing.start(g.sources.data(), n, size_t(width_bytes), g.factors.data(), bands.data(), recovery);
-            filling ^= 1;
-            groups[filling].slots.clear();
+            if (slots.empty()) return;
+            if (pass == 0) hash_group();
+            summing.flush();
+            slots.clear();
         };
         // Slice s of every file in turn, so that a group holds slices of
         // many files and their hashes run side by side. Files stay open
@@ -371,16 +346,17 @@ CreateOutcome create_recovery_files(const CreateRequest &request) {
                     if (!file) return close_inputs(), remove_all(), fail(RecoveryError::CannotOpen, path);
                     ++open_count;
                 }
-                std::vector<Slot> &slots = groups[filling].slots;
-                uint8_t *slot = groups[filling].data->data + slots.size() * stride;
+                uint8_t *slot = summing.slot();
                 const uint64_t at = pass == 0 ? start : start + lo;
                 const uint64_t take = pass == 0 ? have : std::min(have - lo, width_bytes);
                 if (!read_at(ops, file, at, slot, size_t(take)))
                     return close_inputs(), remove_all(), fail(RecoveryError::CannotRead, path);
                 std::memset(slot + take, 0, size_t(stride - take));
                 if (s + 1 == slices || open_count > kOpenFiles) ops.close(file), file = nullptr, --open_count;
-                slots.push_back(Slot{i, have, logs[size_t(in.first_slice + s)]});
-                if (slots.size() == group) sum_group();
+                slots.push_back(Slot{i, have});
+                const uint16_t log = logs[size_t(in.first_slice + s)];
+                for (uint32_t j = 0; j < recovery; ++j) powers[j] = input_slice_power(log, j);
+                if (summing.add(powers.data())) sum_group();
                 done += have;
                 if (request.watch.progress) request.watch.progress(request.watch.context, done, total_bytes * passes);
             }

@@ -1,6 +1,8 @@
 #include "recovery/region_sum.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -110,6 +112,63 @@ void RegionSum::finish() {
     for (std::thread &h : helpers_) h.join();
     helpers_.clear();
     job_.reset();
+}
+
+size_t sum_group_size(uint64_t slot_size, uint64_t count, uint64_t group_bytes) {
+    constexpr uint64_t kMaxGroup = 32, kMaxGroupFactors = 4096;
+    return size_t(std::max<uint64_t>(1, std::min({kMaxGroup, group_bytes / std::max<uint64_t>(1, slot_size),
+                                                  kMaxGroupFactors / std::max<uint64_t>(1, count)})));
+}
+
+GroupSum::~GroupSum() { summing_.finish(); }
+
+bool GroupSum::reserve(size_t group, size_t slot_size, size_t count) {
+    finish();
+    group_ = group;
+    count_ = count;
+    for (Group &g : groups_) {
+        g.memory = std::unique_ptr<uint8_t, void (*)(void *)>(
+            static_cast<uint8_t *>(std::calloc(std::max<size_t>(1, group * slot_size), 1)), std::free);
+        g.data = g.memory.get();
+        if (!g.data) return false;
+        g.filled = 0;
+        g.values.resize(group * count);
+        g.factors.resize(group * count);
+        g.sources.resize(group);
+    }
+    return true;
+}
+
+void GroupSum::begin(uint8_t *const *dsts, size_t size, size_t stride) {
+    finish();
+    dsts_.assign(dsts, dsts + count_);
+    size_ = size;
+    stride_ = stride;
+}
+
+bool GroupSum::add(const uint16_t *factors) {
+    Group &g = fill();
+    std::copy(factors, factors + count_, g.values.begin() + g.filled * count_);
+    return ++g.filled == group_;
+}
+
+void GroupSum::flush() {
+    Group &g = fill();
+    const size_t n = g.filled;
+    if (n == 0) return;
+    for (size_t k = 0; k < n; ++k) {
+        g.sources[k] = g.data + k * stride_;
+        for (size_t j = 0; j < count_; ++j) gf16_prepare(g.values[k * count_ + j], &g.factors[j * n + k]);
+    }
+    summing_.finish();
+    summing_.start(g.sources.data(), n, size_, g.factors.data(), dsts_.data(), count_);
+    filling_ ^= 1;
+    fill().filled = 0;
+}
+
+void GroupSum::finish() {
+    flush();
+    summing_.finish();
 }
 
 void gf16_mul_add_sources(const uint8_t *const *srcs, size_t sources, size_t size, const Gf16Factor *factors,

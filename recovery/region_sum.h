@@ -50,4 +50,54 @@ private:
     uint8_t *own_scratch_ = nullptr;
 };
 
+// How many sources of slot_size bytes a group holds: at most 32, in about
+// group_bytes, with at most 4096 prepared factors (each about 1 KiB) for its
+// count destinations; at least one.
+size_t sum_group_size(uint64_t slot_size, uint64_t count, uint64_t group_bytes);
+
+// Sources summed into the same destinations a group at a time, so that each
+// destination byte is read and written once per group rather than once per
+// source. Two groups: the calling thread fills one (reads and hashes its
+// sources) while the other is summed in the background.
+class GroupSum {
+public:
+    GroupSum() = default;
+    ~GroupSum();  // finishes
+    GroupSum(const GroupSum &) = delete;
+    GroupSum &operator=(const GroupSum &) = delete;
+    // Room for two groups of up to group sources of slot_size bytes, each
+    // summed into count destinations; false when the memory is not to be had.
+    bool reserve(size_t group, size_t slot_size, size_t count);
+    // A round of sums into dsts (count of them, size bytes each) from sources
+    // stride bytes apart in the group (stride at most slot_size).
+    void begin(uint8_t *const *dsts, size_t size, size_t stride);
+    // Room for the next source of the group being filled (stride bytes).
+    uint8_t *slot() { return fill().data + fill().filled * stride_; }
+    // The source in slot() joins the group with its factors: factors[j]
+    // multiplies it into destination j. True when the group is full.
+    bool add(const uint16_t *factors);
+    size_t filled() const { return groups_[filling_].filled; }
+    const uint8_t *source(size_t k) const { return groups_[filling_].data + k * stride_; }
+    // The group being filled goes to the background once the one before it
+    // is summed (this thread helping), and the other group is filled next.
+    void flush();
+    // Every source added so far summed into the destinations.
+    void finish();
+
+private:
+    struct Group {
+        std::unique_ptr<uint8_t, void (*)(void *)> memory{nullptr, nullptr};
+        uint8_t *data = nullptr;
+        size_t filled = 0;
+        std::vector<uint16_t> values;  // the factors as given, count a source
+        std::vector<const uint8_t *> sources;
+        std::vector<Gf16Factor> factors;  // prepared, factors[j * filled + k]
+    };
+    Group &fill() { return groups_[filling_]; }
+    Group groups_[2];
+    size_t filling_ = 0, group_ = 0, count_ = 0, size_ = 0, stride_ = 0;
+    std::vector<uint8_t *> dsts_;
+    RegionSum summing_;  // the last group given to the background; ended before the groups
+};
+
 }  // namespace morvanta

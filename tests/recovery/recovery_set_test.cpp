@@ -524,6 +524,44 @@ TEST(RecoveryFileCount, ALargeRecoveryFileIsReadOnce) {
     EXPECT_LE(g_bytes_read, written + written / 100 + 300 * 8000);
 }
 
+// More files than are hashed side by side at once and more slices than are
+// summed in one group: a lost, a cut and a damaged file among them (the
+// damaged one in a later batch of hashes) are found and rebuilt.
+TEST(RecoveryManyFiles, RepairsAmongMoreFilesThanAreHashedTogether) {
+    test::TempFolder folder;
+    CreateRequest request;
+    request.folder = folder.path();
+    request.base_name = "wide";
+    request.percent = 10;
+    std::map<std::string, Bytes> originals;
+    for (int i = 0; i < 20; ++i) {
+        std::string name = "wide - " + std::to_string(10 + i) + ".mrv";
+        originals[name] = test::pattern(300000, unsigned(i));  // above what the load reads whole
+        ASSERT_TRUE(test::write_bytes(folder.file(name), originals[name]));
+        request.names.push_back(name);
+    }
+    CreateOutcome made = create_recovery_files(request);
+    ASSERT_EQ(made.error, RecoveryError::None);
+    ASSERT_EQ(made.slice_size, 6000u);
+    fs::remove(folder.file("wide - 12.mrv"));
+    fs::resize_file(folder.file("wide - 25.mrv"), 250000);
+    Bytes b = originals["wide - 29.mrv"];
+    b[123456] ^= 1;
+    ASSERT_TRUE(test::write_bytes(folder.file("wide - 29.mrv"), b));
+
+    RecoverySet set;
+    std::string path;
+    ASSERT_EQ(load_recovery_set(folder.path(), request.names[0], nullptr, &set, &path), RecoveryError::None);
+    SetCheck check;
+    ASSERT_EQ(check_files(set, folder.path(), nullptr, RecoveryWatch(), &check, &path), RecoveryError::None);
+    EXPECT_EQ(check.missing_slices, 50u + 9 + 1);
+    RepairOutcome out = repair_files(set, check, folder.path(), nullptr, RecoveryWatch());
+    ASSERT_EQ(out.error, RecoveryError::None);
+    std::sort(out.rebuilt.begin(), out.rebuilt.end());
+    EXPECT_EQ(out.rebuilt, (std::vector<std::string>{"wide - 12.mrv", "wide - 25.mrv", "wide - 29.mrv"}));
+    for (const auto &item : originals) EXPECT_EQ(test::load_bytes(folder.file(item.first)), item.second) << item.first;
+}
+
 TEST(SliceSize, FewSlicesPerFileWhenThereAreFewFilesOneWhenMany) {
     std::vector<uint64_t> floppies(20, 1457664), cds(5, 737280000), many(700, 1457664);
     EXPECT_EQ(choose_slice_size(floppies), 29156u);  // 50 slices a volume, rounded up to 4 bytes
