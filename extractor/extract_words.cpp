@@ -48,7 +48,7 @@ const char *memory_caption(int place) {
                                            "Morvanta Extractor4", "Morvanta Extractor5", "Morvanta Extractor6",
                                            "Morvanta Extractor7", "Morvanta Extractor8", "Morvanta Extractor9",
                                            "Morvanta Extractor10"};
-    return place >= 0 && place < 10 ? captions[place] : kExtractorCaption;
+    return place >= 1 && place <= 10 ? captions[place - 1] : kExtractorCaption;
 }
 
 BoxModality extract_volume_modality(const ExtractorState *state) {

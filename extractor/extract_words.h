@@ -45,8 +45,8 @@ ExtractMessage extract_result_message(ExtractResult result);
 const char *setup_failure_text(SetupResult result);
 extern const char kNoStoredFileNameText[];
 // The caption of the memory box of the start-up (SetupResult::NoMemory):
-// "Morvanta Extractor" for the header, "Morvanta Extractor1" to "...10" by
-// the special sequence being expanded.
+// "Morvanta Extractor" for the header (0), "Morvanta Extractor1" to "...10"
+// by the special sequence being expanded (1 to 10).
 const char *memory_caption(int place);
 
 constexpr size_t kQuestionTextSize = kMaxPath + 100;

@@ -12,10 +12,14 @@ void free_extractor_texts(ExtractorTexts *texts) { free_package_header(&texts->h
 namespace {
 
 // Expands a designer's text in growable mode; the text stays a heap block.
-// False when memory ran out, with where in *memory_place.
+// False when memory ran out, with the sequence's place plus one in *memory_place.
 bool expand(char **text, const SpecialValues &values, int *memory_place) {
-    return expand_specials(text, uint32_t(std::strlen(*text)), ExpandMode::Growable, 0, values, memory_place) !=
-           kExpansionNoMemory;
+    int place = 0;
+    if (expand_specials(text, uint32_t(std::strlen(*text)), ExpandMode::Growable, 0, values, &place) !=
+        kExpansionNoMemory)
+        return true;
+    *memory_place = place + 1;
+    return false;
 }
 
 // Copies text, cut to the buffer.
@@ -33,7 +37,7 @@ SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts) {
     const uint32_t start = state->own.magic + kMagicLength;
     PackageHeader &header = texts->header;
     ParseResult parsed = parse_full_header(state->own.header, state->own.header_size, HeaderDetail::All, &header);
-    texts->memory_place = -1;
+    texts->memory_place = 0;
     if (parsed == ParseResult::OutOfMemory) return SetupResult::NoMemory;
     if (parsed != ParseResult::Ok) return SetupResult::BrokenHeader;
     const uint32_t data_offset = start + header.header_length;

@@ -22,10 +22,11 @@ struct ExtractorTexts {
     // The folder the window proposed: a bare file name typed in the path
     // field means that name in this folder.
     char proposed_folder[kMaxPath + 1] = {};
-    // With SetupResult::NoMemory: where memory ran out, -1 for the header,
-    // else the place of the special sequence being expanded (0 to 9, as
-    // expand_specials tells it); the window names its box by it.
-    int memory_place = -1;
+    // With SetupResult::NoMemory: where memory ran out, 0 for the header,
+    // else 1 to 10 for the special sequence being expanded (expand_specials'
+    // place plus one); the window names its box by it. Zero by default, as
+    // every default of the Extractor (Headpiece keeps it in .bss).
+    int memory_place = 0;
 };
 
 void free_extractor_texts(ExtractorTexts *texts);

@@ -64,9 +64,9 @@ TEST(ExtractWords, FatalEndsQuestionsAndCaptions) {
     EXPECT_STREQ(text, "The file \"data.bin\" already exists.\nOverwrite it?");
     EXPECT_STREQ(kExtractorReplaceCaption, "File already exists");
 
-    EXPECT_STREQ(memory_caption(-1), "Morvanta Extractor");
-    EXPECT_STREQ(memory_caption(0), "Morvanta Extractor1");
-    EXPECT_STREQ(memory_caption(9), "Morvanta Extractor10");
+    EXPECT_STREQ(memory_caption(0), "Morvanta Extractor");
+    EXPECT_STREQ(memory_caption(1), "Morvanta Extractor1");
+    EXPECT_STREQ(memory_caption(10), "Morvanta Extractor10");
     EXPECT_STREQ(setup_failure_text(SetupResult::NoPackage),
                  "Cannot find the package data in this file!\nPlease run the first volume of a package!");
     EXPECT_STREQ(setup_failure_text(SetupResult::BrokenHeader),
