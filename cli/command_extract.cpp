@@ -41,9 +41,42 @@ std::string plain_output_note(const ExtractorState &state) {
                               : "; " + unfinished_output_note(join_path(state.extract_folder, state.output_file_name));
 }
 
-// A fatal end (a volume that cannot be read or is not put in place, no memory).
-std::string describe_fatal(const char *text) {
-    return join_lines(text) + (g_state ? plain_output_note(*g_state) : std::string());
+// The line for a fatal condition of the engine; null for a volume not put
+// in place, which retry_volume has told.
+const char *fatal_words(ExtractFatal fatal) {
+    switch (fatal) {
+    case ExtractFatal::ImproperSize:
+        return "The volume size seems to be inproper! Probably the splitted package is unusable!";
+    case ExtractFatal::NoMemory: return "Not enough memory! Try to restart your computer!";
+    case ExtractFatal::CannotRead: return "Cannot read the volume! Please check your disk for errors!";
+    default: return nullptr;
+    }
+}
+
+// A fatal end (a volume that cannot be read or is not put in place, no
+// memory): its line, with what a plain extraction left once it ran.
+int report_fatal(const ExtractorState &state, const TerminalHost &terminal, bool extracting) {
+    const char *words = fatal_words(state.fatal);
+    if (words) print_error(words + (extracting ? plain_output_note(state) : std::string()));
+    return terminal.fatal_exit_code;
+}
+
+// Why a volume is broken (ExtractResult::BrokenVolume but for another package's).
+std::string broken_volume_line(const ExtractorState &state) {
+    std::string why;
+    switch (state.volume_verdict) {
+    case ChainVerdict::NotAVolume: why = "It holds no Morvanta data block."; break;
+    case ChainVerdict::TooShort: why = "It is too short to hold its data, the next volume's name and its checksum."; break;
+    case ChainVerdict::NameWithoutEnd: why = "The name of the next volume stored in it has no end."; break;
+    case ChainVerdict::NameNotPlain:
+        why = "The next volume name \"" + std::string(state.problem_detail) + "\" stored in it is not a plain file name.";
+        break;
+    case ChainVerdict::PathTooLong: why = "Its path in the folder of the first volume is longer than 260 characters."; break;
+    case ChainVerdict::ReachedTwice: why = "It is reached a second time: the names of the volumes lead back to it."; break;
+    default: why = "It is not a regular file."; break;
+    }
+    return "The volume \"" + std::string(state.problem_volume) + "\" is broken! " + why +
+           " Probably the splitted package is unusable!";
 }
 
 bool copy_into(char *out, size_t capacity, const std::string &text) {
@@ -52,8 +85,9 @@ bool copy_into(char *out, size_t capacity, const std::string &text) {
     return true;
 }
 
-// A further volume that is missing: asked on a terminal, else the end.
-bool retry_volume(void *, const char *, const char *, const char *volume_name) {
+// A further volume that is missing (Question::InsertNextVolume): asked on a
+// terminal, else the end.
+bool retry_volume(void *, Question, const char *volume_name) {
     const std::string name = volume_name;
     // The extraction ends here; the engine removes what it had written.
     if (!g_terminal->interactive) {
@@ -128,16 +162,24 @@ int load_package(const ReaderOptions &options, TerminalHost *terminal, Extractor
         print_error("the path '" + path + "' is longer than 260 characters");
         return kExitFailure;
     }
-    load_own_file(state, &terminal->host);
+    if (!load_own_file(state, &terminal->host) && state->fatal != ExtractFatal::None)
+        return report_fatal(*state, *terminal, false);
     if (state->own.has_magic && state->own.magic == 0) {
         print_error("'" + path + "' is a bare first volume: it has no extractor; use 'morvanta-cli weld'");
         return kExitDamaged;
     }
     fill_system_folders(&texts->values, nullptr, nullptr, nullptr, nullptr);
-    SetupResult result = read_own_package(state, texts, &terminal->host);
-    if (result != SetupResult::Ok) {
-        print_error("'" + path + "': " + join_lines(setup_failure_text(result)));
+    switch (read_own_package(state, texts)) {
+    case SetupResult::Ok: break;
+    case SetupResult::NoPackage:
+        print_error("'" + path + "': Cannot find the package data in this file! Please run the first volume of a package!");
         return kExitDamaged;
+    case SetupResult::BrokenHeader:
+        print_error("'" + path + "': The package header is broken! Probably the splitted package is unusable!");
+        return kExitDamaged;
+    case SetupResult::NoMemory:
+        print_error("Problems with memory! Try to restart your computer!");
+        return kExitFailure;
     }
     return kStepOk;
 }
@@ -252,20 +294,19 @@ int report(ExtractResult code, const ExtractorState &state, const TerminalHost &
         if (state.volume_verdict == ChainVerdict::OtherPackage) {
             print_error("the volume '" + std::string(state.problem_volume) + "' is of another package, or cut" + note);
         } else {
-            char text[kVolumeTextSize];
-            extract_volume_message(&state, text);
-            print_error(join_lines(text) + note);
+            print_error(broken_volume_line(state) + note);
         }
         return kExitDamaged;
     case ExtractResult::OutputIsVolume:
         print_error("'" + target + "' is the volume '" + std::string(state.output_volume) +
                     "' of this package; nothing was written: extract into another folder (-C)");
         return kExitUsage;
-    case ExtractResult::NoMemory:  // the extractor's own box says it
+    case ExtractResult::Fatal:
+        return report_fatal(state, terminal, true);
+    case ExtractResult::NoMemory:
         break;
     }
-    ExtractMessage message = extract_result_message(code);
-    print_error((message.text ? join_lines(message.text) : "the extraction failed") + note);
+    print_error("Problems with memory! Try to restart your computer!" + note);
     return kExitFailure;
 }
 
@@ -311,7 +352,6 @@ int run_extract(const std::vector<std::string> &args) {
     }
     if (step == kStepOk) {
         terminal.volume_folder = state.extract_folder;
-        terminal.describe = describe_fatal;
         g_state = &state;
         watch_pending_outputs(&state.output_pending, &state.entry_pending);
         ExtractResult code = extract_package(&state, &terminal.host);

@@ -329,7 +329,7 @@ int report_outcome(const SplitOutcome &outcome, const PackageSettings &s, const 
                     "NAME gives another");
         return kExitUsage;
     }
-    print_error(join_lines(split_result_message(outcome).c_str()));
+    print_error("the split failed");
     return kExitFailure;
 }
 
@@ -462,7 +462,11 @@ int run_split(const std::vector<std::string> &args) {
     init_terminal_host(&terminal, options.quiet, options.existing);
     terminal.volume_folder = s.outputFolder;
 
-    ByteBlock header = build_package_header(header_fields_for(s, image, mask), &terminal.host);
+    ByteBlock header = build_package_header(header_fields_for(s, image, mask));
+    if (!header.data) {
+        print_error("Problems with memory! Try to restart your computer!");
+        return kExitFailure;
+    }
 
     SplitInput input;
     input.settings = &s;

@@ -83,7 +83,7 @@ std::string problem_line(const VolumeReport &r, bool encrypted, const std::strin
         return name + (encrypted ? " fails its checksum: it is damaged, or the password is wrong"
                                  : " fails its checksum: it is damaged");
     }
-    return name + ": " + join_lines(r.message.c_str());
+    return name;
 }
 
 }  // namespace
@@ -124,6 +124,10 @@ int run_verify(const std::vector<std::string> &args) {
     if (code == WeldResult::Cancelled) {
         print_error("cancelled");
         return kExitCancelled;
+    }
+    if (code == WeldResult::Fatal) {
+        print_error(describe_weld_fatal(state));
+        return kExitFailure;
     }
 
     size_t bad = 0, crc_bad = 0;

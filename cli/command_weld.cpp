@@ -116,12 +116,9 @@ int run_weld(const std::vector<std::string> &args) {
     file_activity().on_transfer = on_transfer;
     progress_start(&terminal, uint64_t(first.length) * volumes);
 
-    terminal.messages.clear();
-    note_weld_in_progress(&state);
     watch_pending_outputs(&state.output_pending);
     WeldResult code = weld_package(&state, &terminal.host);
     watch_pending_outputs(nullptr);
-    note_weld_in_progress(nullptr);
     file_activity().on_transfer = nullptr;
     progress_clear(&terminal);
     if (state.volume_count == 0) print_error(kCountZeroWarning);
@@ -170,8 +167,10 @@ int run_weld(const std::vector<std::string> &args) {
                                                               : "the volume '" + state.output_volume + "'") +
                     " of this package; nothing was written: give another output file");
         return kExitUsage;
+    case WeldResult::Fatal:
+        break;
     }
-    print_error(join_lines(weld_result_message(code).text ? weld_result_message(code).text : "the weld failed"));
+    print_error(describe_weld_fatal(state) + "; " + partial_output_note(state, false));
     return kExitFailure;
 }
 

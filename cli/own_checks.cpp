@@ -56,15 +56,18 @@ int suspects_passing_own_checks(const std::string &first_volume, const std::vect
     std::string password;
     bool have_password = false;
     int result = kStepOk;
-    terminal->describe = describe_weld_fatal;
     for (bool again = true; again;) {
         again = false;
         WeldState state;
         state.files = &stand_in_file_ops();
         state.first_volume_path = first_volume;
-        note_weld_reader(&state);
         forward_interrupt_to(&state.cancel);
-        if (!load_first_volume(&state, &terminal->host)) {
+        if (!load_first_volume(&state)) {
+            if (state.fatal != WeldFatal::None) {
+                print_error(describe_weld_fatal(state));
+                result = kExitFailure;
+                break;
+            }
             again = failed(local_file_name(first_volume));
             continue;
         }
@@ -74,15 +77,20 @@ int suspects_passing_own_checks(const std::string &first_volume, const std::vect
             state.password = password;
         }
         std::vector<VolumeReport> reports;
-        if (verify_package(&state, &terminal->host, &reports) == WeldResult::Cancelled) {
+        WeldResult code = verify_package(&state, &terminal->host, &reports);
+        if (code == WeldResult::Cancelled) {
             print_error("cancelled");
             result = kExitCancelled;
+            break;
+        }
+        if (code == WeldResult::Fatal) {
+            print_error(describe_weld_fatal(state));
+            result = kExitFailure;
             break;
         }
         for (const VolumeReport &r : reports)
             if (r.status != VolumeStatus::Ok && failed(local_file_name(r.path))) again = true;
     }
-    note_weld_reader(nullptr);
     forward_interrupt_to(nullptr);
     g_read_instead.clear();
     passing->assign(left.begin(), left.end());

@@ -11,12 +11,16 @@
 namespace morvanta {
 namespace {
 
-int load_first(WeldState *state, TerminalHost *terminal) {
+int load_first(WeldState *state) {
     if (tracked_file_ops().folder_exists(state->first_volume_path.c_str())) {
         print_error("cannot open '" + state->first_volume_path + "': it is a folder");
         return kExitFailure;
     }
-    if (load_first_volume(state, &terminal->host)) return kStepOk;
+    if (load_first_volume(state)) return kStepOk;
+    if (state->fatal != WeldFatal::None) {
+        print_error(describe_weld_fatal(*state));
+        return kExitFailure;
+    }
     int exit_code = kExitDamaged;
     print_error(describe_weld_problem(state->problem, &exit_code));
     return exit_code;
@@ -27,12 +31,10 @@ int load_first(WeldState *state, TerminalHost *terminal) {
 int open_first_volume(const ReaderOptions &options, ExistingFiles existing, TerminalHost *terminal, WeldState *state) {
     install_interrupt_handler();
     init_terminal_host(terminal, options.quiet, existing);
-    terminal->describe = describe_weld_fatal;
-    note_weld_reader(state);
     state->files = &tracked_file_ops();
     forward_interrupt_to(&state->cancel);
     state->first_volume_path = options.first_volume;
-    return load_first(state, terminal);
+    return load_first(state);
 }
 
 int check_output_folder(const std::string &output) {

@@ -528,6 +528,10 @@ int check_package_before_recovery(const std::string &first_volume, const std::st
         print_error("cancelled");
         return kExitCancelled;
     }
+    if (code == WeldResult::Fatal) {
+        print_error(describe_weld_fatal(state));
+        return kExitFailure;
+    }
     if (code == WeldResult::Done) return kExitDone;
     for (const VolumeReport &r : reports) {
         std::string name = "volume " + std::to_string(r.number) + " '" + r.path + "'";

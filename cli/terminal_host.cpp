@@ -44,9 +44,9 @@ void set_progress(void *context, uint32_t done) {
 }
 
 // The progress line is labelled with the file being written alone.
-void set_status(void *context, const char *text, const char *subject) {
+void set_status(void *context, Activity, const char *subject) {
     TerminalHost *t = static_cast<TerminalHost *>(context);
-    progress_update(t, t->done, subject ? subject : text);
+    progress_update(t, t->done, subject ? subject : "");
 }
 
 std::string ask_line(const std::string &question) {
@@ -87,8 +87,9 @@ OverwriteChoice ask_overwrite(void *context, const char *file_name, bool skip_of
     }
 }
 
-// The weld engine's only question: may the existing output file be replaced.
-bool confirm(void *context, const char *, const char *, const char *file_name) {
+// The engines' only confirmation (Question::ReplaceFile): may the existing
+// output file be replaced.
+bool confirm(void *context, Question, const char *file_name) {
     TerminalHost *t = static_cast<TerminalHost *>(context);
     if (t->existing == ExistingFiles::Overwrite) return true;
     std::string name = file_name ? file_name : "";
@@ -107,16 +108,6 @@ bool confirm(void *context, const char *, const char *, const char *file_name) {
     return false;
 }
 
-void show_message(void *context, const char *, const char *text, BoxIcon, BoxModality) {
-    static_cast<TerminalHost *>(context)->messages.push_back(text);
-}
-
-void fatal(void *context, const char *, const char *text) {
-    TerminalHost *t = static_cast<TerminalHost *>(context);
-    if (text) print_error(t->describe ? t->describe(text) : join_lines(text));
-    std::exit(t->fatal_exit_code);
-}
-
 }  // namespace
 
 void init_terminal_host(TerminalHost *t, bool quiet, ExistingFiles existing) {
@@ -127,8 +118,6 @@ void init_terminal_host(TerminalHost *t, bool quiet, ExistingFiles existing) {
     t->host.set_status = set_status;
     t->host.ask_overwrite = ask_overwrite;
     t->host.confirm = confirm;
-    t->host.show_message = show_message;
-    t->host.fatal = fatal;
     t->show_progress = !quiet && stderr_is_terminal();
     t->interactive = stdin_is_terminal() && stderr_is_terminal();
     t->existing = existing;

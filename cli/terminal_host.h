@@ -24,12 +24,10 @@ struct TerminalHost {
     std::string refused_file;           // an existing file that was not overwritten
     std::string kept_file;              // an existing file kept, as --skip-existing asks
     bool declined = false;              // the user answered no or quit
-    std::vector<std::string> messages;  // the engine's message texts, in order
-    // The exit code of the engine's fatal end: a failure, unless the command
-    // knows its cause better (a volume that is missing is an incomplete package).
+    // The exit code of an engine's fatal condition: a failure, unless the
+    // command knows its cause better (a volume that is missing is an
+    // incomplete package).
     int fatal_exit_code = 1;
-    // Turns an engine's message text into one line for the fatal end; null: lines joined.
-    std::string (*describe)(const char *text) = nullptr;
 
     // The progress line; the command drives it itself when the engine's
     // set_progress is not what it wants to show.

@@ -9,12 +9,6 @@
 #include "welder/weld_engine.h"
 
 namespace morvanta {
-namespace {
-
-const WeldState *g_weld = nullptr;    // the weld that runs
-const WeldState *g_reader = nullptr;  // the state a fatal end concerns
-
-}  // namespace
 
 const char kCountZeroWarning[] =
     "warning: the first volume counts 0 volumes (the split that made it did not finish); it is read as a package of one volume";
@@ -37,10 +31,6 @@ std::string broken_volume_words(const VolumeProblem &problem) {
     default: return "is broken: ";
     }
 }
-
-void note_weld_in_progress(const WeldState *state) { g_weld = state; }
-
-void note_weld_reader(const WeldState *state) { g_reader = state; }
 
 std::string partial_output_note(const WeldState &state, bool partial_chunk) {
     if (state.output_stream) {
@@ -89,13 +79,10 @@ std::string describe_weld_problem(const VolumeProblem &problem, int *exit_code) 
     }
 }
 
-std::string describe_weld_fatal(const char *text) {
+std::string describe_weld_fatal(const WeldState &state) {
     const FileActivity &a = file_activity();
-    const WeldFatal fatal = g_reader ? g_reader->fatal : WeldFatal::None;
-    std::string line = fatal == WeldFatal::NoMemory     ? "not enough memory to read '" + a.last_read_path + "'"
-                       : fatal == WeldFatal::CannotRead ? "cannot read '" + a.last_read_path + "': " + a.last_error
-                                                        : join_lines(text);
-    return g_weld ? line + "; " + partial_output_note(*g_weld, false) : line;
+    return state.fatal == WeldFatal::NoMemory ? "not enough memory to read '" + a.last_read_path + "'"
+                                              : "cannot read '" + a.last_read_path + "': " + a.last_error;
 }
 
 }  // namespace morvanta

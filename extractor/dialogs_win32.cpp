@@ -14,6 +14,7 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/work_dialog.h"
+#include "platform/box_texts.h"
 
 namespace morvanta {
 namespace {
@@ -25,10 +26,13 @@ Extractor &extractor_of(void *context) { return *static_cast<Extractor *>(contex
 // program at once, also mid-read.
 void open_loading(HWND, void *context) { release_own_file(&extractor_of(context).state); }
 INT_PTR load(const HWND *dialog, void *context) {
-    const Host host = window_host(dialog);
+    const Host host = headpiece_host(dialog);
     // The window thread reads the state only after the dialog has ended.
-    if (!load_own_file(&extractor_of(context).state, &host))
+    ExtractorState &state = extractor_of(context).state;
+    if (!load_own_file(&state, &host)) {
+        if (state.fatal != ExtractFatal::None) end_headpiece(*dialog, state.fatal);
         fail(*dialog, "Cannot find the program's own file!\nTry to run it from a shorter path!");
+    }
     return 0;
 }
 void end_program(void *) { ExitProcess(0); }
@@ -47,8 +51,15 @@ void set_progress_range(void *context, uint32_t total) {
 void set_progress(void *context, uint32_t done) {
     SendMessageA(GetDlgItem(dialog_of(context), IDC_PROGRESS), PBM_SETPOS, WPARAM(done), 0);
 }
-// A long name in the label is shortened in the middle, so that its every line shows.
-void set_status(void *context, const char *text, const char *) { set_fitting_text(dialog_of(context), IDC_LABEL, text); }
+// The label while a file is extracted (the output, each archive entry). A
+// long name is shortened in the middle, so that its every line shows.
+void show_extracting(HWND dialog, const char *name) {
+    TextBuffer<kMaxPath + 40> text;
+    text.add("Extracting \"").add(name).add("\". Please wait...");
+    set_fitting_text(dialog, IDC_LABEL, text.c_str());
+}
+// The extraction's only status: the archive entry it unpacks.
+void set_status(void *context, Activity, const char *entry) { show_extracting(dialog_of(context), entry); }
 OverwriteChoice ask_overwrite(void *context, const char *file_name, bool) {
     // The question's template is the program's, as the dialog's was.
     HWND dialog = dialog_of(context);
@@ -59,17 +70,19 @@ OverwriteChoice ask_overwrite(void *context, const char *file_name, bool) {
 void open_extraction(HWND dialog, void *context) {
     ExtractorState &state = extractor_of(context).state;
     state.cancel = 0;
-    TextBuffer<kMaxPath + 40> text;
-    text.add("Extracting \"").add(state.output_file_name).add("\". Please wait...");
-    set_fitting_text(dialog, IDC_LABEL, text.c_str());
+    show_extracting(dialog, state.output_file_name);
 }
 INT_PTR extract(const HWND *dialog, void *context) {
-    Host host = window_host(dialog);
+    Host host = headpiece_host(dialog);
     host.set_progress_range = set_progress_range;
     host.set_progress = set_progress;
     host.set_status = set_status;
     host.ask_overwrite = ask_overwrite;
-    return INT_PTR(extract_package(&extractor_of(context).state, &host));
+    ExtractorState &state = extractor_of(context).state;
+    ExtractResult result = extract_package(&state, &host);
+    if (result == ExtractResult::Fatal) end_headpiece(*dialog, state.fatal);
+    if (result == ExtractResult::BrokenVolume) show_broken_volume(*dialog, state);
+    return INT_PTR(result);
 }
 void cancel_extraction(void *context) { extractor_of(context).state.cancel = 1; }
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "extractor/text_buffer.h"
 #include "extractor/zip_unpack.h"
 #include "package/scramble.h"
 #include "package/volume_chain.h"
@@ -11,8 +10,6 @@
 #include "platform/path_join.h"
 
 namespace morvanta {
-
-const char kExtractorCaption[] = "Morvanta Extractor";
 
 void release_own_file(ExtractorState *state) {
     free_first_volume_parts(&state->own);
@@ -41,7 +38,7 @@ bool cancel_seen(const ExtractorState *state, const Host *host) {
     return state->cancel.load() != 0 || host_cancel_requested(host);
 }
 
-void end_extractor(ExtractorState *state, const Host *host, const char *caption, const char *text) {
+void end_extractor(ExtractorState *state, ExtractFatal fatal) {
     // The temporary files are of no use to anybody once the process ends; a
     // file the output or an entry was to replace stays as it was.
     const FileOps &files = files_of(state);
@@ -51,7 +48,7 @@ void end_extractor(ExtractorState *state, const Host *host, const char *caption,
     state->temporary_path[0] = 0;
     abandon_output(files, &state->output_pending);
     abandon_output(files, &state->entry_pending);
-    host_fatal(host, caption, text);
+    state->fatal = fatal;
 }
 
 OwnFolderOpen open_volume(ExtractorState *state, const Host *host, const char *name, VolumeFile *volume,
@@ -64,59 +61,44 @@ OwnFolderOpen open_volume(ExtractorState *state, const Host *host, const char *n
         VolumeOpen opened = open_volume_file(volume, files, path, info);
         if (opened == VolumeOpen::Opened) break;
         if (opened == VolumeOpen::NotRegularFile) return OwnFolderOpen::NotRegularFile;
-        TextBuffer<kMaxPath + 100> text;
-        text.add("Cannot open \"").add(name).add("\"!\nProbably you need to insert the next floppy disk.");
-        if (!host_retry(host, kExtractorCaption, text.c_str(), name)) end_extractor(state, host, kExtractorCaption, nullptr);
+        if (!host_retry(host, Question::InsertNextVolume, name)) {
+            end_extractor(state, ExtractFatal::VolumeRefused);
+            return OwnFolderOpen::Fatal;
+        }
     }
-    if (!measure_volume(volume)) {
-        close_volume_file(volume);
-        end_extractor(state, host, kExtractorCaption,
-                      "The volume size seems to be inproper!\nProbably the splitted package is unusable!");
-    }
-    if (!ready_volume_buffer(volume)) {
-        close_volume_file(volume);
-        end_extractor(state, host, kExtractorCaption, "Not enough memory!\nTry to restart your computer!");
-    }
-    return OwnFolderOpen::Opened;
+    ExtractFatal fatal = !measure_volume(volume)        ? ExtractFatal::ImproperSize
+                         : !ready_volume_buffer(volume) ? ExtractFatal::NoMemory
+                                                        : ExtractFatal::None;
+    if (fatal == ExtractFatal::None) return OwnFolderOpen::Opened;
+    close_volume_file(volume);
+    end_extractor(state, fatal);
+    return OwnFolderOpen::Fatal;
 }
-
-namespace {
-
-[[noreturn]] void fail_read(ExtractorState *state, const Host *host) {
-    end_extractor(state, host, kExtractorCaption, "Cannot read the volume!\nPlease check your disk for errors!");
-}
-
-}  // namespace
 
 bool load_own_file(ExtractorState *state, const Host *host) {
     release_own_file(state);
+    state->fatal = ExtractFatal::None;
     OwnedVolumeFile volume;
     if (open_volume(state, host, state->own_file_name, &volume) != OwnFolderOpen::Opened) return false;
     state->own_size = volume.size;
     FirstVolumeRead read = read_first_volume_parts(&volume, true, &state->own);
-    if (read == FirstVolumeRead::NoMemory)
-        end_extractor(state, host, kExtractorCaption, "Not enough memory!\nTry to restart your computer!");
-    if (read == FirstVolumeRead::ReadFailed) fail_read(state, host);
-    return true;
+    if (read == FirstVolumeRead::NoMemory) end_extractor(state, ExtractFatal::NoMemory);
+    if (read == FirstVolumeRead::ReadFailed) end_extractor(state, ExtractFatal::CannotRead);
+    return read == FirstVolumeRead::Ok;
 }
 
 namespace {
 
 // How a walk along the chain ends.
-enum class ChainEnd { Done, CrcFailed, WriteFailed, Cancelled, Broken, NoMemory };
+enum class ChainEnd { Done, CrcFailed, WriteFailed, Cancelled, Broken, NoMemory, Fatal };
 
-// Records which volume the format does not allow, and why, and shows the box that tells it.
-void set_broken(ExtractorState *state, const Host *host, ChainVerdict verdict, const char *volume_path,
-                const char *detail = "") {
+// Records which volume the format does not allow, and why.
+void set_broken(ExtractorState *state, ChainVerdict verdict, const char *volume_path, const char *detail = "") {
     state->volume_verdict = verdict;
     std::strncpy(state->problem_volume, path_file_name(volume_path), sizeof state->problem_volume - 1);
     state->problem_volume[sizeof state->problem_volume - 1] = 0;
     std::strncpy(state->problem_detail, detail, sizeof state->problem_detail - 1);
     state->problem_detail[sizeof state->problem_detail - 1] = 0;
-    char text[kVolumeTextSize];
-    extract_volume_message(state, text);
-    host_show_message(host, kExtractorCaption, text, BoxIcon::Error,
-                      verdict == ChainVerdict::OtherPackage ? BoxModality::System : BoxModality::Task);
 }
 
 // What the extraction does with the chain: every chunk goes to `file`.
@@ -132,6 +114,7 @@ ChainVerdict open_walked_volume(void *context, const char *path, uint32_t, Volum
     switch (open_volume(walk->state, walk->host, path_file_name(path), volume, info)) {
     case OwnFolderOpen::Opened: return ChainVerdict::Ok;
     case OwnFolderOpen::PathTooLong: return ChainVerdict::PathTooLong;
+    case OwnFolderOpen::Fatal: return ChainVerdict::Missing;  // the walk ends; state->fatal tells why
     default: return ChainVerdict::NotRegularFile;
     }
 }
@@ -161,7 +144,7 @@ FileInfo own_file_info(const ExtractorState *state, const char *path) {
 ChainEnd extract_chunks(ExtractorState *state, const Host *host, FileHandle file) {
     char own_path[kMaxPath + 1];
     if (!join_path(own_path, sizeof own_path, state->own_folder, state->own_file_name)) {
-        set_broken(state, host, ChainVerdict::PathTooLong, state->own_file_name);
+        set_broken(state, ChainVerdict::PathTooLong, state->own_file_name);
         return ChainEnd::Broken;
     }
     const Key key = make_key(state->password);
@@ -173,24 +156,25 @@ ChainEnd extract_chunks(ExtractorState *state, const Host *host, FileHandle file
     const ChunkVisitor visitor{&walk, open_walked_volume, write_piece, stop_at_mismatch, chunk_passed, walk_cancelled};
     OwnedVolumeFile volume;  // one buffer for every volume of the walk
     WalkOutcome outcome;
-    switch (walk_chunks(start, visitor, &volume, &outcome)) {
+    const WalkEnd end = walk_chunks(start, visitor, &volume, &outcome);
+    if (state->fatal != ExtractFatal::None) return ChainEnd::Fatal;  // met while a volume was opened
+    switch (end) {
     case WalkEnd::Done: return ChainEnd::Done;
     case WalkEnd::CrcFailed: return ChainEnd::CrcFailed;
     case WalkEnd::Cancelled: return ChainEnd::Cancelled;
     case WalkEnd::PieceRefused: return ChainEnd::WriteFailed;
     case WalkEnd::NoMemory: return ChainEnd::NoMemory;
-    case WalkEnd::ReadFailed: fail_read(state, host);
+    case WalkEnd::ReadFailed: return end_extractor(state, ExtractFatal::CannotRead), ChainEnd::Fatal;
     case WalkEnd::Unusable: break;
     }
     // The own file changed since it was loaded: as a volume whose size cannot be told.
     if (outcome.verdict == ChainVerdict::ImproperSize)
-        end_extractor(state, host, kExtractorCaption,
-                      "The volume size seems to be inproper!\nProbably the splitted package is unusable!");
+        return end_extractor(state, ExtractFatal::ImproperSize), ChainEnd::Fatal;
     // A path that does not fit names the volume named in the record.
     if (outcome.verdict == ChainVerdict::PathTooLong && outcome.next_name[0])
-        set_broken(state, host, outcome.verdict, outcome.next_name);
+        set_broken(state, outcome.verdict, outcome.next_name);
     else
-        set_broken(state, host, outcome.verdict, outcome.path, outcome.next_name);
+        set_broken(state, outcome.verdict, outcome.path, outcome.next_name);
     return ChainEnd::Broken;
 }
 
@@ -220,10 +204,7 @@ ExtractResult extract_plain(ExtractorState *state, const Host *host) {
     // file there is replaced only once the new one is whole.
     const bool replace = file_exists(files, path);
     if (replace) {
-        TextBuffer<kMaxPath + 100> text;
-        text.add("The file \"").add(state->output_file_name).add("\" already exists.\nOverwrite it?");
-        if (!host_confirm(host, "File already exists", text.c_str(), state->output_file_name))
-            return ExtractResult::Cancelled;
+        if (!host_confirm(host, Question::ReplaceFile, state->output_file_name)) return ExtractResult::Cancelled;
     }
     if (!files.folder_exists(state->extract_folder) && !files.create_folder(state->extract_folder)) {
         std::memcpy(state->failed_path, state->extract_folder, sizeof state->extract_folder);
@@ -240,6 +221,7 @@ ExtractResult extract_plain(ExtractorState *state, const Host *host) {
         case ChainEnd::Cancelled: return ExtractResult::Cancelled;
         case ChainEnd::Broken: return ExtractResult::BrokenVolume;
         case ChainEnd::NoMemory: return ExtractResult::NoMemory;
+        case ChainEnd::Fatal: return ExtractResult::Fatal;
     }
     switch (commit_output(files, &state->output_pending, path, replace)) {
         case CommitResult::Done: return ExtractResult::Done;
@@ -281,6 +263,7 @@ ExtractResult extract_zip(ExtractorState *state, const Host *host) {
             case ChainEnd::WriteFailed: return ExtractResult::TemporaryWriteFailed;
             case ChainEnd::Cancelled: return ExtractResult::Cancelled;
             case ChainEnd::NoMemory: return ExtractResult::NoMemory;
+            case ChainEnd::Fatal: return ExtractResult::Fatal;
             default: return ExtractResult::BrokenVolume;
         }
     }
@@ -290,86 +273,9 @@ ExtractResult extract_zip(ExtractorState *state, const Host *host) {
 }  // namespace
 
 ExtractResult extract_package(ExtractorState *state, const Host *host) {
+    state->fatal = ExtractFatal::None;
     if (cancel_seen(state, host)) return ExtractResult::Cancelled;
     return state->auto_extract == 0 ? extract_plain(state, host) : extract_zip(state, host);
-}
-
-void extract_volume_message(const ExtractorState *state, char text[kVolumeTextSize]) {
-    TextBuffer<kVolumeTextSize> box;
-    switch (state->volume_verdict) {
-    case ChainVerdict::Ok: break;
-    // A volume of another package, or one cut short, is a volume of the wrong size.
-    case ChainVerdict::OtherPackage:
-        box.add("The volume size seems to be inproper!\nProbably the splitted package is unusable!");
-        break;
-    default:
-        box.add("The volume \"").add(state->problem_volume).add("\" is broken!\n");
-        switch (state->volume_verdict) {
-        case ChainVerdict::NotAVolume: box.add("It holds no Morvanta data block."); break;
-        case ChainVerdict::TooShort:
-            box.add("It is too short to hold its data, the next volume's name and its checksum.");
-            break;
-        case ChainVerdict::NameWithoutEnd: box.add("The name of the next volume stored in it has no end."); break;
-        case ChainVerdict::NameNotPlain:
-            box.add("The next volume name \"").add(state->problem_detail).add("\" stored in it is not a plain file name.");
-            break;
-        case ChainVerdict::PathTooLong:
-            box.add("Its path in the folder of the first volume is longer than 260 characters.");
-            break;
-        case ChainVerdict::ReachedTwice:
-            box.add("It is reached a second time: the names of the volumes lead back to it.");
-            break;
-        default: box.add(kNotRegularFileReason); break;
-        }
-        box.add("\nProbably the splitted package is unusable!");
-    }
-    std::memcpy(text, box.c_str(), std::strlen(box.c_str()) + 1);
-}
-
-ExtractMessage extract_result_message(ExtractResult result) {
-    const char *c = kExtractorCaption;
-    switch (result) {
-        case ExtractResult::Done:
-            return {"Extraction successful!", c, BoxIcon::Information, BoxModality::Task, AfterResult::Closes};
-        case ExtractResult::Cancelled:
-            return {"Cancelled!", c, BoxIcon::Warning, BoxModality::Task, AfterResult::StaysOpen};
-        case ExtractResult::CannotCreateOutput:
-            return {"Cannot create the output file!\nTry to restart your computer!", c, BoxIcon::Error,
-                    BoxModality::System, AfterResult::EndsProcess};
-        case ExtractResult::WriteFailed:
-            return {"Cannot write the output file!\nPlease check your disk for errors!", c, BoxIcon::Error,
-                    BoxModality::System, AfterResult::EndsProcess};
-        case ExtractResult::CannotCreateTemporary:
-            return {"Cannot create the temporary file!\nTry to restart your computer!", c, BoxIcon::Error,
-                    BoxModality::System, AfterResult::EndsProcess};
-        case ExtractResult::TemporaryWriteFailed:
-            return {"Cannot write the temporary file!\nPlease check your disk for errors!", c, BoxIcon::Error,
-                    BoxModality::System, AfterResult::EndsProcess};
-        case ExtractResult::CannotCreateFolder:
-            return {"Cannot create the output directory!\nProbably you've specified more than a one unexisting "
-                    "folder in the path!",
-                    c, BoxIcon::Error, BoxModality::Task, AfterResult::Closes};
-        case ExtractResult::CannotUnpack:
-            return {"Cannot unpack the file!\nProbably the package is broken!", c, BoxIcon::Error, BoxModality::Task,
-                    AfterResult::Closes};
-        case ExtractResult::NoMemory:
-            return {"Problems with memory!\nTry to restart your computer!", "Morvanta Extractor12", BoxIcon::Error,
-                    BoxModality::System, AfterResult::EndsProcess};
-        case ExtractResult::CrcFailed:
-            return {"CRC check failed!\nEither the password you have entered is wrong or the package is broken!", c,
-                    BoxIcon::Error, BoxModality::Task, AfterResult::Closes};
-        case ExtractResult::OutputIsVolume:
-            return {"The output file is a volume of the package!\nPlease choose another output file!", c,
-                    BoxIcon::Error, BoxModality::Task, AfterResult::StaysOpen};
-        case ExtractResult::OutputAppeared:
-            return {"Another program has created the output file meanwhile!\nIt was not overwritten; please extract "
-                    "again!",
-                    c, BoxIcon::Error, BoxModality::Task, AfterResult::StaysOpen};
-        case ExtractResult::BrokenVolume:  // the engine has shown why
-            return {nullptr, c, BoxIcon::Error, BoxModality::Task, AfterResult::Closes};
-        default:
-            return {nullptr, c, BoxIcon::Error, BoxModality::Task, AfterResult::StaysOpen};
-    }
 }
 
 }  // namespace morvanta

@@ -1,9 +1,10 @@
 // The extraction engine of Headpiece: welds the package whose first volume is
 // the extractor's own file, into the output file (plain mode) or into a
 // temporary file that is then unpacked as a ZIP archive (ZIP mode). It has no
-// user interface; boxes, questions, progress and the fatal end go through a
-// Host. It keeps no std::string or other library containers, so that the stub
-// stays small.
+// user interface and no words: questions and progress go through a Host by
+// code, results and fatal conditions come back as codes with the file
+// concerned in the state. It keeps no std::string or other library
+// containers, so that the stub stays small.
 #pragma once
 
 #include <atomic>
@@ -18,12 +19,20 @@
 
 namespace morvanta {
 
-extern const char kExtractorCaption[];  // "Morvanta Extractor"
-
 // Why an archive entry is not unpacked under its name.
 // SameAsEarlier: an earlier file entry's name differs from it only in letter
 // case, and Windows would take both for one file.
 enum class EntryRefusal { None, LeadsOutside, DotsOnly, DeviceName, DroppedEnding, NotInCodePage, TooLong, SameAsEarlier };
+
+// A fatal condition (ExtractResult::Fatal, or a load that failed with it):
+// the temporary files are gone, and the front end ends the process.
+enum class ExtractFatal {
+    None,
+    VolumeRefused,  // a volume that cannot be opened, and the user cancelled the floppy-disk question
+    ImproperSize,   // a volume whose size cannot be told, or the own file changed since it was loaded
+    NoMemory,       // no memory for a volume's buffer
+    CannotRead,     // a volume that opened but cannot be read
+};
 
 struct ExtractorState {
     char own_folder[kMaxPath + 2] = {};  // ends with a separator; further volumes are here
@@ -72,6 +81,9 @@ struct ExtractorState {
     ChainVerdict volume_verdict = ChainVerdict::Ok;
     char problem_volume[kNameRecordSize] = {};
     char problem_detail[kNameRecordSize] = {};
+
+    // Set when a fatal condition ended the work; None otherwise.
+    ExtractFatal fatal = ExtractFatal::None;
 };
 
 void release_own_file(ExtractorState *state);
@@ -82,25 +94,26 @@ void free_extractor_state(ExtractorState *state);
 const FileOps &files_of(const ExtractorState *state);
 bool cancel_seen(const ExtractorState *state, const Host *host);
 
-// Shows the box (none when text is null), removes the temporary files that
-// exist, and ends the process with exit code -1 through the host.
-[[noreturn]] void end_extractor(ExtractorState *state, const Host *host, const char *caption, const char *text);
+// A fatal condition: removes the temporary files that exist and records it
+// in state->fatal, for the front end to end the process.
+void end_extractor(ExtractorState *state, ExtractFatal fatal);
 
 // Opens the file `name` of the own folder, to be read in pieces. A file that
-// cannot be opened brings up the floppy-disk question until it opens;
-// Cancel, an unknown size and no memory for the buffer end the process.
-// Not opened when the joined path is over 260 characters, or the file is no
-// regular file (a pipe, a device), which would never end or never come;
-// nothing is shown. With info, tells which file was opened (unidentified
-// where that is unknown).
-enum class OwnFolderOpen { Opened, PathTooLong, NotRegularFile };
+// cannot be opened brings up the floppy-disk question (host->retry,
+// Question::InsertNextVolume) until it opens; Cancel, an unknown size and no
+// memory for the buffer are fatal (Fatal, state->fatal). Not opened when the
+// joined path is over 260 characters, or the file is no regular file (a
+// pipe, a device), which would never end or never come. With info, tells
+// which file was opened (unidentified where that is unknown).
+enum class OwnFolderOpen { Opened, PathTooLong, NotRegularFile, Fatal };
 OwnFolderOpen open_volume(ExtractorState *state, const Host *host, const char *name, VolumeFile *volume,
                           FileInfo *info = nullptr);
 
 // Reads what the extractor keeps of its own file (the magic searched a window
 // at a time, the header after it, the tail) into the state; open_volume's
-// rules apply, and a failed read ends the process. False only when the path
-// is over 260 characters or the file is no regular file.
+// rules apply, and a failed read is fatal. False when the path is over 260
+// characters or the file is no regular file, or with a fatal condition in
+// state->fatal.
 bool load_own_file(ExtractorState *state, const Host *host);
 
 // What extract_package comes to; the file concerned is in the state beside
@@ -118,8 +131,8 @@ enum class ExtractResult {
     CrcFailed,
     // A volume the format does not allow (no magic, too short, a name record
     // without end or naming no plain file, a path over 260 characters, a
-    // volume reached a second time, a length of another package's); the
-    // engine has shown which and why (volume_verdict, problem_volume).
+    // volume reached a second time, a length of another package's): which
+    // and why in volume_verdict, problem_volume and problem_detail.
     BrokenVolume,
     // The output file of plain mode is a volume of the package (named in
     // output_volume): nothing was asked, created or written.
@@ -127,6 +140,8 @@ enum class ExtractResult {
     // No file was at plain mode's output when the extraction began, one is
     // there now: it stays, and the extracted file is removed.
     OutputAppeared,
+    // A fatal condition (state->fatal): the front end ends the process.
+    Fatal,
 };
 
 // The worker's body: walks the chain and writes the output, or the temporary
@@ -135,23 +150,7 @@ enum class ExtractResult {
 // checked: whatever else happens, nothing is left under the target's name
 // and a file that was there stays as it was. Every
 // volume, the own file too, is read a piece at a time as its chunk is
-// extracted; a piece that cannot be read ends the process.
+// extracted; a piece that cannot be read is fatal (ExtractResult::Fatal).
 ExtractResult extract_package(ExtractorState *state, const Host *host);
-
-// The box for a broken volume (volume_verdict, problem_volume, problem_detail).
-constexpr size_t kVolumeTextSize = 3 * kMaxPath + 200;
-void extract_volume_message(const ExtractorState *state, char text[kVolumeTextSize]);
-
-// What the window does after a result: the box (text null: none), then
-// whether it closes or the process ends with exit code -1.
-enum class AfterResult { StaysOpen, Closes, EndsProcess };
-struct ExtractMessage {
-    const char *text;
-    const char *caption;
-    BoxIcon icon;
-    BoxModality modality;
-    AfterResult after;
-};
-ExtractMessage extract_result_message(ExtractResult result);
 
 }  // namespace morvanta

@@ -12,8 +12,14 @@ void free_extractor_texts(ExtractorTexts *texts) { free_package_header(&texts->h
 namespace {
 
 // Expands a designer's text in growable mode; the text stays a heap block.
-void expand(char **text, const SpecialValues &values, const Host *host) {
-    expand_specials(text, uint32_t(std::strlen(*text)), ExpandMode::Growable, 0, extractor_captions(), values, host);
+// False when memory ran out, with the sequence's place plus one in *memory_place.
+bool expand(char **text, const SpecialValues &values, int *memory_place) {
+    int place = 0;
+    if (expand_specials(text, uint32_t(std::strlen(*text)), ExpandMode::Growable, 0, values, &place) !=
+        kExpansionNoMemory)
+        return true;
+    *memory_place = place + 1;
+    return false;
 }
 
 // Copies text, cut to the buffer.
@@ -26,12 +32,13 @@ void copy_text(char *out, size_t capacity, const char *text) {
 
 }  // namespace
 
-SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts, const Host *host) {
+SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts) {
     if (!state->own.has_magic) return SetupResult::NoPackage;
     const uint32_t start = state->own.magic + kMagicLength;
     PackageHeader &header = texts->header;
     ParseResult parsed = parse_full_header(state->own.header, state->own.header_size, HeaderDetail::All, &header);
-    if (parsed == ParseResult::OutOfMemory) host_fatal(host, kExtractorCaption, kMemoryProblemText);
+    texts->memory_place = 0;
+    if (parsed == ParseResult::OutOfMemory) return SetupResult::NoMemory;
     if (parsed != ParseResult::Ok) return SetupResult::BrokenHeader;
     const uint32_t data_offset = start + header.header_length;
     if (state->own_size - data_offset < kTrailerSize) return SetupResult::BrokenHeader;
@@ -51,15 +58,13 @@ SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts, const
     copy_text(state->extract_folder, sizeof state->extract_folder, folder);
     copy_text(state->output_file_name, sizeof state->output_file_name, header.source_file_name);
     copy_text(state->temporary_folder, sizeof state->temporary_folder, values.temporary_folder);
-    expand(&header.window_caption_text, values, host);
-    expand(&header.description_text, values, host);
-    expand(&header.about_box_text, values, host);
+    if (!expand(&header.window_caption_text, values, &texts->memory_place) ||
+        !expand(&header.description_text, values, &texts->memory_place) ||
+        !expand(&header.about_box_text, values, &texts->memory_place))
+        return SetupResult::NoMemory;
     build_save_filter(values.source_extension, texts->save_filter, sizeof texts->save_filter);
     return SetupResult::Ok;
 }
-
-const char kNoStoredFileNameText[] =
-    "The package header is broken!\nThe source file name stored in it names no file.";
 
 bool take_stored_file_name(ExtractorState *state, ExtractorTexts *texts) {
     const char *name = stored_file_name(texts->header.source_file_name);
@@ -77,17 +82,6 @@ bool take_stored_file_name(ExtractorState *state, ExtractorTexts *texts) {
     }
     copy_text(texts->proposed_folder, sizeof texts->proposed_folder, state->extract_folder);
     return true;
-}
-
-const char *setup_failure_text(SetupResult result) {
-    switch (result) {
-        case SetupResult::NoPackage:
-            return "Cannot find the package data in this file!\nPlease run the first volume of a package!";
-        case SetupResult::BrokenHeader:
-            return "The package header is broken!\nProbably the splitted package is unusable!";
-        default:
-            return nullptr;
-    }
 }
 
 void build_save_filter(const char *extension, char *out, size_t capacity) {

@@ -22,6 +22,11 @@ struct ExtractorTexts {
     // The folder the window proposed: a bare file name typed in the path
     // field means that name in this folder.
     char proposed_folder[kMaxPath + 1] = {};
+    // With SetupResult::NoMemory: where memory ran out, 0 for the header,
+    // else 1 to 10 for the special sequence being expanded (expand_specials'
+    // place plus one); the window names its box by it. Zero by default, as
+    // every default of the Extractor (Headpiece keeps it in .bss).
+    int memory_place = 0;
 };
 
 void free_extractor_texts(ExtractorTexts *texts);
@@ -30,13 +35,13 @@ enum class SetupResult {
     Ok,
     NoPackage,     // no data-block magic in the own file (the bare stub run by itself)
     BrokenHeader,  // a header that does not read: lengths past the end, an encrypted flag other than 0 or 1
+    NoMemory,      // memory ran out (texts->memory_place): the front end ends the process
 };
 
 // Reads the package from the header load_own_file kept. texts->values must hold
 // the system folders already. Fills the state's data offset, count, flags,
-// extract folder and output file name, and the texts. Memory that runs out
-// ends the process through the host, with the captions of the sequences.
-SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts, const Host *host);
+// extract folder and output file name, and the texts.
+SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts);
 
 // What the window writes under: only the final file-name part of the stored
 // source file name (after its last backslash, slash or drive colon), never a
@@ -45,10 +50,6 @@ SetupResult read_own_package(ExtractorState *state, ExtractorTexts *texts, const
 // back to the own folder where the output's path would not fit 260
 // characters, and to the folder alone (the user types a name) where neither fits.
 bool take_stored_file_name(ExtractorState *state, ExtractorTexts *texts);
-extern const char kNoStoredFileNameText[];
-
-// The box that tells why the own file cannot be extracted.
-const char *setup_failure_text(SetupResult result);
 
 // The save-file dialog's filter for a source extension.
 void build_save_filter(const char *extension, char *out, size_t capacity);

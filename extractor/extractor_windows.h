@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include "extractor/extract_engine.h"
+#include "extractor/extract_words.h"
 #include "extractor/extractor_setup.h"
+#include "package/host.h"
 
 namespace morvanta {
 
@@ -37,5 +39,11 @@ void run_about_dialog(const Extractor &x, HWND owner);
 // A box owned by owner; ends the process with exit code -1 after it when fatal.
 void show_box(HWND owner, const char *caption, const char *text, BoxIcon icon, BoxModality modality);
 [[noreturn]] void fail(HWND owner, const char *text);
+// The engine's fatal condition: its box (none for a refused floppy disk), then exit code -1.
+[[noreturn]] void end_headpiece(HWND owner, ExtractFatal fatal);
+// The box for a broken volume (ExtractResult::BrokenVolume).
+void show_broken_volume(HWND owner, const ExtractorState &state);
+// The work dialogs' host: boxes owned by *dialog, and the engine's questions in Headpiece's words.
+Host headpiece_host(const HWND *dialog);
 
 }  // namespace morvanta

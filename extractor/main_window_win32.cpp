@@ -14,6 +14,7 @@
 #include "platform/output_place.h"
 #include "platform/win32/controls.h"
 #include "platform/stack_guard_win32.h"
+#include "platform/box_texts.h"
 
 namespace morvanta {
 namespace {
@@ -93,8 +94,11 @@ void open_window(Extractor &x, HWND window) {
 
     run_loading_dialog(x, window);
     resolve_system_folders(window, &x.texts.values);
-    const Host host = window_host(&x.window);
-    SetupResult result = read_own_package(&state, &x.texts, &host);
+    SetupResult result = read_own_package(&state, &x.texts);
+    if (result == SetupResult::NoMemory) {
+        MessageBoxA(window, kMemoryProblemText, memory_caption(x.texts.memory_place), MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+        ExitProcess(UINT(-1));
+    }
     if (result != SetupResult::Ok) fail(window, setup_failure_text(result));
     if (!take_stored_file_name(&state, &x.texts)) fail(window, kNoStoredFileNameText);
     show_picture(x, window);

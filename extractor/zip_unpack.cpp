@@ -150,11 +150,7 @@ private:
     size_t used_ = 0, room_ = 0;
 };
 
-void set_label(const Host *host, const char *what) {
-    TextBuffer<kMaxPath + 40> text;
-    text.add("Extracting \"").add(what).add("\". Please wait...");
-    host_set_status(host, text.c_str(), what);
-}
+void set_label(const Host *host, const char *what) { host_set_status(host, Activity::UnpackingEntry, what); }
 
 // Creates the folders of an entry's target that are missing, from the extract
 // folder down: every level from `start` (the first character of the entry's

@@ -22,17 +22,14 @@ void extract(const fuzz::MemoryFiles &files, const char *password) {
     std::snprintf(state.own_file_name, sizeof state.own_file_name, "%s", fuzz::kFirstVolumeName);
     ExtractorTexts texts;
     set_preview_folders(&texts.values);
-    try {
-        if (load_own_file(&state, &host) && read_own_package(&state, &texts, &host) == SetupResult::Ok &&
-            set_password(&state, password)) {
-            std::snprintf(state.extract_folder, sizeof state.extract_folder, "%s", fuzz::kMemoryFolder);
-            std::snprintf(state.output_file_name, sizeof state.output_file_name, "%s", fuzz::MemoryFiles::kOutputName);
-            ExtractResult code = extract_package(&state, &host);
-            if (std::getenv("MORVANTA_FUZZ_VERBOSE"))
-                std::fprintf(stderr, "extract: result %d, %zu bytes written\n", int(code), files.output().size());
-        }
-    } catch (const fuzz::FatalEnd &) {
-        // The extractor ends here: a volume not found, no memory.
+    // A fatal condition (a volume not found, no memory) is where the extractor would end.
+    if (load_own_file(&state, &host) && read_own_package(&state, &texts) == SetupResult::Ok &&
+        set_password(&state, password)) {
+        std::snprintf(state.extract_folder, sizeof state.extract_folder, "%s", fuzz::kMemoryFolder);
+        std::snprintf(state.output_file_name, sizeof state.output_file_name, "%s", fuzz::MemoryFiles::kOutputName);
+        ExtractResult code = extract_package(&state, &host);
+        if (std::getenv("MORVANTA_FUZZ_VERBOSE"))
+            std::fprintf(stderr, "extract: result %d, %zu bytes written\n", int(code), files.output().size());
     }
     free_extractor_texts(&texts);
     free_extractor_state(&state);

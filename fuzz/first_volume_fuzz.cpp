@@ -48,18 +48,16 @@ void read_as_extractor(const uint8_t *data, uint32_t size) {
     ExtractorTexts texts;
     set_preview_folders(&texts.values);
     Host host = fuzz::answering_host();
-    try {
-        if (!load_own_file(&state, &host)) fuzz::fail("the own file's path refused");
-        if (read_own_package(&state, &texts, &host) == SetupResult::Ok) {
-            if (take_stored_file_name(&state, &texts)) {
-                char field[2 * kMaxPath + 2];
-                path_field_text(state, field);
-                read_path_field(&state, &texts, texts.header.default_extract_path);
-            }
-            if (state.data_offset > size) fuzz::fail("the extractor's data offset past its file");
+    // A fatal condition (out of memory) is where the extractor would end.
+    if (!load_own_file(&state, &host)) {
+        if (state.fatal == ExtractFatal::None) fuzz::fail("the own file's path refused");
+    } else if (read_own_package(&state, &texts) == SetupResult::Ok) {
+        if (take_stored_file_name(&state, &texts)) {
+            char field[2 * kMaxPath + 2];
+            path_field_text(state, field);
+            read_path_field(&state, &texts, texts.header.default_extract_path);
         }
-    } catch (const fuzz::FatalEnd &) {
-        // Out of memory: the extractor would end here.
+        if (state.data_offset > size) fuzz::fail("the extractor's data offset past its file");
     }
     free_extractor_texts(&texts);
     free_extractor_state(&state);

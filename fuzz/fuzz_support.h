@@ -30,8 +30,8 @@ struct FatalEnd {};
 // Goes on, overwrites, never retries a missing volume; the fatal end throws.
 inline Host answering_host() {
     Host h;
-    h.confirm = [](void *, const char *, const char *, const char *) { return true; };
-    h.retry = [](void *, const char *, const char *, const char *) { return false; };
+    h.confirm = [](void *, Question, const char *) { return true; };
+    h.retry = [](void *, Question, const char *) { return false; };
     h.ask_overwrite = [](void *, const char *, bool) { return OverwriteChoice::Yes; };
     h.fatal = [](void *, const char *, const char *) { throw FatalEnd{}; };
     return h;

@@ -160,7 +160,7 @@ std::vector<fuzz::MemoryFile> split(const fs::path &folder, const PackageKind &k
 
     const Bytes image = kind.pictures ? bitmap(64, false) : Bytes(), mask = kind.pictures ? bitmap(64, true) : Bytes();
     HeaderFields fields = header_fields_for(s, image, mask);
-    ByteBlock header = build_package_header(fields, nullptr);
+    ByteBlock header = build_package_header(fields);
     SplitInput input;
     input.settings = &s;
     input.header = header.data;
@@ -177,7 +177,7 @@ std::vector<fuzz::MemoryFile> split(const fs::path &folder, const PackageKind &k
     }
     block_free(&header);
     if (made.result != SplitResult::Done) {
-        std::fprintf(stderr, "make_seeds: the split of %s failed: %s\n", kind.label, split_result_message(made).c_str());
+        std::fprintf(stderr, "make_seeds: the split of %s failed with result %d\n", kind.label, int(made.result));
         std::exit(1);
     }
     std::vector<fuzz::MemoryFile> volumes;

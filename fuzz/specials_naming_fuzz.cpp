@@ -23,12 +23,12 @@ void set_field(char (&field)[N], const std::string &text) {
 }
 
 void expand(const std::string &text, const SpecialValues &values) {
-    Host host = fuzz::answering_host();
     // Growable: the block may be replaced by a larger one.
     char *block = static_cast<char *>(std::malloc(text.size() + 1));
     std::memcpy(block, text.c_str(), text.size() + 1);
-    uint32_t length = expand_specials(&block, uint32_t(std::strlen(block)), ExpandMode::Growable, 0,
-                                      extractor_captions(), values, &host);
+    uint32_t length = expand_specials(&block, uint32_t(std::strlen(block)), ExpandMode::Growable, 0, values);
+    // Only no memory stops it, and that is not expected.
+    if (length == kExpansionNoMemory) fuzz::fail("no memory while expanding");
     if (length != std::strlen(block)) fuzz::fail("a growable expansion's length is not its text's");
     std::free(block);
 
@@ -38,8 +38,7 @@ void expand(const std::string &text, const SpecialValues &values) {
         char *buffer = static_cast<char *>(std::malloc(capacity));
         std::memcpy(buffer, text.c_str(), std::strlen(text.c_str()) + 1);
         char *p = buffer;
-        uint32_t result = expand_specials(&p, uint32_t(std::strlen(buffer)), ExpandMode::InPlace, capacity,
-                                          splitter_captions(), values, &host);
+        uint32_t result = expand_specials(&p, uint32_t(std::strlen(buffer)), ExpandMode::InPlace, capacity, values);
         if (p != buffer) fuzz::fail("an in-place expansion moved its text");
         if (result != kExpansionTooLong && (result >= capacity || result != std::strlen(buffer)))
             fuzz::fail("an in-place expansion past its buffer");
@@ -69,11 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     set_field(values.temporary_folder, "C:\\Temp\\");
     set_field(values.documents_folder, folder);
 
-    try {
-        expand(text, values);
-    } catch (const fuzz::FatalEnd &) {
-        fuzz::fail("a fatal end while expanding");  // only no memory ends it, and that is not expected
-    }
+    expand(text, values);
 
     char own_folder[kMaxPath + 2];
     set_field(own_folder, folder + "\\");

@@ -22,7 +22,7 @@ void walk(const fuzz::MemoryFiles &files, const char *password) {
     state.first_volume_path = fuzz::MemoryFiles::path_of(fuzz::kFirstVolumeName);
     state.output_path = fuzz::MemoryFiles::path_of(fuzz::MemoryFiles::kOutputName);
     state.password = password;
-    if (!load_first_volume(&state, &host)) return;
+    if (!load_first_volume(&state)) return;
     // What the welder window proposes from the stored source name.
     (void)propose_output_path("", state.first_volume_path, state.source_file_name);
     (void)propose_output_path("C:\\out\\old.bin", state.first_volume_path, state.source_file_name, PathStyle::Windows);
@@ -30,7 +30,7 @@ void walk(const fuzz::MemoryFiles &files, const char *password) {
     std::vector<VolumeReport> reports;
     verify_package(&state, &host, &reports);
     if (reports.size() > fuzz::kMostVolumes + 1) fuzz::fail("verify reported more volumes than there are");
-    if (!load_first_volume(&state, &host)) fuzz::fail("a first volume that loads only once");
+    if (!load_first_volume(&state)) fuzz::fail("a first volume that loads only once");
     WeldResult code = weld_package(&state, &host);
     if (std::getenv("MORVANTA_FUZZ_VERBOSE"))
         std::fprintf(stderr, "weld: %d volumes, result %d, %zu bytes written\n", int(reports.size()), int(code),
@@ -44,10 +44,6 @@ void walk(const fuzz::MemoryFiles &files, const char *password) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
     fuzz::MemoryFiles files(fuzz::split_chain(data + 1, size - 1));
-    try {
-        walk(files, fuzz::chain_password(data[0]));
-    } catch (const fuzz::FatalEnd &) {
-        // A fatal end (no memory, an unreadable volume): the welder ends here.
-    }
+    walk(files, fuzz::chain_password(data[0]));
     return 0;
 }

@@ -1,10 +1,6 @@
 #include "package/host.h"
 
-#include <cstdlib>
-
 namespace morvanta {
-
-const char kMemoryProblemText[] = "Problems with memory!\nTry to restart your computer!";
 
 bool host_cancel_requested(const Host *host) {
     return host && host->cancel_requested && host->cancel_requested(host->context);
@@ -18,8 +14,8 @@ void host_set_progress(const Host *host, uint32_t done) {
     if (host && host->set_progress) host->set_progress(host->context, done);
 }
 
-void host_set_status(const Host *host, const char *text, const char *subject) {
-    if (host && host->set_status) host->set_status(host->context, text, subject);
+void host_set_status(const Host *host, Activity activity, const char *subject) {
+    if (host && host->set_status) host->set_status(host->context, activity, subject);
 }
 
 OverwriteChoice host_ask_overwrite(const Host *host, const char *file_name, bool skip_offered) {
@@ -27,24 +23,19 @@ OverwriteChoice host_ask_overwrite(const Host *host, const char *file_name, bool
     return OverwriteChoice::Cancel;  // nobody to ask: never replace a file unasked
 }
 
-bool host_confirm(const Host *host, const char *caption, const char *text, const char *file_name) {
-    if (host && host->confirm) return host->confirm(host->context, caption, text, file_name);
+bool host_confirm(const Host *host, Question question, const char *file_name) {
+    if (host && host->confirm) return host->confirm(host->context, question, file_name);
     return false;
 }
 
-bool host_retry(const Host *host, const char *caption, const char *text, const char *volume_name) {
-    if (host && host->retry) return host->retry(host->context, caption, text, volume_name);
+bool host_retry(const Host *host, Question question, const char *volume_name) {
+    if (host && host->retry) return host->retry(host->context, question, volume_name);
     return false;
 }
 
 void host_show_message(const Host *host, const char *caption, const char *text, BoxIcon icon,
                        BoxModality modality) {
     if (host && host->show_message) host->show_message(host->context, caption, text, icon, modality);
-}
-
-void host_fatal(const Host *host, const char *caption, const char *text) {
-    if (host && host->fatal) host->fatal(host->context, caption, text);
-    std::exit(-1);  // a host's fatal never returns; this covers a host without one
 }
 
 }  // namespace morvanta

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "package/host.h"
 #include "package/paths.h"
 #include "package/volume_format.h"
 
@@ -26,8 +25,8 @@ const char *value_of(char letter, const SpecialValues &v) {
     }
 }
 
-// Index of a letter in the caption table, whose slot 0 is "**".
-int caption_index(char letter) { return int(std::strchr(kLetters, letter) - kLetters) + 1; }
+// The place of a letter's sequence: 1 to 9 (0 is "**").
+int sequence_place(char letter) { return int(std::strchr(kLetters, letter) - kLetters) + 1; }
 
 bool is_sequence_letter(char c) { return c != 0 && std::strchr(kLetters, c) != nullptr; }
 
@@ -69,34 +68,22 @@ void set_preview_folders(SpecialValues *values) {
     std::strcpy(values->documents_folder, "C:\\My Documents");
 }
 
-const SpecialCaptions &splitter_captions() {
-    static const SpecialCaptions captions = {{"Morvanta", "Morvanta", "Morvanta", "Morvanta", "Morvanta",
-                                              "Morvanta", "Morvanta", "Morvanta", "Morvanta", "Morvanta"}};
-    return captions;
-}
-
-const SpecialCaptions &extractor_captions() {
-    static const SpecialCaptions captions = {
-        {"Morvanta Extractor1", "Morvanta Extractor2", "Morvanta Extractor3", "Morvanta Extractor4",
-         "Morvanta Extractor5", "Morvanta Extractor6", "Morvanta Extractor7", "Morvanta Extractor8",
-         "Morvanta Extractor9", "Morvanta Extractor10"}};
-    return captions;
-}
-
 uint32_t expand_specials(char **text, uint32_t length, ExpandMode mode, uint32_t capacity,
-                         const SpecialCaptions &captions, const SpecialValues &values,
-                         const Host *host) {
+                         const SpecialValues &values, int *memory_place) {
     if (mode == ExpandMode::InPlace && peak_length(*text, length, values) + 1 > capacity)
         return kExpansionTooLong;
 
     // Growable mode enlarges the block before each replacement; in place the
     // length test above guarantees room.
-    auto ensure = [&](uint64_t bytes, int caption) {
-        if (mode != ExpandMode::Growable) return;
-        if (bytes > UINT32_MAX) host_fatal(host, captions.per_sequence[caption], kMemoryProblemText);
-        char *larger = static_cast<char *>(std::realloc(*text, size_t(bytes)));
-        if (!larger) host_fatal(host, captions.per_sequence[caption], kMemoryProblemText);
+    auto ensure = [&](uint64_t bytes, int place) {
+        if (mode != ExpandMode::Growable) return true;
+        char *larger = bytes > UINT32_MAX ? nullptr : static_cast<char *>(std::realloc(*text, size_t(bytes)));
+        if (!larger) {
+            if (memory_place) *memory_place = place;
+            return false;
+        }
         *text = larger;
+        return true;
     };
 
     for (uint32_t p = 0; p < length; ++p) {
@@ -104,7 +91,7 @@ uint32_t expand_specials(char **text, uint32_t length, ExpandMode mode, uint32_t
         if (t[p] != '*') continue;
         char next = t[p + 1];
         if (next == '*') {
-            ensure(uint64_t(length) + 2, 0);
+            if (!ensure(uint64_t(length) + 2, 0)) return kExpansionNoMemory;
             t = *text;
             std::memmove(t + p + 1, t + p + 2, length - p - 1);  // terminator included
             --length;
@@ -114,7 +101,7 @@ uint32_t expand_specials(char **text, uint32_t length, ExpandMode mode, uint32_t
 
         const char *value = value_of(next, values);
         uint32_t k = static_cast<uint32_t>(std::strlen(value));
-        ensure(uint64_t(length) + k + 1, caption_index(next));
+        if (!ensure(uint64_t(length) + k + 1, sequence_place(next))) return kExpansionNoMemory;
         t = *text;
         std::memmove(t + p + k, t + p + 2, length - p - 1);
         std::memcpy(t + p, value, k);
@@ -135,7 +122,7 @@ bool resolve_default_extract_path(const char *stored, const char *own_folder,
     std::memcpy(buffer, stored, stored_length + 1);
     char *text = buffer;
     uint32_t length = expand_specials(&text, uint32_t(stored_length), ExpandMode::InPlace,
-                                      kExtractPathBuffer, splitter_captions(), values, nullptr);
+                                      kExtractPathBuffer, values);
     if (length == kExpansionTooLong) return false;
 
     bool absolute = (length > 1 && (buffer[1] == ':' || buffer[1] == '\\')) ||

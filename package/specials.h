@@ -8,8 +8,6 @@
 
 namespace morvanta {
 
-struct Host;
-
 // The texts that the letter sequences stand for.
 struct SpecialValues {
     const char *package_name = nullptr;  // *a, and *A in upper case; null reads as empty
@@ -27,14 +25,6 @@ void set_source_values(SpecialValues *values, const char *source_file);
 // The splitter's example folders ("C:\Program Files", "C:\Windows", ...).
 void set_preview_folders(SpecialValues *values);
 
-// The caption of the memory error box, per sequence in the order
-// "**", a, A, n, x, p, w, s, t, d.
-struct SpecialCaptions {
-    const char *per_sequence[10];
-};
-const SpecialCaptions &splitter_captions();   // "Morvanta" for every sequence
-const SpecialCaptions &extractor_captions();  // "Morvanta Extractor1" to "...10"
-
 enum class ExpandMode {
     Growable,  // *text is a malloc'd block that may be replaced by a larger one
     InPlace,   // *text lies in the caller's buffer of `capacity` bytes
@@ -45,12 +35,17 @@ enum class ExpandMode {
 // step, not only the result); the text is then left unchanged.
 constexpr uint32_t kExpansionTooLong = UINT32_MAX;
 
+// Returned by a growable expansion whose block cannot be enlarged at some
+// step; *text is then a valid block, partly expanded.
+constexpr uint32_t kExpansionNoMemory = UINT32_MAX - 1;
+
 // Replaces each special sequence once; inserted values are not scanned again.
-// Returns the new length. When a growable block cannot be enlarged the host's
-// fatal operation shows the memory error with the sequence's caption.
+// Returns the new length, kExpansionTooLong or kExpansionNoMemory; with the
+// latter *memory_place (when given) tells which sequence was being replaced:
+// 0 to 9 in the order "**", a, A, n, x, p, w, s, t, d (the extractor names
+// its memory box by it).
 uint32_t expand_specials(char **text, uint32_t length, ExpandMode mode, uint32_t capacity,
-                         const SpecialCaptions &captions, const SpecialValues &values,
-                         const Host *host);
+                         const SpecialValues &values, int *memory_place = nullptr);
 
 // Size of the buffer in which a default extract path is expanded in place.
 constexpr uint32_t kExtractPathBuffer = 264;

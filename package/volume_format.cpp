@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "package/host.h"
 #include "package/scramble.h"
 
 namespace morvanta {
@@ -99,7 +98,7 @@ void unscramble_into(char out[kMaxPath + 1], const uint8_t *start, uint32_t leng
 
 }  // namespace
 
-ByteBlock build_package_header(const HeaderFields &f, const Host *host) {
+ByteBlock build_package_header(const HeaderFields &f) {
     ByteBlock block;
     bool ok = block_append_u32(&block, 0) && append_scrambled_text(&block, f.source_file_name) &&
               append_scrambled_text(&block, f.package_name) &&
@@ -110,10 +109,7 @@ ByteBlock build_package_header(const HeaderFields &f, const Host *host) {
               append_scrambled(&block, f.leftside_image, f.leftside_image_size) &&
               append_scrambled(&block, f.leftside_mask, f.leftside_mask_size) &&
               block_append_u32(&block, f.auto_extract) && block_append_u32(&block, f.encrypted);
-    if (!ok) {
-        block_free(&block);
-        host_fatal(host, "Morvanta", kMemoryProblemText);
-    }
+    if (!ok) block_free(&block);
     return block;
 }
 

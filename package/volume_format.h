@@ -13,8 +13,6 @@
 
 namespace morvanta {
 
-struct Host;
-
 // Forms the 27 magic bytes from the spaced form (characters at even positions).
 void form_magic(uint8_t out[kMagicLength]);
 
@@ -41,9 +39,9 @@ struct HeaderFields {
 };
 
 // Builds the full header (volume count 0, texts and pictures scrambled with the
-// name key). The caller owns the block. When memory runs out the host's fatal
-// operation ends the program.
-ByteBlock build_package_header(const HeaderFields &fields, const Host *host);
+// name key). The caller owns the block; it is empty (data null) when memory
+// runs out.
+ByteBlock build_package_header(const HeaderFields &fields);
 
 // The file-name part of a path: what follows its last backslash, or its last
 // forward slash when it has no backslash. Points into path.

@@ -8,8 +8,6 @@
 
 namespace morvanta {
 
-const char kNotRegularFileReason[] = "It is not a regular file.";
-
 VolumeOpen open_volume_file(VolumeFile *volume, const FileOps &files, const char *path, FileInfo *info) {
     close_volume_file(volume);
     volume->files = &files;

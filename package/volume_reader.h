@@ -40,10 +40,9 @@ struct VolumeFile {
     bool read_ahead = true;
 };
 
+// NotRegularFile: a pipe, a device or a socket is a broken volume: it has no
+// size to read a tail from, and reading it could wait for ever.
 enum class VolumeOpen { Opened, CannotOpen, NotRegularFile };
-// Why a volume that is a pipe, a device or a socket is broken: it has no size
-// to read a tail from, and reading it could wait for ever.
-extern const char kNotRegularFileReason[];  // "It is not a regular file."
 
 // Opens path for reading (closing the volume open before), without waiting.
 // A file that the file system tells is no regular file is closed again:

@@ -12,22 +12,8 @@ HWND owner_of(void *context) { return *static_cast<const HWND *>(context); }
 // than the screen would hide its question.
 constexpr size_t kShownTextSize = 1024;
 
-bool confirm(void *context, const char *caption, const char *text, const char *file_name) {
-    UINT flags = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL;
-    char shown[kShownTextSize];
-    shorten_name_in(text, file_name, kShownNameLength, shown, sizeof shown);
-    return MessageBoxA(owner_of(context), shown, caption, flags) == IDOK;
-}
-
 void show_message(void *context, const char *caption, const char *text, BoxIcon icon, BoxModality modality) {
     MessageBoxA(owner_of(context), text, caption, MB_OK | message_box_flags(icon, modality));
-}
-
-bool retry(void *context, const char *caption, const char *text, const char *volume_name) {
-    UINT flags = MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL;
-    char shown[kShownTextSize];
-    shorten_name_in(text, volume_name, kShownNameLength, shown, sizeof shown);
-    return MessageBoxA(owner_of(context), shown, caption, flags) == IDRETRY;
 }
 
 void fatal(void *context, const char *caption, const char *text) {
@@ -36,6 +22,20 @@ void fatal(void *context, const char *caption, const char *text) {
 }
 
 }  // namespace
+
+bool ask_ok_cancel(HWND owner, const char *caption, const char *text, const char *file_name) {
+    UINT flags = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL;
+    char shown[kShownTextSize];
+    shorten_name_in(text, file_name, kShownNameLength, shown, sizeof shown);
+    return MessageBoxA(owner, shown, caption, flags) == IDOK;
+}
+
+bool ask_retry_cancel(HWND owner, const char *caption, const char *text, const char *volume_name) {
+    UINT flags = MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL;
+    char shown[kShownTextSize];
+    shorten_name_in(text, volume_name, kShownNameLength, shown, sizeof shown);
+    return MessageBoxA(owner, shown, caption, flags) == IDRETRY;
+}
 
 UINT message_box_flags(BoxIcon icon, BoxModality modality) {
     UINT flags = modality == BoxModality::System ? MB_SYSTEMMODAL : MB_TASKMODAL;
@@ -69,8 +69,6 @@ MORVANTA_STACK_CHECKED void system_error_text(DWORD error, char *text, size_t ca
 Host window_host(const HWND *owner) {
     Host host;
     host.context = const_cast<HWND *>(owner);
-    host.confirm = confirm;
-    host.retry = retry;
     host.show_message = show_message;
     host.fatal = fatal;
     return host;

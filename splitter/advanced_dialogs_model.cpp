@@ -8,6 +8,8 @@
 #include "package/specials.h"
 #include "package/volume_naming.h"
 #include "splitter/settings_model.h"
+#include "platform/box_texts.h"
+#include "platform/host_fatal.h"
 
 namespace morvanta {
 
@@ -35,8 +37,11 @@ std::string designer_text_preview(const PackageSettings &s, const std::string &t
     char *copy = static_cast<char *>(std::malloc(text.size() + 1));
     if (!copy) host_fatal(host, "Morvanta", kMemoryProblemText);
     std::memcpy(copy, text.c_str(), text.size() + 1);
-    uint32_t length = expand_specials(&copy, uint32_t(text.size()), ExpandMode::Growable, 0, splitter_captions(),
-                                      values, host);
+    uint32_t length = expand_specials(&copy, uint32_t(text.size()), ExpandMode::Growable, 0, values);
+    if (length == kExpansionNoMemory) {
+        std::free(copy);
+        host_fatal(host, "Morvanta", kMemoryProblemText);
+    }
     std::string result(copy, length);
     std::free(copy);
     return result;

@@ -1,4 +1,6 @@
 #include "splitter/leftside_picture.h"
+#include "platform/box_texts.h"
+#include "platform/host_fatal.h"
 
 #include <new>
 

@@ -47,8 +47,7 @@ std::string extract_path_preview(const PackageSettings &s) {
     std::strncpy(buffer, s.defExtractPath.c_str(), kMaxPath);
     char *text = buffer;
     // A path too long to expand is shown unexpanded.
-    expand_specials(&text, uint32_t(std::strlen(buffer)), ExpandMode::InPlace, sizeof buffer, splitter_captions(),
-                    values, nullptr);
+    expand_specials(&text, uint32_t(std::strlen(buffer)), ExpandMode::InPlace, sizeof buffer, values);
     return buffer;
 }
 

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <string>
 
 #include "platform/win32/work_dialog.h"
 #include "splitter/resource_ids.h"
@@ -38,7 +39,11 @@ void set_progress(void *context, uint32_t done) {
     SendDlgItemMessageA(run->dialog, IDC_PROGRESS_BAR, PBM_SETPOS, WPARAM(done >> run->shift), 0);
 }
 
-void set_status(void *context, const char *text, const char *) { SetDlgItemTextA(run_of(context)->dialog, IDC_PROGRESS_LABEL, text); }
+// The split's only status: the volume it makes.
+void set_status(void *context, Activity, const char *volume_name) {
+    std::string text = std::string("Making \"") + volume_name + "\". Please wait...";
+    SetDlgItemTextA(run_of(context)->dialog, IDC_PROGRESS_LABEL, text.c_str());
+}
 
 OverwriteChoice ask_overwrite(void *context, const char *file_name, bool skip_offered) {
     ProgressRun *run = run_of(context);

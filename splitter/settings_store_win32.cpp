@@ -9,6 +9,8 @@
 
 #include "splitter/settings_store.h"
 #include "platform/stack_guard_win32.h"
+#include "platform/box_texts.h"
+#include "platform/host_fatal.h"
 
 namespace morvanta {
 namespace {

@@ -6,11 +6,14 @@
 #include "package/byte_block.h"
 #include "package/constants.h"
 #include "package/volume_format.h"
+#include "platform/box_texts.h"
+#include "platform/host_fatal.h"
 #include "platform/message_box_host_win32.h"
 #include "splitter/chosen_file_check_win32.h"
 #include "splitter/main_window_model.h"
 #include "splitter/settings_model.h"
 #include "splitter/splitter_windows.h"
+#include "splitter/split_words.h"
 #include "splitter/work_dialogs.h"
 
 namespace morvanta {
@@ -70,8 +73,8 @@ void split_from_window(HWND dialog) {
 
     // The header's auto-extract flag is 0 for a source that is no ZIP file,
     // while the setting itself, and so the tick, stays as the user left it.
-    ByteBlock header = build_package_header(header_fields_for(s, splitter.picture.image, splitter.picture.mask),
-                                            &host);
+    ByteBlock header = build_package_header(header_fields_for(s, splitter.picture.image, splitter.picture.mask));
+    if (!header.data) host_fatal(&host, "Morvanta", kMemoryProblemText);
     SplitInput input;
     input.settings = &s;
     input.header = header.data;

@@ -102,14 +102,5 @@ bool stub_holds_magic(const uint8_t *stub, uint32_t length);
 // The smallest source the split refuses (4294967295 bytes).
 constexpr uint64_t kSplitSourceLimit = 0xFFFFFFFFu;
 
-// The message the splitter shows for a result; VolumeSizeTooSmall composes its
-// text from the outcome's minima.
-std::string split_result_message(const SplitOutcome &outcome);
-// Whether the splitter ends (exit code -1) after showing the result's message.
-bool split_result_is_fatal(SplitResult result);
-// The icon of the result's box: Error for the failures (shown system-modal),
-// Warning for a cancel, a too small volume size or a volume name that cannot
-// be written, Information for Done (both shown task-modal).
-BoxIcon split_result_icon(SplitResult result);
 
 }  // namespace morvanta

@@ -11,6 +11,7 @@
 #include "platform/win32/work_dialog.h"
 #include "welder/recovery_check.h"
 #include "welder/resource_ids.h"
+#include "welder/weld_words.h"
 #include "welder/welder_windows.h"
 
 namespace morvanta {
@@ -19,11 +20,34 @@ namespace {
 // The work dialogs' context is the program's state.
 WeldState &state_of(void *context) { return static_cast<Welder *>(context)->state; }
 
+// A fatal condition of the engine: Quorin's box over the work dialog, then
+// exit code -1.
+[[noreturn]] void end_quorin(HWND dialog, WeldFatal fatal) {
+    MessageBoxA(dialog, weld_fatal_text(fatal), kWelderCaption, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+    ExitProcess(UINT(-1));
+}
+
+// The box for a volume the engine could not use.
+void show_problem(const Host &host, const VolumeProblem &problem) {
+    VolumeMessage box = weld_volume_message(problem);
+    host_show_message(&host, kWelderCaption, box.text.c_str(), BoxIcon::Error, box.modality);
+}
+
+// The engine's only question: may the existing output file be replaced.
+bool confirm_replace(void *context, Question, const char *file_name) {
+    return ask_ok_cancel(*static_cast<const HWND *>(context), kWelderReplaceCaption, replace_question(file_name).c_str(),
+                         file_name);
+}
+
 // The loading dialog has no buttons and cannot be cancelled.
 INT_PTR load(const HWND *dialog, void *context) {
     const Host host = window_host(dialog);
     WeldState &state = state_of(context);
-    if (!load_first_volume(&state, &host)) return 0;
+    if (!load_first_volume(&state)) {
+        if (state.fatal != WeldFatal::None) end_quorin(*dialog, state.fatal);
+        show_problem(host, state.problem);
+        return 0;
+    }
     // Only the stored name's final part is ever written; without one the first volume is broken.
     if (stored_file_name(state.source_file_name)) return 1;
     state.first_loaded = false;
@@ -42,7 +66,8 @@ void open_weld(HWND dialog, void *context) {
     set_fitting_text(dialog, IDC_LABEL, ("Extracting \"" + name + "\". Please wait...").c_str());
 }
 INT_PTR weld(const HWND *dialog, void *context) {
-    const Host host = window_host(dialog);
+    Host host = window_host(dialog);
+    host.confirm = confirm_replace;
     WeldState &state = state_of(context);
     // A recovery set beside the first volume shows a volume of another
     // package that its own checksum cannot: nothing is written then.
@@ -55,7 +80,10 @@ INT_PTR weld(const HWND *dialog, void *context) {
         return INT_PTR(WeldResult::VolumeLoadFailed);  // the box has told why
     default: break;
     }
-    return INT_PTR(weld_package(&state, &host));
+    WeldResult result = weld_package(&state, &host);
+    if (result == WeldResult::Fatal) end_quorin(*dialog, state.fatal);
+    if (result == WeldResult::VolumeLoadFailed) show_problem(host, state.problem);
+    return INT_PTR(result);
 }
 void cancel_weld(void *context) { state_of(context).cancel = 1; }
 

@@ -10,6 +10,7 @@
 #include "platform/win32/controls.h"
 #include "welder/output_proposal.h"
 #include "welder/resource_ids.h"
+#include "welder/weld_words.h"
 #include "welder/welder_windows.h"
 #include "platform/stack_guard_win32.h"
 

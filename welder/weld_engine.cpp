@@ -12,12 +12,7 @@
 
 namespace morvanta {
 
-const char kWelderCaption[] = "Quorin";
-
 namespace {
-
-const char kNoMemory[] = "Not enough memory!\nTry to restart your computer!";
-const char kCannotRead[] = "Cannot read the volume!\nPlease check your disk for errors!";
 
 // A volume that cannot be used: the verdict and the volume it concerns.
 VolumeProblem problem_of(ChainVerdict verdict, const std::string &path, bool first, std::string detail = "") {
@@ -34,11 +29,6 @@ void set_problem(VolumeProblem *problem, ChainVerdict verdict, const std::string
     *problem = problem_of(verdict, path, first, std::move(detail));
 }
 
-void show_problem(const Host *host, const VolumeProblem &problem) {
-    VolumeMessage box = weld_volume_message(problem);
-    host_show_message(host, kWelderCaption, box.text.c_str(), BoxIcon::Error, box.modality);
-}
-
 const FileOps &files_of(const WeldState *state) { return files_or_native(state->files); }
 
 bool cancel_seen(const WeldState *state, const Host *host) {
@@ -53,15 +43,13 @@ struct FirstParts : FirstVolumeParts {
     ~FirstParts() { free_first_volume_parts(this); }
 };
 
-// The process ends through the host; a pending output goes first, so that a
-// file already at its target stays as it was.
-[[noreturn]] void end_weld(WeldState *state, const Host *host, WeldFatal fatal) {
+// A fatal condition: the pending output goes at once, so that a file already
+// at its target stays as it was whatever the front end does next.
+WeldResult end_weld(WeldState *state, WeldFatal fatal) {
     abandon_output(files_of(state), &state->output_pending);
     state->fatal = fatal;
-    host_fatal(host, kWelderCaption, fatal == WeldFatal::NoMemory ? kNoMemory : kCannotRead);
+    return WeldResult::Fatal;
 }
-
-[[noreturn]] void fail_read(WeldState *state, const Host *host) { end_weld(state, host, WeldFatal::CannotRead); }
 
 // Opens a volume and takes its size, its buffer ready: Ok, Missing,
 // NotRegularFile, ImproperSize or NoMemory.
@@ -96,12 +84,13 @@ bool full_header_fits(const uint8_t *bytes, uint32_t count) {
 // Takes the first volume's header apart: count, encrypted flag, source file
 // name, data offset. Either header form; a full header's other fields are
 // stepped over by their lengths.
-bool read_first_header(WeldState *state, const Host *host, VolumeFile *volume, VolumeProblem *problem) {
+// False with a fatal condition in state->fatal, or a problem.
+bool read_first_header(WeldState *state, VolumeFile *volume, VolumeProblem *problem) {
     const std::string &path = state->first_volume_path;
     FirstParts parts;
     FirstVolumeRead read = read_first_volume_parts(volume, false, &parts);
-    if (read == FirstVolumeRead::NoMemory) end_weld(state, host, WeldFatal::NoMemory);
-    if (read == FirstVolumeRead::ReadFailed) fail_read(state, host);
+    if (read == FirstVolumeRead::NoMemory) return end_weld(state, WeldFatal::NoMemory), false;
+    if (read == FirstVolumeRead::ReadFailed) return end_weld(state, WeldFatal::CannotRead), false;
     if (!parts.has_magic) {
         set_problem(problem, ChainVerdict::NotAVolume, path, true);
         return false;
@@ -145,7 +134,7 @@ bool read_first_header(WeldState *state, const Host *host, VolumeFile *volume, V
     return true;
 }
 
-bool read_first_volume(WeldState *state, const Host *host, VolumeProblem *problem) {
+bool read_first_volume(WeldState *state, VolumeProblem *problem) {
     state->first_loaded = false;
     state->volume_count = 0;
     state->encrypted = 0;
@@ -154,9 +143,9 @@ bool read_first_volume(WeldState *state, const Host *host, VolumeProblem *proble
     state->source_file_name[0] = 0;
     OwnedVolumeFile volume;
     ChainVerdict opened = open_volume(state, state->first_volume_path.c_str(), &volume, &state->first_volume_info);
-    if (opened == ChainVerdict::NoMemory) end_weld(state, host, WeldFatal::NoMemory);
-    if (opened != ChainVerdict::Ok) set_problem(problem, opened, state->first_volume_path, true);
-    if (opened != ChainVerdict::Ok || !read_first_header(state, host, &volume, problem)) {
+    if (opened == ChainVerdict::NoMemory) end_weld(state, WeldFatal::NoMemory);
+    else if (opened != ChainVerdict::Ok) set_problem(problem, opened, state->first_volume_path, true);
+    if (opened != ChainVerdict::Ok || !read_first_header(state, &volume, problem)) {
         state->volume_count = 0;
         state->encrypted = 0;
         return false;
@@ -190,8 +179,7 @@ bool walk_cancelled(void *context) {
 
 // A verify report for a volume. A volume whose name record fails was reported
 // Ok for its chunk already; its report then takes the problem instead.
-void add_report(WeldWalk *walk, uint32_t number, const std::string &path, VolumeStatus status,
-                const std::string &message) {
+void add_report(WeldWalk *walk, uint32_t number, const std::string &path, VolumeStatus status) {
     std::vector<VolumeReport> &reports = *walk->reports;
     if (reports.empty() || reports.back().number != number) {
         reports.emplace_back();
@@ -199,22 +187,20 @@ void add_report(WeldWalk *walk, uint32_t number, const std::string &path, Volume
     }
     reports.back().path = path;
     reports.back().status = status;
-    reports.back().message = message;
 }
 
 // Welding stops at a chunk that fails its check; verifying reports it and goes on.
 bool crc_mismatch(void *context, const VolumeChain &chain) {
     WeldWalk *walk = static_cast<WeldWalk *>(context);
     if (!walk->reports) return false;
-    add_report(walk, chain.number(), chain.path(), VolumeStatus::CrcMismatch,
-               weld_result_message(WeldResult::CrcFailed).text);
+    add_report(walk, chain.number(), chain.path(), VolumeStatus::CrcMismatch);
     return true;
 }
 
 void chunk_passed(void *context, const VolumeChain &chain, uint32_t length) {
     WeldWalk *walk = static_cast<WeldWalk *>(context);
     if (walk->reports) {
-        add_report(walk, chain.number(), chain.path(), VolumeStatus::Ok, "");
+        add_report(walk, chain.number(), chain.path(), VolumeStatus::Ok);
         return;
     }
     walk->state->output_verified += length;
@@ -247,18 +233,16 @@ WeldResult walk_chain(WeldWalk *walk) {
     case WalkEnd::CrcFailed: return WeldResult::CrcFailed;
     case WalkEnd::Cancelled: return WeldResult::Cancelled;
     case WalkEnd::PieceRefused: return WeldResult::WriteFailed;
-    case WalkEnd::ReadFailed: fail_read(state, walk->host);
-    case WalkEnd::NoMemory: end_weld(state, walk->host, WeldFatal::NoMemory);
+    case WalkEnd::ReadFailed: return end_weld(state, WeldFatal::CannotRead);
+    case WalkEnd::NoMemory: return end_weld(state, WeldFatal::NoMemory);
     case WalkEnd::Unusable: break;
     }
     VolumeProblem problem = walk_problem(outcome);
     if (walk->reports) {
-        add_report(walk, outcome.number, problem.path, volume_status(problem.verdict),
-                   weld_volume_message(problem).text);
+        add_report(walk, outcome.number, problem.path, volume_status(problem.verdict));
         walk->reports->back().problem = problem;
     } else {
         state->problem = problem;
-        show_problem(walk->host, problem);
     }
     return WeldResult::VolumeLoadFailed;
 }
@@ -270,17 +254,17 @@ WeldResult weld_into(WeldState *state, const Host *host, FileHandle output) {
 
 }  // namespace
 
-bool load_first_volume(WeldState *state, const Host *host) {
+bool load_first_volume(WeldState *state) {
     state->problem = VolumeProblem();
-    if (read_first_volume(state, host, &state->problem)) return true;
-    show_problem(host, state->problem);
-    return false;
+    state->fatal = WeldFatal::None;
+    return read_first_volume(state, &state->problem);
 }
 
 WeldResult weld_package(WeldState *state, const Host *host) {
     state->output_verified = 0;
     state->output_volume.clear();
     state->problem = VolumeProblem();
+    state->fatal = WeldFatal::None;
     state->output_written = state->output_path;
     if (cancel_seen(state, host)) return WeldResult::Cancelled;
     const FileOps &files = files_of(state);
@@ -300,7 +284,7 @@ WeldResult weld_package(WeldState *state, const Host *host) {
         char volume[kVolumePathSize];
         OutputCheck check = output_is_volume(files, state->first_volume_path.c_str(), state->first_volume_info,
                                              state->volume_count, output.c_str(), existing, volume);
-        if (check == OutputCheck::NoMemory) end_weld(state, host, WeldFatal::NoMemory);
+        if (check == OutputCheck::NoMemory) return end_weld(state, WeldFatal::NoMemory);
         if (check == OutputCheck::IsVolume) {
             state->output_volume = volume;
             return WeldResult::OutputIsVolume;
@@ -322,9 +306,7 @@ WeldResult weld_package(WeldState *state, const Host *host) {
     // file there is replaced only once the new one is whole.
     const bool replace = file_exists(files, output.c_str());
     if (replace) {
-        const std::string name = local_file_name(output);
-        std::string text = "The file \"" + name + "\" already exists.\nOverwrite it?";
-        if (!host_confirm(host, "File already exists", text.c_str(), name.c_str())) return WeldResult::Cancelled;
+        if (!host_confirm(host, Question::ReplaceFile, local_file_name(output).c_str())) return WeldResult::Cancelled;
     }
     std::string folder = local_folder(output);
     if (!files.folder_exists(folder.c_str()) && !files.create_folder(folder.c_str())) return WeldResult::CannotCreateFolder;
@@ -352,6 +334,7 @@ WeldResult weld_package(WeldState *state, const Host *host) {
 WeldResult verify_package(WeldState *state, const Host *host, std::vector<VolumeReport> *reports) {
     reports->clear();
     state->problem = VolumeProblem();
+    state->fatal = WeldFatal::None;
     WeldWalk walk{state, host, nullptr, reports};
     return walk_chain(&walk);
 }
@@ -364,78 +347,6 @@ VolumeStatus volume_status(ChainVerdict verdict) {
     case ChainVerdict::NotFirstVolume: return VolumeStatus::NotFirstVolume;
     default: return VolumeStatus::Broken;
     }
-}
-
-std::string broken_volume_reason(const VolumeProblem &problem) {
-    switch (problem.verdict) {
-    case ChainVerdict::LongSourceName: return "The source file name in its header is longer than 260 characters.";
-    case ChainVerdict::TooShort: return "It is too short to hold its header, data and checksum.";
-    case ChainVerdict::NameWithoutEnd: return "The name of the next volume stored in it has no end.";
-    case ChainVerdict::NameNotPlain:
-        return "The next volume name \"" + problem.detail + "\" stored in it is not a plain file name.";
-    case ChainVerdict::PathTooLong:
-        return "The path of its next volume \"" + problem.detail + "\" is longer than " +
-               std::to_string(kLongestVolumePath) + " characters.";
-    case ChainVerdict::ReachedTwice: return "It is reached a second time: the names of the volumes lead back to it.";
-    case ChainVerdict::NotRegularFile: return kNotRegularFileReason;
-    default: return "";
-    }
-}
-
-VolumeMessage weld_volume_message(const VolumeProblem &problem) {
-    switch (problem.verdict) {
-    case ChainVerdict::Ok: return {"", BoxModality::Task};
-    case ChainVerdict::Missing:
-        return {problem.first ? "Cannot open the first volume!\nTry to restart your computer!"
-                              : "Cannot open a volume!\nTry to restart your computer!",
-                BoxModality::Task};
-    // A volume of another package, or one cut short, is a volume of the wrong size.
-    case ChainVerdict::ImproperSize:
-    case ChainVerdict::OtherPackage:
-        return {"Volume size seems to be inproper!\nProbably the splitted package is unusable!", BoxModality::System};
-    case ChainVerdict::NotAVolume:
-        return {"The file doesn't seem to be a Morvanta package volume!\nPlease choose another file!",
-                BoxModality::Task};
-    case ChainVerdict::NotFirstVolume:
-        return {"The file doesn't seem to be a first volume!\nPlease choose a first volume of a package!",
-                BoxModality::Task};
-    case ChainVerdict::NoMemory: return {kNoMemory, BoxModality::System};
-    default: break;
-    }
-    return {"The volume \"" + std::string(local_file_name(problem.path)) + "\" is broken!\n" +
-                broken_volume_reason(problem) + "\nProbably the splitted package is unusable!",
-            BoxModality::Task};
-}
-
-WeldMessage weld_result_message(WeldResult result) {
-    switch (result) {
-    case WeldResult::Done:
-        return {"Welding successful!", BoxIcon::Information, BoxModality::Task, false};
-    case WeldResult::Cancelled:
-        return {"Cancelled!", BoxIcon::Warning, BoxModality::Task, false};
-    case WeldResult::CannotCreateOutput:
-        return {"Cannot create the output file!\nTry to restart your computer!", BoxIcon::Error,
-                BoxModality::System, true};
-    case WeldResult::WriteFailed:
-        return {"Cannot write the output file!\nPlease check your disk for errors!", BoxIcon::Error,
-                BoxModality::System, true};
-    case WeldResult::CannotCreateFolder:
-        return {"Cannot create the output directory!\nProbably you've specified more than a one "
-                "unexisting folder in the path to the output file!",
-                BoxIcon::Error, BoxModality::Task, false};
-    case WeldResult::CrcFailed:
-        return {"CRC check failed!\nEither the password you have entered is wrong or the package is broken!",
-                BoxIcon::Error, BoxModality::Task, false};
-    case WeldResult::OutputIsVolume:
-        return {"The output file is a volume of the package!\nPlease choose another output file!", BoxIcon::Error,
-                BoxModality::Task, false};
-    case WeldResult::OutputAppeared:
-        return {"Another program has created the output file meanwhile!\nIt was not overwritten; please weld again!",
-                BoxIcon::Error, BoxModality::Task, false};
-    case WeldResult::VolumeLoadFailed:  // the engine has shown the volume's box
-        break;
-    }
-    return {nullptr, BoxIcon::Error, BoxModality::Task, false};
 }
 
 }  // namespace morvanta

@@ -1,6 +1,7 @@
 // The weld engine: rebuilds the split file from the chain of volumes that
-// starts at a first volume. It has no user interface; messages, questions and
-// the fatal end go through a Host.
+// starts at a first volume. It has no user interface and no words: it
+// reports codes with the file concerned, asks its questions through a Host by
+// code, and hands a fatal condition back as a result (WeldResult::Fatal).
 #pragma once
 
 #include <atomic>
@@ -26,7 +27,8 @@ struct VolumeProblem {
     std::string detail;
 };
 
-// Why the weld engine ended the process through host->fatal.
+// The fatal condition behind WeldResult::Fatal (or a load that failed with
+// it): each front end ends the process, or the command, for it.
 enum class WeldFatal { None, NoMemory, CannotRead };
 
 struct WeldState {
@@ -61,24 +63,22 @@ struct WeldState {
     // Set by the loaders, weld_package and verify_package: the volume that
     // could not be used (verdict Ok when none).
     VolumeProblem problem;
-    WeldFatal fatal = WeldFatal::None;  // set before host->fatal is called
+    // Set by the loaders, weld_package and verify_package when a fatal
+    // condition ended them (no memory, a volume that opened but cannot be
+    // read); None otherwise. The pending output is gone by then.
+    WeldFatal fatal = WeldFatal::None;
 };
-
-// The caption of every box the welder shows.
-extern const char kWelderCaption[];  // "Quorin"
 
 // Reads the first volume's header at state->first_volume_path (the magic
 // searched a window at a time, the header, the tail; never the chunk). True
-// when it is a usable first volume; otherwise state->problem tells why, and
-// the host has been shown the welder's box for it.
-// Running out of memory, or a volume that opened but cannot be read, ends the
-// process through host->fatal.
-bool load_first_volume(WeldState *state, const Host *host);
+// when it is a usable first volume; otherwise state->problem tells why, or
+// state->fatal names the fatal condition that stopped the read.
+bool load_first_volume(WeldState *state);
 
 // What weld_package and verify_package come to; the file concerned is in the
 // state beside it (problem, output_volume, output_written).
 enum class WeldResult {
-    Done = 0,  // also the walk's "go on" for each piece of a chunk
+    Done = 0,
     Cancelled,
     CannotCreateOutput,
     WriteFailed,
@@ -89,41 +89,24 @@ enum class WeldResult {
     // No file was at the output when the weld began, one is there now: it
     // stays, and the welded file is removed.
     OutputAppeared,
+    // No memory, or a volume that opened but cannot be read (state->fatal):
+    // the output is removed, and the front end ends the process.
+    Fatal,
 };
 
 // Welds the chain into state->output_path and says how it ended. A link
 // the user named (output_named) is followed once, up front; an output that is
 // one of the package's volumes is refused before anything is opened for
-// writing. The existing-file question goes to host->confirm; the bytes
-// written so far go to host->set_progress after every chunk. The output is
-// written into a temporary file beside it (state->output_pending) and given
-// its name only when the last chunk has passed its check: whatever else
-// happens, nothing is left under the output's name and a file that was there
-// stays as it was. Every volume, the first too, is read a piece at a time as
-// its chunk is welded; a piece that cannot be read removes the temporary file
-// and ends the process through host->fatal.
+// writing. The existing-file question goes to host->confirm
+// (Question::ReplaceFile); the bytes written so far go to host->set_progress
+// after every chunk. The output is written into a temporary file beside it
+// (state->output_pending) and given its name only when the last chunk has
+// passed its check: whatever else happens, nothing is left under the
+// output's name and a file that was there stays as it was. Every volume, the
+// first too, is read a piece at a time as its chunk is welded; a piece that
+// cannot be read removes the temporary file and ends the weld with
+// WeldResult::Fatal.
 WeldResult weld_package(WeldState *state, const Host *host);
-
-// The box the welder shows for a result, and whether the program ends after
-// it (exit code -1). VolumeLoadFailed shows nothing (text null): the engine
-// has shown the volume's box already.
-struct WeldMessage {
-    const char *text;
-    BoxIcon icon;
-    BoxModality modality;
-    bool fatal;
-};
-WeldMessage weld_result_message(WeldResult result);
-
-// The welder's box for a volume that cannot be used.
-struct VolumeMessage {
-    std::string text;
-    BoxModality modality;
-};
-VolumeMessage weld_volume_message(const VolumeProblem &problem);
-// For a broken volume (VolumeStatus::Broken but for the sizes): the
-// sentence that tells why; empty for any other verdict.
-std::string broken_volume_reason(const VolumeProblem &problem);
 
 // What verify_package found for one volume.
 enum class VolumeStatus {
@@ -139,7 +122,6 @@ struct VolumeReport {
     uint32_t number = 0;  // 1 for the first volume
     std::string path;
     VolumeStatus status = VolumeStatus::Ok;
-    std::string message;  // the box the welder would show; empty when Ok
     VolumeProblem problem;  // with Missing, NotAVolume, NotFirstVolume and Broken
 };
 
@@ -147,11 +129,12 @@ struct VolumeReport {
 VolumeStatus volume_status(ChainVerdict verdict);
 
 // Walks the chain from the loaded first volume exactly as weld_package does,
-// writing nothing, and reports every volume it reaches in *reports (shows no
-// boxes for them). A CRC mismatch is reported and the walk goes on; a volume
-// that cannot be used ends it. Returns WeldResult::Done when every volume is ok,
+// writing nothing, and reports every volume it reaches in *reports. A CRC
+// mismatch is reported and the walk goes on; a volume that cannot be used
+// ends it. Returns WeldResult::Done when every volume is ok,
 // WeldResult::VolumeLoadFailed when the walk could not reach the end, else
-// WeldResult::CrcFailed when a chunk failed its check (or WeldResult::Cancelled).
+// WeldResult::CrcFailed when a chunk failed its check (or WeldResult::Cancelled,
+// or WeldResult::Fatal with state->fatal).
 WeldResult verify_package(WeldState *state, const Host *host, std::vector<VolumeReport> *reports);
 
 }  // namespace morvanta

@@ -7,7 +7,7 @@
 namespace morvanta {
 namespace {
 
-struct Question {
+struct FileQuestion {
     const ExistingFileDialog *dialog;
     const char *file_name;
     bool skip_offered;
@@ -20,11 +20,11 @@ void append(char *buffer, int size, const char *text) {
 }
 
 MORVANTA_STACK_CHECKED INT_PTR CALLBACK existing_file_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    const Question *q = reinterpret_cast<const Question *>(GetWindowLongPtrA(dialog, DWLP_USER));
+    const FileQuestion *q = reinterpret_cast<const FileQuestion *>(GetWindowLongPtrA(dialog, DWLP_USER));
     switch (message) {
         case WM_INITDIALOG: {
             SetWindowLongPtrA(dialog, DWLP_USER, lparam);
-            q = reinterpret_cast<const Question *>(lparam);
+            q = reinterpret_cast<const FileQuestion *>(lparam);
             const ExistingFileDialog &d = *q->dialog;
             SendMessageA(GetDlgItem(dialog, d.icon_id), STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_QUESTION)),
                                 0);
@@ -63,7 +63,7 @@ MORVANTA_STACK_CHECKED INT_PTR CALLBACK existing_file_proc(HWND dialog, UINT mes
 
 OverwriteChoice ask_existing_file(HINSTANCE instance, HWND owner, const ExistingFileDialog &dialog,
                                   const char *file_name, bool skip_offered) {
-    Question q = {&dialog, file_name, skip_offered};
+    FileQuestion q = {&dialog, file_name, skip_offered};
     INT_PTR answer = DialogBoxParamA(instance, MAKEINTRESOURCEA(dialog.template_id), owner, existing_file_proc,
                                      reinterpret_cast<LPARAM>(&q));
     switch (answer) {

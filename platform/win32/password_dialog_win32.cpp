@@ -1,5 +1,6 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/dialogs.h"
+#include "platform/box_texts.h"
 
 namespace morvanta {
 namespace {

@@ -307,7 +307,7 @@ TEST_F(CliTest, VolumesAreTheSplitEnginesByteForByte) {
     fields.leftside_mask_size = uint32_t(mask.size());
     fields.auto_extract = 1;
     fields.encrypted = 1;
-    ByteBlock header = build_package_header(fields, nullptr);
+    ByteBlock header = build_package_header(fields);
     SplitInput input;
     input.settings = &s;
     input.header = header.data;
@@ -1607,7 +1607,7 @@ TEST_F(CliTest, FileNamesInAnyEncodingSurviveEveryCommand) {
     settings.headpieceFilename = (tool_folder() / "Headpiece.stu").string();
     settings.tailpieceFilename = (tool_folder() / "Tailpiece.stu").string();
     const Bytes picture = pattern(5174, 1);
-    ByteBlock header = build_package_header(header_fields_for(settings, picture, picture), nullptr);
+    ByteBlock header = build_package_header(header_fields_for(settings, picture, picture));
     SplitInput input;
     input.settings = &settings;
     input.header = header.data;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <map>
 
+#include "extractor/extract_words.h"
 #include "tests/extractor/extract_support.h"
 
 namespace morvanta {
@@ -13,9 +14,6 @@ namespace test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The host's fatal end ran: no result of the engine's.
-constexpr ExtractResult kFatalEnd = ExtractResult(-2);
 
 TEST(ExtractPackage, PlainPackagesComeBackByteForByte) {
     struct Trip {
@@ -37,7 +35,6 @@ TEST(ExtractPackage, PlainPackagesComeBackByteForByte) {
         EXPECT_EQ(x.extract(), ExtractResult::Done);
         EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == x.fixture.source);
         EXPECT_TRUE(x.script.retries.empty());
-        EXPECT_TRUE(x.script.messages.empty());
     }
 }
 
@@ -57,7 +54,6 @@ TEST(ExtractPackage, EveryDressStreamsVolumesLargerThanAPiece) {
             EXPECT_EQ(x.state.own.magic, kHeaderWindow - 10);
             EXPECT_EQ(x.extract(), ExtractResult::Done);
             EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == x.fixture.source);
-            EXPECT_TRUE(x.script.messages.empty());
         }
     }
 }
@@ -107,12 +103,8 @@ TEST(ExtractPackage, ReadFailureInsideAChunkLeavesNoOutput) {
             FailingReads::path = *failing == '0' && failing[1] == '1' ? x.fixture.out_file(x.made.first_volume_name)
                                                                       : x.volume_with(failing);
             FailingReads::at = x.state.data_offset + kReadPiece + 1000;  // in the chunk's second piece
-            try {
-                x.extract();
-                ADD_FAILURE() << "the extraction went on";
-            } catch (const FatalEnd &end) {
-                EXPECT_STREQ(end.what(), "Cannot read the volume!\nPlease check your disk for errors!");
-            }
+            EXPECT_EQ(x.extract(), ExtractResult::Fatal);
+            EXPECT_EQ(x.state.fatal, ExtractFatal::CannotRead);
             FailingReads::path.clear();
             EXPECT_TRUE(x.temporary_empty());
             EXPECT_FALSE(exists(x.extracted("data.bin")));
@@ -157,22 +149,23 @@ TEST(ExtractPackage, MissingVolumeAsksForTheFloppyDiskUntilItIsThere) {
     };
     EXPECT_EQ(x.extract(), ExtractResult::Done);
     ASSERT_EQ(x.script.retries.size(), 2u);
-    EXPECT_EQ(x.script.retries[0], "Cannot open \"" + split_path(second).file_name +
-                                       "\"!\nProbably you need to insert the next floppy disk.");
+    EXPECT_EQ(x.script.retries[0], Question::InsertNextVolume);
+    EXPECT_EQ(x.script.retry_files[0], split_path(second).file_name);
     EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == x.fixture.source);
 
-    // Cancel ends the process; nothing of the output stays.
+    // Cancel is fatal; nothing of the output stays.
     x.load();
     fs::remove(x.extracted("data.bin"));
     fs::rename(second, away);
     x.script.on_retry = nullptr;
-    EXPECT_THROW(x.extract(), FatalEnd);
+    EXPECT_EQ(x.extract(), ExtractResult::Fatal);
+    EXPECT_EQ(x.state.fatal, ExtractFatal::VolumeRefused);
     EXPECT_FALSE(exists(x.extracted("data.bin")));
     EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
 }
 
 // The own file is read again for its chunk: one that changed size since it
-// was loaded ends the process with the size box, and nothing is left.
+// was loaded is fatal (the size box), and nothing is left.
 TEST(ExtractPackage, OwnFileThatChangedSinceLoadingEndsTheProcess) {
     Extraction x;
     x.split(pattern(70000, 9));
@@ -180,12 +173,8 @@ TEST(ExtractPackage, OwnFileThatChangedSinceLoadingEndsTheProcess) {
     Bytes bytes = load_bytes(own);
     bytes.push_back('x');
     write_bytes(own, bytes);
-    try {
-        x.extract();
-        ADD_FAILURE() << "the extraction went on";
-    } catch (const FatalEnd &end) {
-        EXPECT_STREQ(end.what(), "The volume size seems to be inproper!\nProbably the splitted package is unusable!");
-    }
+    EXPECT_EQ(x.extract(), ExtractResult::Fatal);
+    EXPECT_EQ(x.state.fatal, ExtractFatal::ImproperSize);
     EXPECT_FALSE(exists(x.extracted("data.bin")));
     EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
 }
@@ -223,9 +212,9 @@ TEST(ExtractPackage, FailuresLeaveNoOutputAndKeepAnExistingFile) {
     };
     const Case cases[] = {
         {"CRC mismatch in the second volume", Cause::LaterCrc, ExtractResult::CrcFailed},
-        {"missing second volume, the question cancelled", Cause::MissingLater, kFatalEnd},
+        {"missing second volume, the question cancelled", Cause::MissingLater, ExtractResult::Fatal},
         {"cancel after the first chunk", Cause::Cancel, ExtractResult::Cancelled},
-        {"read failure inside the second chunk", Cause::ReadFailure, kFatalEnd},
+        {"read failure inside the second chunk", Cause::ReadFailure, ExtractResult::Fatal},
         {"write failure in the second chunk", Cause::WriteFailure, ExtractResult::WriteFailed},
         {"flush failure of the whole file", Cause::FlushFailure, ExtractResult::WriteFailed},
     };
@@ -256,12 +245,7 @@ TEST(ExtractPackage, FailuresLeaveNoOutputAndKeepAnExistingFile) {
             case Cause::WriteFailure: FailingWrites::writes_left = 1; break;
             case Cause::FlushFailure: FailingWrites::fail_flush = true; break;
             }
-            ExtractResult code = ExtractResult::Done;
-            try {
-                code = x.extract();
-            } catch (const FatalEnd &) {
-                code = kFatalEnd;
-            }
+            ExtractResult code = x.extract();
             FailingReads::path.clear();
             FailingWrites::writes_left = -1;
             FailingWrites::fail_flush = false;
@@ -285,7 +269,7 @@ TEST(ExtractPackage, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
     x.script.confirm_answer = false;
     EXPECT_EQ(x.extract(), ExtractResult::Cancelled);
     ASSERT_EQ(x.script.confirms.size(), 1u);
-    EXPECT_EQ(x.script.confirms[0], "The file \"data.bin\" already exists.\nOverwrite it?");
+    EXPECT_EQ(x.script.confirms[0], Question::ReplaceFile);
     EXPECT_EQ(x.script.confirm_files[0], "data.bin");
     EXPECT_TRUE(load_bytes(x.extracted("data.bin")) == mine);
 
@@ -356,24 +340,22 @@ TEST(ExtractPackage, BrokenVolumesAreRefusedWithTheirName) {
     struct Case {
         const char *label;
         std::function<void(Bytes &)> damage;  // applied to volume 2
-        const char *reason;
+        ChainVerdict verdict;
     };
     const Case cases[] = {
-        {"no magic", [](Bytes &v) { v.assign(v.size(), 'x'); }, "It holds no Morvanta data block."},
-        {"too short", [](Bytes &v) { v.resize(1700); }, "It is too short"},
+        {"no magic", [](Bytes &v) { v.assign(v.size(), 'x'); }, ChainVerdict::NotAVolume},
+        {"too short", [](Bytes &v) { v.resize(1700); }, ChainVerdict::TooShort},
         {"name record without end", [](Bytes &v) { std::fill(v.end() - 263, v.end() - 2, 'n'); },
-         "has no end"},
+         ChainVerdict::NameWithoutEnd},
         {"name record with a folder", [](Bytes &v) {
              const char name[] = "..\\evil.mrv";
              std::fill(v.end() - 263, v.end() - 2, 0);
              std::copy(name, name + sizeof name - 1, v.end() - 263);
          },
-         "is not a plain file name"},
+         ChainVerdict::NameNotPlain},
         // Whole in itself, but shorter than the first volume: of another package, or cut.
-        {"a byte of its chunk gone", [](Bytes &v) { v.erase(v.begin() + 2000); },
-         "The volume size seems to be inproper!\nProbably the splitted package is unusable!"},
-        {"longer than the first", [](Bytes &v) { v.insert(v.begin() + 2000, 'x'); },
-         "The volume size seems to be inproper!\nProbably the splitted package is unusable!"},
+        {"a byte of its chunk gone", [](Bytes &v) { v.erase(v.begin() + 2000); }, ChainVerdict::OtherPackage},
+        {"longer than the first", [](Bytes &v) { v.insert(v.begin() + 2000, 'x'); }, ChainVerdict::OtherPackage},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -384,8 +366,7 @@ TEST(ExtractPackage, BrokenVolumesAreRefusedWithTheirName) {
         c.damage(v);
         write_bytes(second, v);
         EXPECT_EQ(x.extract(), ExtractResult::BrokenVolume);
-        ASSERT_EQ(x.script.messages.size(), 1u);
-        EXPECT_NE(x.script.messages[0].text.find(c.reason), std::string::npos) << x.script.messages[0].text;
+        EXPECT_EQ(x.state.volume_verdict, c.verdict);
         EXPECT_FALSE(exists(x.extracted("data.bin")));
         EXPECT_EQ(local_file_name(second), x.state.problem_volume);  // the volume the verdict concerns
     }
@@ -417,10 +398,8 @@ TEST(ExtractPackage, ChainsThatLoopStopAtTheRepeatedVolume) {
         set_next_name(x.volume_with(loop.changed), repeated);
         x.state.volume_count = 1000000;
         EXPECT_EQ(x.extract(), ExtractResult::BrokenVolume);
-        ASSERT_EQ(x.script.messages.size(), 1u);
-        EXPECT_EQ(x.script.messages[0].text.rfind("The volume \"" + repeated + "\" is broken!\nIt is reached a second time", 0),
-                  0u)
-            << x.script.messages[0].text;
+        EXPECT_EQ(x.state.volume_verdict, ChainVerdict::ReachedTwice);
+        EXPECT_EQ(std::string(x.state.problem_volume), repeated);
         EXPECT_FALSE(exists(x.extracted("data.bin")));
     }
 }

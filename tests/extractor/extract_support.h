@@ -20,14 +20,14 @@
 namespace morvanta {
 namespace test {
 
-// Records what the engine shows and asks; answers from a script.
+// Records what the engine asks and reports; answers from a script.
 struct ExtractHost {
-    std::vector<Message> messages;
-    std::vector<std::string> confirms;   // texts of OK/Cancel questions
+    std::vector<Question> confirms;          // the OK/Cancel questions asked
     std::vector<std::string> confirm_files;  // the file each of them is about
-    std::vector<std::string> retries;    // texts of the floppy-disk question
-    std::vector<std::string> overwrites; // file names asked about
-    std::vector<std::string> statuses;
+    std::vector<Question> retries;           // the Retry/Cancel questions asked
+    std::vector<std::string> retry_files;    // the volume each of them is about
+    std::vector<std::string> overwrites;     // file names asked about
+    std::vector<std::string> statuses;       // the entries named by the status line
     bool confirm_answer = false;
     std::vector<OverwriteChoice> overwrite_answers;  // when they run out: Cancel
     std::function<bool()> on_retry;                  // null: Cancel
@@ -50,16 +50,19 @@ struct ExtractHost {
             self->position = done;
             self->positions.push_back(done);
         };
-        h.set_status = [](void *c, const char *text, const char *) { static_cast<ExtractHost *>(c)->statuses.push_back(text); };
-        h.confirm = [](void *c, const char *, const char *text, const char *file_name) {
+        h.set_status = [](void *c, Activity, const char *subject) {
+            static_cast<ExtractHost *>(c)->statuses.push_back(subject);
+        };
+        h.confirm = [](void *c, Question question, const char *file_name) {
             auto *self = static_cast<ExtractHost *>(c);
-            self->confirms.push_back(text);
+            self->confirms.push_back(question);
             self->confirm_files.push_back(file_name);
             return self->confirm_answer;
         };
-        h.retry = [](void *c, const char *, const char *text, const char *) {
+        h.retry = [](void *c, Question question, const char *volume_name) {
             auto *self = static_cast<ExtractHost *>(c);
-            self->retries.push_back(text);
+            self->retries.push_back(question);
+            self->retry_files.push_back(volume_name);
             return self->on_retry ? self->on_retry() : false;
         };
         h.ask_overwrite = [](void *c, const char *name, bool) {
@@ -68,10 +71,6 @@ struct ExtractHost {
             self->overwrites.push_back(name);
             return asked < self->overwrite_answers.size() ? self->overwrite_answers[asked] : OverwriteChoice::Cancel;
         };
-        h.show_message = [](void *c, const char *caption, const char *text, BoxIcon icon, BoxModality modality) {
-            static_cast<ExtractHost *>(c)->messages.push_back({caption, text, icon, modality});
-        };
-        h.fatal = [](void *, const char *, const char *text) { throw FatalEnd(text ? text : "(no box)"); };
         return h;
     }
 };
@@ -111,7 +110,7 @@ public:
         Host h = script.host();
         ASSERT_TRUE(load_own_file(&state, &h));
         fill_system_folders(&texts.values, "C:\\Windows\\System32", "C:\\Windows", temporary.c_str(), nullptr);
-        ASSERT_EQ(read_own_package(&state, &texts, &h), SetupResult::Ok);
+        ASSERT_EQ(read_own_package(&state, &texts), SetupResult::Ok);
         std::snprintf(state.temporary_folder, sizeof state.temporary_folder, "%s", temporary.c_str());
         set_extract_folder(fixture.folder.file("extracted"));
         if (fixture.settings.encrypt) set_password(&state, fixture.settings.password.c_str());

@@ -38,9 +38,9 @@ TEST(UnpackZip, FoldersFilesAndEmptyEntriesWithTheirProgress) {
     EXPECT_EQ(x.script.positions, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
     // A folder entry names the folder that holds the new folder.
     ASSERT_EQ(x.script.statuses.size(), 5u);
-    EXPECT_EQ(x.script.statuses[0], "Extracting \"" + x.fixture.folder.file("extracted") + "\". Please wait...");
-    EXPECT_EQ(x.script.statuses[1], "Extracting \"a.txt\". Please wait...");
-    EXPECT_EQ(x.script.statuses[2], "Extracting \"" + x.extracted("docs") + "\". Please wait...");
+    EXPECT_EQ(x.script.statuses[0], x.fixture.folder.file("extracted"));
+    EXPECT_EQ(x.script.statuses[1], "a.txt");
+    EXPECT_EQ(x.script.statuses[2], x.extracted("docs"));
 }
 
 // Staged in the extract folder itself (as the tool stages it), the archive
@@ -197,8 +197,8 @@ TEST(UnpackZip, FatalEndRemovesTheEntrysTemporaryFile) {
         fs::create_directory(x.extracted(""));
         PendingOutput &pending = entry ? x.state.entry_pending : x.state.output_pending;
         ASSERT_TRUE(begin_output(native_file_ops(), &pending, x.extracted("a.txt").c_str()));
-        Host h = x.script.host();
-        EXPECT_THROW(end_extractor(&x.state, &h, kExtractorCaption, nullptr), FatalEnd);
+        end_extractor(&x.state, ExtractFatal::CannotRead);
+        EXPECT_EQ(x.state.fatal, ExtractFatal::CannotRead);
         EXPECT_TRUE(temporaries_under(x.extracted("")).empty());
         EXPECT_EQ(pending.file, nullptr);
         EXPECT_FALSE(fs::exists(x.extracted("a.txt")));

@@ -12,6 +12,7 @@
 #include "platform/output_place.h"
 #include "splitter/settings_model.h"
 #include "splitter/split_engine.h"
+#include "splitter/split_words.h"
 #include "tests/package/volume_builder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/zip_builder.h"
@@ -47,7 +48,7 @@ std::string split_package_of(const TempFolder &folder, const Bytes &source, cons
     Bytes image = load_bytes(settings.leftsideImagePath), mask = load_bytes(settings.leftsideMaskPath);
     HeaderFields fields = header_fields_for(settings, image, mask);
     if (stored_name) fields.source_file_name = stored_name;  // a name no splitter of ours stores
-    ByteBlock header = build_package_header(fields, nullptr);
+    ByteBlock header = build_package_header(fields);
     SplitInput input;
     input.settings = &settings;
     input.header = header.data;

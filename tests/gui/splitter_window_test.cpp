@@ -333,7 +333,7 @@ TEST_F(SplitterWindow, SplitsIntoAnExecutablePackageThatWeldsBack) {
     morvanta::WeldState state;
     state.first_volume_path = first;
     state.output_path = folder + "\\welded.bin";
-    ASSERT_TRUE(morvanta::load_first_volume(&state, nullptr));
+    ASSERT_TRUE(morvanta::load_first_volume(&state));
     EXPECT_EQ(morvanta::weld_package(&state, nullptr), morvanta::WeldResult::Done);
     std::string welded_bytes;
     ASSERT_TRUE(gui::read_file(state.output_path, &welded_bytes));

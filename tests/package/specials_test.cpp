@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "package/host.h"
 #include "package/system_folders.h"
 
 namespace morvanta {
@@ -26,8 +25,7 @@ std::string expand_growable(const std::string &text, const SpecialValues &v) {
     // makes without enlarging it first is a heap overflow.
     char *block = static_cast<char *>(std::malloc(text.size() + 1));
     std::memcpy(block, text.c_str(), text.size() + 1);
-    uint32_t length = expand_specials(&block, uint32_t(text.size()), ExpandMode::Growable, 0,
-                                      extractor_captions(), v, nullptr);
+    uint32_t length = expand_specials(&block, uint32_t(text.size()), ExpandMode::Growable, 0, v);
     std::string result(block, length);
     EXPECT_EQ(block[length], 0) << text;
     std::free(block);
@@ -48,8 +46,7 @@ InPlaceResult expand_in_place(const std::string &text, uint32_t capacity, const 
     std::vector<char> buffer(capacity + guard, kGuardByte);
     std::memcpy(buffer.data(), text.c_str(), text.size() + 1);
     char *p = buffer.data();
-    uint32_t length = expand_specials(&p, uint32_t(text.size()), ExpandMode::InPlace, capacity,
-                                      splitter_captions(), v, nullptr);
+    uint32_t length = expand_specials(&p, uint32_t(text.size()), ExpandMode::InPlace, capacity, v);
     InPlaceResult r{length, std::string(buffer.data()), true};
     for (size_t i = capacity; i < buffer.size(); ++i) r.guard_intact &= buffer[i] == kGuardByte;
     return r;
@@ -122,43 +119,23 @@ TEST(ExpandSpecials, InPlaceRefusesWhatDoesNotFit) {
     }
 }
 
-struct FatalCall {
-    std::string caption, text;
-};
-
-void throw_fatal(void *, const char *caption, const char *text) { throw FatalCall{caption, text}; }
-
-// A growable block that cannot be enlarged ends the program through the host
-// with the caption of the sequence being replaced. Real allocation failure
-// cannot be forced portably; an enlargement past 4 GiB takes the same path.
-// The stated length is a lie the expansion never reaches: the fatal end comes
-// before anything past the first sequence is read.
+// A growable block that cannot be enlarged stops the expansion with
+// kExpansionNoMemory and the place of the sequence being replaced (the
+// extractor's box is named by it). Real allocation failure cannot be forced
+// portably; an enlargement past 4 GiB takes the same path. The stated length
+// is a lie the expansion never reaches: it stops before anything past the
+// first sequence is read.
 TEST(ExpandSpecials, MemoryFailureNamesTheSequence) {
-    Host host;
-    host.fatal = throw_fatal;
     const SpecialValues v = values_with("Pk");
     const char *sequences[] = {"**", "*a", "*A", "*n", "*x", "*p", "*w", "*s", "*t", "*d"};
     for (int i = 0; i < 10; ++i) {
-        for (const SpecialCaptions *captions : {&extractor_captions(), &splitter_captions()}) {
-            char *block = static_cast<char *>(std::malloc(3));
-            std::memcpy(block, sequences[i], 3);
-            try {
-                expand_specials(&block, UINT32_MAX - 1, ExpandMode::Growable, 0, *captions, v, &host);
-                ADD_FAILURE() << sequences[i] << " did not end the program";
-            } catch (const FatalCall &call) {
-                EXPECT_EQ(call.caption, captions->per_sequence[i]) << sequences[i];
-                EXPECT_EQ(call.text, "Problems with memory!\nTry to restart your computer!");
-            }
-            std::free(block);
-        }
-    }
-    const char *expected[] = {"Morvanta Extractor1", "Morvanta Extractor2", "Morvanta Extractor3",
-                              "Morvanta Extractor4", "Morvanta Extractor5", "Morvanta Extractor6",
-                              "Morvanta Extractor7", "Morvanta Extractor8", "Morvanta Extractor9",
-                              "Morvanta Extractor10"};
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_STREQ(extractor_captions().per_sequence[i], expected[i]);
-        EXPECT_STREQ(splitter_captions().per_sequence[i], "Morvanta");
+        char *block = static_cast<char *>(std::malloc(3));
+        std::memcpy(block, sequences[i], 3);
+        int place = -1;
+        EXPECT_EQ(expand_specials(&block, UINT32_MAX - 1, ExpandMode::Growable, 0, v, &place), kExpansionNoMemory)
+            << sequences[i];
+        EXPECT_EQ(place, i) << sequences[i];
+        std::free(block);
     }
 }
 

@@ -69,7 +69,7 @@ inline Bytes compose_first_volume(const VolumeParts &parts, HeaderFields fields,
         const char *name = fields.source_file_name;
         volume.insert(volume.end(), name, name + std::strlen(name) + 1);
     } else {
-        ByteBlock header = build_package_header(fields, nullptr);
+        ByteBlock header = build_package_header(fields);
         volume.insert(volume.end(), header.data, header.data + header.size);
         block_free(&header);
         write_u32(volume.data() + parts.stub.size() + kMagicLength, volume_count);

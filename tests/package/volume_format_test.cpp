@@ -77,7 +77,7 @@ HeaderFields sample_fields() {
 TEST(PackageHeader, BuildsAndParsesBack) {
     HeaderFields f = sample_fields();
     f.encrypted = 1;
-    ByteBlock block = build_package_header(f, nullptr);
+    ByteBlock block = build_package_header(f);
     Bytes header(block.data, block.data + block.size);
     block_free(&block);
 
@@ -114,7 +114,7 @@ TEST(PackageHeader, BuildsAndParsesBack) {
     free_package_header(&h);
 
     HeaderFields empty;
-    block = build_package_header(empty, nullptr);
+    block = build_package_header(empty);
     EXPECT_EQ(block.size, 44u);  // eight lengths of 0, no bytes
     block_free(&block);
 }

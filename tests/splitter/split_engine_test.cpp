@@ -320,8 +320,8 @@ TEST(SplitSizes, StatusNamesEachVolumeAsItIsMade) {
     f.settings.maxVolumeSize = 4000;
     ASSERT_EQ(f.split().result, SplitResult::Done);
     ASSERT_GE(f.script.statuses.size(), 2u);
-    EXPECT_EQ(f.script.statuses[0], "Making \"report - 01.mrv\". Please wait...");
-    EXPECT_EQ(f.script.statuses[1], "Making \"report - 02.exe\". Please wait...");
+    EXPECT_EQ(f.script.statuses[0], Activity::MakingVolume);
+    EXPECT_EQ(f.script.statuses[1], Activity::MakingVolume);
     EXPECT_EQ(f.script.status_subjects[0], "report - 01.mrv");
     EXPECT_EQ(f.script.status_subjects[1], "report - 02.exe");
 }

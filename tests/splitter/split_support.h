@@ -13,6 +13,7 @@
 #include "platform/path_join.h"
 #include "splitter/settings_model.h"
 #include "splitter/split_engine.h"
+#include "splitter/split_words.h"
 #include "tests/package/volume_builder.h"
 #include "tests/support/temp_folder.h"
 
@@ -28,7 +29,7 @@ struct ScriptedHost {
     };
     std::vector<OverwriteChoice> answers;  // when they run out: Cancel
     std::vector<Question> questions;
-    std::vector<std::string> statuses;
+    std::vector<Activity> statuses;  // what the status line told, in order
     std::vector<std::string> status_subjects;  // the file each status names
     int cancel_at = 0;  // 0: never
     int cancel_tests = 0;
@@ -44,8 +45,8 @@ struct ScriptedHost {
         };
         h.set_progress_range = [](void *c, uint32_t total) { static_cast<ScriptedHost *>(c)->range = total; };
         h.set_progress = [](void *c, uint32_t done) { static_cast<ScriptedHost *>(c)->position = done; };
-        h.set_status = [](void *c, const char *text, const char *subject) {
-            static_cast<ScriptedHost *>(c)->statuses.push_back(text);
+        h.set_status = [](void *c, Activity activity, const char *subject) {
+            static_cast<ScriptedHost *>(c)->statuses.push_back(activity);
             static_cast<ScriptedHost *>(c)->status_subjects.push_back(subject);
         };
         h.ask_overwrite = [](void *c, const char *name, bool skip_offered) {
@@ -101,7 +102,7 @@ public:
 
     SplitOutcome split(const FileOps *files = nullptr, void *(*allocate)(size_t) = nullptr) {
         block_free(&header);
-        header = build_package_header(header_fields(), nullptr);
+        header = build_package_header(header_fields());
         host_table = script.host();
         SplitInput input;
         input.settings = &settings;

@@ -51,17 +51,17 @@ TEST(SplitThenWeld, EveryDressWeldsBackByteForByte) {
         WeldState state;
         state.first_volume_path = split.out_file(made.first_volume_name);
         state.output_path = split.folder.file("welded.txt");
-        ASSERT_TRUE(load_first_volume(&state, &host)) << recorder.texts();
+        ASSERT_TRUE(load_first_volume(&state));
         EXPECT_EQ(state.volume_count, made.volumes_written);
         EXPECT_STREQ(state.source_file_name, "report.txt");
         state.password = split.settings.password;
-        EXPECT_EQ(weld_package(&state, &host), WeldResult::Done) << recorder.texts();
+        EXPECT_EQ(weld_package(&state, &host), WeldResult::Done);
         Bytes welded;
         ASSERT_TRUE(read_bytes(state.output_path, &welded));
         EXPECT_TRUE(welded == split.source);
 
         std::vector<VolumeReport> reports;
-        ASSERT_TRUE(load_first_volume(&state, &host));
+        ASSERT_TRUE(load_first_volume(&state));
         EXPECT_EQ(verify_package(&state, &host, &reports), WeldResult::Done);
         EXPECT_EQ(reports.size(), made.volumes_written);
     }
@@ -127,8 +127,8 @@ TEST(SplitThenWeld, GigabyteVolumes) {
     WeldState state;
     state.first_volume_path = split.out_file(made.first_volume_name);
     state.output_path = split.folder.file("welded.txt");
-    ASSERT_TRUE(load_first_volume(&state, &host)) << recorder.texts();
-    ASSERT_EQ(weld_package(&state, &host), WeldResult::Done) << recorder.texts();
+    ASSERT_TRUE(load_first_volume(&state));
+    ASSERT_EQ(weld_package(&state, &host), WeldResult::Done);
     uint32_t source_crc = 0, welded_crc = 0;
     uint64_t source_size = 0, welded_size = 0;
     ASSERT_TRUE(file_crc32(split.settings.sourceFile, &source_crc, &source_size));

@@ -41,7 +41,7 @@ protected:
         if (count == 0) count = volumes.size();
         for (size_t i = 0; i < count; ++i) write_bytes(folder.file(volume_name(plan, i)), volumes[i]);
         state.first_volume_path = folder.file(volume_name(plan, 0));
-        ASSERT_TRUE(load_first_volume(&state, &host)) << recorder.texts();
+        ASSERT_TRUE(load_first_volume(&state));
     }
     WeldResult weld_into(const std::string &output) {
         state.output_path = output;
@@ -69,13 +69,12 @@ TEST_F(WeldSafety, OutputThatIsAVolumeIsRefused) {
         if (output == folder.file("other name.bin") && linked) continue;
         SCOPED_TRACE(output);
         recorder.confirm_answer = true;
-        ASSERT_TRUE(load_first_volume(&state, &host));
+        ASSERT_TRUE(load_first_volume(&state));
         EXPECT_EQ(weld_into(output), WeldResult::OutputIsVolume);
         EXPECT_TRUE(recorder.questions.empty());
         EXPECT_FALSE(state.output_volume.empty());
         for (size_t i = 0; i < 3; ++i) EXPECT_EQ(load_bytes(volume(i)), before[i]) << "volume " << i + 1;
     }
-    EXPECT_NE(weld_result_message(WeldResult::OutputIsVolume).text, nullptr);
 }
 
 // Name records that lead back to a volume already welded make a broken
@@ -103,16 +102,14 @@ TEST_F(WeldSafety, ChainsThatLoopStopAtTheRepeatedVolume) {
         for (size_t i = 0; i + 1 < volumes.size(); ++i) write_bytes(here.file(loop.names[i]), volumes[i]);
         state.first_volume_path = here.file("first.mrv");
 
-        recorder.messages.clear();
-        ASSERT_TRUE(load_first_volume(&state, &host));
+        ASSERT_TRUE(load_first_volume(&state));
         EXPECT_EQ(weld_into(here.file("out.bin")), WeldResult::VolumeLoadFailed);
-        ASSERT_EQ(recorder.messages.size(), 1u);
-        EXPECT_EQ(recorder.messages[0].text.rfind("The volume \"" + std::string(loop.repeated) + "\" is broken!\nIt is reached a second time", 0), 0u)
-            << recorder.messages[0].text;
+        EXPECT_EQ(state.problem.verdict, ChainVerdict::ReachedTwice);
+        EXPECT_EQ(local_file_name(state.problem.path), loop.repeated);
         EXPECT_EQ(state.output_verified, std::accumulate(chunks.begin(), chunks.end() - 1, uint64_t(0)));
 
         std::vector<VolumeReport> reports;
-        ASSERT_TRUE(load_first_volume(&state, &host));
+        ASSERT_TRUE(load_first_volume(&state));
         EXPECT_EQ(verify_package(&state, &host, &reports), WeldResult::VolumeLoadFailed);
         ASSERT_EQ(reports.size(), loop.names.size());
         EXPECT_EQ(reports.back().status, VolumeStatus::Broken);
@@ -175,7 +172,7 @@ TEST_F(WeldSafety, CleanupRemovesOnlyTheFileItWrote) {
     if (geteuid() != 0) GTEST_SKIP() << "a device node needs root";
     std::string node = folder.file("null-device");
     ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-    ASSERT_TRUE(load_first_volume(&state, &host));
+    ASSERT_TRUE(load_first_volume(&state));
     EXPECT_EQ(weld_into(node), WeldResult::CrcFailed);
     struct stat st;
     ASSERT_EQ(lstat(node.c_str(), &st), 0);
@@ -195,7 +192,7 @@ TEST_F(WeldSafety, ALinkIsFollowedOnlyWhenTheUserNamedIt) {
         fs::remove(folder.file("out.bin"));
         fs::create_symlink(outside.file("target.bin"), folder.file("out.bin"));
         state.output_named = named;
-        ASSERT_TRUE(load_first_volume(&state, &host));
+        ASSERT_TRUE(load_first_volume(&state));
         EXPECT_EQ(weld_into(folder.file("out.bin")), WeldResult::Done);
         EXPECT_EQ(fs::is_symlink(folder.file("out.bin")), named);
         EXPECT_EQ(load_bytes(outside.file("target.bin")), named ? plan.source : bytes_of("the user's file"));
@@ -224,8 +221,8 @@ TEST_F(WeldSafety, DeepFoldersWeld) {
     std::vector<Bytes> volumes = compose_package(plan);
     for (size_t i = 0; i < volumes.size(); ++i) write_bytes((deep / volume_name(plan, i)).string(), volumes[i]);
     state.first_volume_path = (deep / volume_name(plan, 0)).string();
-    ASSERT_TRUE(load_first_volume(&state, &host));
-    EXPECT_EQ(weld_into((deep / "out.bin").string()), WeldResult::Done) << recorder.texts();
+    ASSERT_TRUE(load_first_volume(&state));
+    EXPECT_EQ(weld_into((deep / "out.bin").string()), WeldResult::Done);
     EXPECT_EQ(load_bytes((deep / "out.bin").string()), plan.source);
 }
 #endif

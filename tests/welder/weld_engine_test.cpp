@@ -11,19 +11,14 @@
 #include "package/paths.h"
 #include "package/volume_reader.h"
 #include "tests/welder/weld_support.h"
+#include "welder/weld_words.h"
 
 namespace morvanta {
 namespace test {
 namespace {
 
-// Ends that are no result of the engine's: the first volume did not load, or
-// the host's fatal end ran.
+// An end that is no result of the engine's: the first volume did not load.
 constexpr WeldResult kNotLoaded = WeldResult(-1);
-constexpr WeldResult kFatalEnd = WeldResult(-2);
-
-const char kCannotOpenVolume[] = "Cannot open a volume!\nTry to restart your computer!";
-const char kNotAVolume[] = "The file doesn't seem to be a Morvanta package volume!\nPlease choose another file!";
-const char kNotFirst[] = "The file doesn't seem to be a first volume!\nPlease choose a first volume of a package!";
 
 // The operating system's files, with faults on request and a log of opened paths.
 struct FaultyFiles {
@@ -103,7 +98,7 @@ protected:
     WeldResult weld(const std::string &first, const std::string &output, const char *password = nullptr) {
         state.first_volume_path = first;
         state.output_path = output;
-        if (!load_first_volume(&state, &host)) return kNotLoaded;
+        if (!load_first_volume(&state)) return kNotLoaded;
         state.password = password ? password : "";
         return weld_package(&state, &host);
     }
@@ -167,18 +162,17 @@ TEST_F(WeldTest, EveryPackageShapeWeldsBackByteForByte) {
         fresh.files = FaultyFiles::ops();
         fresh.first_volume_path = first;
         fresh.output_path = here.file("welded.doc");
-        ASSERT_TRUE(load_first_volume(&fresh, &host)) << recorder.texts();
+        ASSERT_TRUE(load_first_volume(&fresh));
         EXPECT_STREQ(fresh.source_file_name, "report.doc");
         EXPECT_EQ(fresh.encrypted, c.password ? 1 : 0);
         fresh.password = c.password ? c.password : "";
         recorder.progress = 0;
-        EXPECT_EQ(weld_package(&fresh, &host), WeldResult::Done) << recorder.texts();
+        EXPECT_EQ(weld_package(&fresh, &host), WeldResult::Done);
         Bytes welded;
         ASSERT_TRUE(read_bytes(here.file("welded.doc"), &welded));
         EXPECT_TRUE(welded == plan.source);
         EXPECT_EQ(recorder.progress, c.size);
     }
-    EXPECT_EQ(recorder.texts(), "");
 }
 
 // A stub of its kind: a program ("MZ") or a pseudo ZIP file ("PK").
@@ -221,9 +215,9 @@ TEST_F(WeldTest, EveryDressStreamsVolumesLargerThanAPiece) {
             fresh.files = FaultyFiles::ops();
             fresh.first_volume_path = first;
             fresh.output_path = here.file("welded.doc");
-            ASSERT_TRUE(load_first_volume(&fresh, &host)) << recorder.texts();
+            ASSERT_TRUE(load_first_volume(&fresh));
             fresh.password = password ? password : "";
-            EXPECT_EQ(weld_package(&fresh, &host), WeldResult::Done) << recorder.texts();
+            EXPECT_EQ(weld_package(&fresh, &host), WeldResult::Done);
             EXPECT_TRUE(load_bytes(here.file("welded.doc")) == plan.source);
 
             std::vector<VolumeReport> reports;
@@ -231,7 +225,6 @@ TEST_F(WeldTest, EveryDressStreamsVolumesLargerThanAPiece) {
             EXPECT_EQ(reports.size(), 3u);
         }
     }
-    EXPECT_EQ(recorder.texts(), "");
 }
 
 // A read that fails inside a chunk ends the process and leaves no output, in
@@ -249,18 +242,14 @@ TEST_F(WeldTest, ReadFailureInsideAChunkLeavesNoOutput) {
             std::string first = write_package(here, plan);
             state.first_volume_path = first;
             state.output_path = here.file("out.bin");
-            ASSERT_TRUE(load_first_volume(&state, &host));
+            ASSERT_TRUE(load_first_volume(&state));
             state.password = password ? password : "";
 
             FaultyFiles::fail_reads_of = here.file(volume_name(plan, failing));
             // In the chunk's second piece (a bare next volume's chunk starts after the magic and a zero byte).
             FaultyFiles::fail_reads_at = (failing == 0 ? state.data_offset : kMagicLength + 1) + kReadPiece + 50;
-            try {
-                weld_package(&state, &host);
-                ADD_FAILURE() << "the weld went on";
-            } catch (const FatalEnd &end) {
-                EXPECT_STREQ(end.what(), "Cannot read the volume!\nPlease check your disk for errors!");
-            }
+            EXPECT_EQ(weld_package(&state, &host), WeldResult::Fatal);
+            EXPECT_EQ(state.fatal, WeldFatal::CannotRead);
             FaultyFiles::fail_reads_of.clear();
             EXPECT_FALSE(exists(here.file("out.bin")));
             EXPECT_TRUE(temporaries_under(here.path()).empty());
@@ -275,7 +264,6 @@ TEST_F(WeldTest, WrongPasswordFailsTheCrcAndLeavesNoOutput) {
     plan.password = "right";
     EXPECT_EQ(weld(write_package(folder, plan), folder.file("out.bin"), "wrong"), WeldResult::CrcFailed);
     EXPECT_FALSE(exists(folder.file("out.bin")));
-    EXPECT_EQ(recorder.texts(), "");  // the window shows the CRC message for the code
 }
 
 TEST_F(WeldTest, MissingSecondVolumeLeavesNoOutput) {
@@ -285,9 +273,9 @@ TEST_F(WeldTest, MissingSecondVolumeLeavesNoOutput) {
     std::string first = write_package(folder, plan);
     std::filesystem::remove(folder.file(volume_name(plan, 1)));
     EXPECT_EQ(weld(first), WeldResult::VolumeLoadFailed);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text, kCannotOpenVolume);
-    EXPECT_EQ(recorder.messages[0].caption, "Quorin");
+    EXPECT_EQ(state.problem.verdict, ChainVerdict::Missing);
+    EXPECT_FALSE(state.problem.first);
+    EXPECT_EQ(state.problem.path, folder.file(volume_name(plan, 1)));
     EXPECT_FALSE(exists(folder.file("out.bin")));
 }
 
@@ -300,7 +288,7 @@ TEST_F(WeldTest, FirstVolumeThatChangedSinceLoadingIsRefused) {
     std::string first = write_package(folder, plan);
     state.first_volume_path = first;
     state.output_path = folder.file("out.bin");
-    ASSERT_TRUE(load_first_volume(&state, &host));
+    ASSERT_TRUE(load_first_volume(&state));
     Bytes bytes = load_bytes(first);
     bytes.push_back('x');
     write_bytes(first, bytes);
@@ -320,10 +308,8 @@ TEST_F(WeldTest, FolderAtANextVolumeNameIsNamed) {
     std::filesystem::remove(folder.file(volume_name(plan, 1)));
     std::filesystem::create_directory(folder.file(volume_name(plan, 1)));
     EXPECT_EQ(weld(first), WeldResult::VolumeLoadFailed);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text, "The volume \"" + volume_name(plan, 1) +
-                                             "\" is broken!\nIt is not a regular file.\nProbably the splitted "
-                                             "package is unusable!");
+    EXPECT_EQ(state.problem.verdict, ChainVerdict::NotRegularFile);
+    EXPECT_EQ(state.problem.path, folder.file(volume_name(plan, 1)));
     EXPECT_FALSE(exists(folder.file("out.bin")));
 }
 
@@ -338,7 +324,8 @@ TEST_F(WeldTest, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(weld(first), WeldResult::Cancelled);
     EXPECT_TRUE(output() == old);
     ASSERT_EQ(recorder.questions.size(), 1u);
-    EXPECT_EQ(recorder.questions[0], "File already exists|The file \"out.bin\" already exists.\nOverwrite it?|out.bin");
+    EXPECT_EQ(recorder.questions[0].question, Question::ReplaceFile);
+    EXPECT_EQ(recorder.questions[0].file_name, "out.bin");
 
     recorder.confirm_answer = true;
     EXPECT_EQ(weld(first), WeldResult::Done);
@@ -420,7 +407,7 @@ TEST_F(WeldTest, FailuresLeaveNoOutputAndKeepAnExistingFile) {
         {"CRC mismatch in the last volume", Cause::LaterCrc, WeldResult::CrcFailed},
         {"missing last volume", Cause::MissingLater, WeldResult::VolumeLoadFailed},
         {"cancel after the first chunk", Cause::Cancel, WeldResult::Cancelled},
-        {"read failure inside the second chunk", Cause::ReadFailure, kFatalEnd},
+        {"read failure inside the second chunk", Cause::ReadFailure, WeldResult::Fatal},
         {"write failure in the second chunk", Cause::WriteFailure, WeldResult::WriteFailed},
         {"flush failure of the whole file", Cause::FlushFailure, WeldResult::WriteFailed},
     };
@@ -456,13 +443,7 @@ TEST_F(WeldTest, FailuresLeaveNoOutputAndKeepAnExistingFile) {
             case Cause::WriteFailure: FaultyFiles::writes_left = 1; break;
             case Cause::FlushFailure: FaultyFiles::fail_flush = true; break;
             }
-            WeldResult code = kNotLoaded;
-            try {
-                code = weld(first, here.file("out.bin"));
-            } catch (const FatalEnd &) {
-                code = kFatalEnd;
-            }
-            EXPECT_EQ(code, c.expected);
+            EXPECT_EQ(weld(first, here.file("out.bin")), c.expected);
             if (existing) {
                 EXPECT_TRUE(load_bytes(here.file("out.bin")) == old);
             } else {
@@ -491,7 +472,6 @@ TEST_F(WeldTest, AFileThatAppearsMeanwhileStays) {
     EXPECT_TRUE(output() == bytes_of("another program's"));
     EXPECT_TRUE(recorder.questions.empty());
     EXPECT_TRUE(temporaries_under(folder.path()).empty());
-    EXPECT_NE(weld_result_message(WeldResult::OutputAppeared).text, nullptr);
 }
 
 TEST_F(WeldTest, UnreadableVolumesAreReported) {
@@ -501,32 +481,21 @@ TEST_F(WeldTest, UnreadableVolumesAreReported) {
     state.first_volume_path = first;
 
     FaultyFiles::fail_size = true;
-    EXPECT_FALSE(load_first_volume(&state, &host));
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text,
-              "Volume size seems to be inproper!\nProbably the splitted package is unusable!");
-    EXPECT_EQ(recorder.messages[0].modality, BoxModality::System);
+    EXPECT_FALSE(load_first_volume(&state));
+    EXPECT_EQ(state.problem.verdict, ChainVerdict::ImproperSize);
+    EXPECT_EQ(state.fatal, WeldFatal::None);
 
     FaultyFiles::fail_size = false;
-    FaultyFiles::fail_read = true;  // opened, but cannot be read: the program ends
-    EXPECT_THROW(
-        {
-            try {
-                load_first_volume(&state, &host);
-            } catch (const FatalEnd &end) {
-                EXPECT_STREQ(end.what(), "Cannot read the volume!\nPlease check your disk for errors!");
-                throw;
-            }
-        },
-        FatalEnd);
+    FaultyFiles::fail_read = true;  // opened, but cannot be read: fatal
+    EXPECT_FALSE(load_first_volume(&state));
+    EXPECT_EQ(state.fatal, WeldFatal::CannotRead);
 
     FaultyFiles::fail_read = false;
     state.first_volume_path = folder.file("nothing here.exe");
-    recorder.messages.clear();
-    EXPECT_FALSE(load_first_volume(&state, &host));
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text, "Cannot open the first volume!\nTry to restart your computer!");
-    EXPECT_EQ(recorder.messages[0].modality, BoxModality::Task);
+    EXPECT_FALSE(load_first_volume(&state));
+    EXPECT_EQ(state.fatal, WeldFatal::None);
+    EXPECT_EQ(state.problem.verdict, ChainVerdict::Missing);
+    EXPECT_TRUE(state.problem.first);
 }
 
 // A first volume rewritten by hand: each refusal with its message, and no
@@ -534,7 +503,7 @@ TEST_F(WeldTest, UnreadableVolumesAreReported) {
 struct BadFirstVolume {
     const char *label;
     Bytes volume;
-    const char *message_start;
+    ChainVerdict verdict;
 };
 
 Bytes bare_first_with_name(const std::string &name_bytes, size_t tail, uint32_t count = 1, uint32_t flag = 0) {
@@ -568,37 +537,37 @@ TEST_F(WeldTest, MalformedFirstVolumesAreRefused) {
     two.chunks = {300, 300};
     two.next_stub = stub(3);
     std::vector<Bytes> package = compose_package(two);
-    std::string broken = "The volume \"first.mrv\" is broken!\n";
     PackagePlan long_name = two;
     long_name.first_stub = stub(4);
     long_name.source_name = std::string(300, 'n');
 
     const BadFirstVolume cases[] = {
-        {"no magic", pattern(5000), kNotAVolume},
-        {"empty file", Bytes(), kNotAVolume},
-        {"encrypted flag 2", bare_first_with_name(std::string("a.txt", 6), 10, 1, 2), kNotFirst},
-        {"a dressed next volume", package[1], kNotFirst},
-        {"source name length past the end", dressed_first_with_name_length(5000, 100), kNotFirst},
-        {"source name over 260, then a length past the end", dressed_first_with_name_length(300, 400), kNotFirst},
-        {"source name over 260, dressed", compose_package(long_name)[0], broken.c_str()},
-        {"source name over 260, bare", bare_first_with_name(std::string(300, 'n'), 10), broken.c_str()},
-        {"bare name without its zero byte", bare_first_with_name("abc", 0), broken.c_str()},
-        {"header cut short", magic_bytes(), broken.c_str()},
-        {"no room for the trailer", bare_first_with_name(std::string("a.txt", 6), 1), broken.c_str()},
-        {"no room for the name record", bare_first_with_name(std::string("a.txt", 6), 200, 2), broken.c_str()},
+        {"no magic", pattern(5000), ChainVerdict::NotAVolume},
+        {"empty file", Bytes(), ChainVerdict::NotAVolume},
+        {"encrypted flag 2", bare_first_with_name(std::string("a.txt", 6), 10, 1, 2), ChainVerdict::NotFirstVolume},
+        {"a dressed next volume", package[1], ChainVerdict::NotFirstVolume},
+        {"source name length past the end", dressed_first_with_name_length(5000, 100), ChainVerdict::NotFirstVolume},
+        {"source name over 260, then a length past the end", dressed_first_with_name_length(300, 400),
+         ChainVerdict::NotFirstVolume},
+        {"source name over 260, dressed", compose_package(long_name)[0], ChainVerdict::LongSourceName},
+        {"source name over 260, bare", bare_first_with_name(std::string(300, 'n'), 10), ChainVerdict::LongSourceName},
+        {"bare name without its zero byte", bare_first_with_name("abc", 0), ChainVerdict::TooShort},
+        {"header cut short", magic_bytes(), ChainVerdict::TooShort},
+        {"no room for the trailer", bare_first_with_name(std::string("a.txt", 6), 1), ChainVerdict::TooShort},
+        {"no room for the name record", bare_first_with_name(std::string("a.txt", 6), 200, 2), ChainVerdict::TooShort},
     };
     for (const BadFirstVolume &c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(write_bytes(folder.file("first.mrv"), c.volume));
-        recorder.messages.clear();
         state.first_volume_path = folder.file("first.mrv");
-        EXPECT_FALSE(load_first_volume(&state, &host));
+        EXPECT_FALSE(load_first_volume(&state));
         EXPECT_FALSE(state.first_loaded);
         EXPECT_EQ(state.volume_count, 0u);
         EXPECT_EQ(state.encrypted, 0);
-        ASSERT_EQ(recorder.messages.size(), 1u);
-        EXPECT_EQ(recorder.messages[0].text.rfind(c.message_start, 0), 0u) << recorder.messages[0].text;
-        EXPECT_EQ(recorder.messages[0].icon, BoxIcon::Error);
+        EXPECT_EQ(state.fatal, WeldFatal::None);
+        EXPECT_EQ(state.problem.verdict, c.verdict);
+        EXPECT_TRUE(state.problem.first);
+        EXPECT_EQ(state.problem.path, folder.file("first.mrv"));
     }
 }
 
@@ -608,7 +577,7 @@ struct BadChain {
     const char *label;
     std::string second_name;  // written into the first volume's name record
     Bytes second_volume;      // written under that name when it is a plain name
-    const char *message_part;
+    ChainVerdict verdict;
 };
 
 TEST_F(WeldTest, BrokenChainsEndTheWeldSafely) {
@@ -624,16 +593,16 @@ TEST_F(WeldTest, BrokenChainsEndTheWeldSafely) {
     dressed_cut.insert(dressed_cut.end(), 50, 'm');
 
     const BadChain cases[] = {
-        {"up a folder", "..\\second.mrv", {}, "is not a plain file name"},
-        {"into a folder", "sub/second.mrv", {}, "is not a plain file name"},
-        {"a drive", "C:second.mrv", {}, "is not a plain file name"},
-        {"dot dot", "..", {}, "is not a plain file name"},
-        {"empty", "", {}, "is not a plain file name"},
+        {"up a folder", "..\\second.mrv", {}, ChainVerdict::NameNotPlain},
+        {"into a folder", "sub/second.mrv", {}, ChainVerdict::NameNotPlain},
+        {"a drive", "C:second.mrv", {}, ChainVerdict::NameNotPlain},
+        {"dot dot", "..", {}, ChainVerdict::NameNotPlain},
+        {"empty", "", {}, ChainVerdict::NameNotPlain},
         // Windows' paths end at 260 characters; a POSIX path goes on (the volume is just not there).
-        {"path over 260", std::string(255, 'v'), {}, kLocalPathsLimitedTo260 ? "is longer than 260 characters" : "Cannot open a volume!"},
-        {"no volume", "second.mrv", pattern(2000), kNotAVolume},
-        {"too short for its chunk", "second.mrv", second_tiny, "too short"},
-        {"message without an end", "second.mrv", dressed_cut, "too short"},
+        {"path over 260", std::string(255, 'v'), {}, kLocalPathsLimitedTo260 ? ChainVerdict::PathTooLong : ChainVerdict::Missing},
+        {"no volume", "second.mrv", pattern(2000), ChainVerdict::NotAVolume},
+        {"too short for its chunk", "second.mrv", second_tiny, ChainVerdict::TooShort},
+        {"message without an end", "second.mrv", dressed_cut, ChainVerdict::TooShort},
     };
     for (const BadChain &c : cases) {
         SCOPED_TRACE(c.label);
@@ -647,11 +616,9 @@ TEST_F(WeldTest, BrokenChainsEndTheWeldSafely) {
             ASSERT_TRUE(write_bytes(here.file("second.mrv"), c.second_volume));
         }
 
-        recorder.messages.clear();
         FaultyFiles::opened.clear();
         EXPECT_EQ(weld(here.file("first.mrv"), here.file("out.bin")), WeldResult::VolumeLoadFailed);
-        ASSERT_EQ(recorder.messages.size(), 1u);
-        EXPECT_NE(recorder.messages[0].text.find(c.message_part), std::string::npos) << recorder.messages[0].text;
+        EXPECT_EQ(state.problem.verdict, c.verdict);
         EXPECT_FALSE(exists(here.file("out.bin")));
         EXPECT_TRUE(temporaries_under(here.path()).empty());
         for (const std::string &path : FaultyFiles::opened)
@@ -676,9 +643,8 @@ TEST_F(WeldTest, NextVolumePathOverThePosixLimitNamesThatLimit) {
 
     EXPECT_EQ(weld(deep + "/first.mrv", here.file("out.bin")), WeldResult::VolumeLoadFailed);
     EXPECT_EQ(state.problem.verdict, ChainVerdict::PathTooLong);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_NE(recorder.messages[0].text.find("\" is longer than 4095 characters."), std::string::npos)
-        << recorder.messages[0].text;
+    EXPECT_NE(broken_volume_reason(state.problem).find("\" is longer than 4095 characters."), std::string::npos)
+        << broken_volume_reason(state.problem);
 }
 
 TEST_F(WeldTest, NameRecordWithoutAnEndIsRefused) {
@@ -690,8 +656,8 @@ TEST_F(WeldTest, NameRecordWithoutAnEndIsRefused) {
     std::fill(first.end() - 2 - kNameRecordSize, first.end() - 2, 'x');
     ASSERT_TRUE(write_bytes(folder.file("first.mrv"), first));
     EXPECT_EQ(weld(folder.file("first.mrv")), WeldResult::VolumeLoadFailed);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text.rfind("The volume \"first.mrv\" is broken!\n", 0), 0u);
+    EXPECT_EQ(state.problem.verdict, ChainVerdict::NameWithoutEnd);
+    EXPECT_TRUE(state.problem.first);
 }
 
 // A volume of another length than the first (the last: longer) is of another
@@ -721,17 +687,13 @@ TEST_F(WeldTest, AVolumeOfAnotherLengthEndsTheWalk) {
         for (size_t i = 0; i < volumes.size(); ++i) write_bytes(here.file(volume_name(plan, i)), volumes[i]);
         const std::string bad = here.file(volume_name(plan, c.index));
 
-        recorder.messages.clear();
         EXPECT_EQ(weld(here.file(volume_name(plan, 0)), here.file("out.bin")), WeldResult::VolumeLoadFailed);
-        ASSERT_EQ(recorder.messages.size(), 1u);
-        EXPECT_EQ(recorder.messages[0].text,
-                  "Volume size seems to be inproper!\nProbably the splitted package is unusable!");
         EXPECT_EQ(state.problem.verdict, ChainVerdict::OtherPackage);
         EXPECT_EQ(state.problem.path, bad);
         EXPECT_FALSE(exists(here.file("out.bin")));
 
         std::vector<VolumeReport> reports;
-        ASSERT_TRUE(load_first_volume(&state, &host));
+        ASSERT_TRUE(load_first_volume(&state));
         EXPECT_EQ(verify_package(&state, &host, &reports), WeldResult::VolumeLoadFailed);
         ASSERT_EQ(reports.size(), c.index + 1);
         EXPECT_EQ(reports.back().status, VolumeStatus::Broken);
@@ -750,7 +712,7 @@ TEST_F(WeldTest, VerifyNamesEveryBadVolume) {
     state.first_volume_path = folder.file(volume_name(plan, 0));
     std::vector<VolumeReport> reports;
 
-    ASSERT_TRUE(load_first_volume(&state, &host));
+    ASSERT_TRUE(load_first_volume(&state));
     EXPECT_EQ(verify_package(&state, &host, &reports), WeldResult::CrcFailed);
     ASSERT_EQ(reports.size(), 4u);
     const VolumeStatus damaged[] = {VolumeStatus::Ok, VolumeStatus::CrcMismatch, VolumeStatus::Ok, VolumeStatus::Ok};
@@ -761,12 +723,11 @@ TEST_F(WeldTest, VerifyNamesEveryBadVolume) {
     }
 
     std::filesystem::remove(folder.file(volume_name(plan, 2)));
-    ASSERT_TRUE(load_first_volume(&state, &host));
+    ASSERT_TRUE(load_first_volume(&state));
     EXPECT_EQ(verify_package(&state, &host, &reports), WeldResult::VolumeLoadFailed);
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[2].status, VolumeStatus::Missing);
-    EXPECT_EQ(reports[2].message, kCannotOpenVolume);
-    EXPECT_EQ(recorder.texts(), "");  // verify reports, it shows nothing
+    EXPECT_EQ(reports[2].problem.verdict, ChainVerdict::Missing);
     EXPECT_FALSE(exists(folder.file("out.bin")));
 }
 

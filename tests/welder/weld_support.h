@@ -1,6 +1,6 @@
 // Fixtures of the weld engine tests: a temporary folder, a host that records
-// what it is shown and answers questions from a script, and packages written
-// to disk volume by volume.
+// the questions it is asked and answers them from a script, and packages
+// written to disk volume by volume.
 #pragma once
 
 #include <algorithm>
@@ -23,22 +23,15 @@ namespace test {
 
 inline bool exists(const std::string &path) { return std::filesystem::exists(path); }
 
-// Thrown by the recording host's fatal, so that a test sees the end the
-// program would have made.
-struct FatalEnd : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// A question the engine asked, and the file it was about.
+struct Asked {
+    Question question;
+    std::string file_name;
 };
 
-struct Message {
-    std::string caption, text;
-    BoxIcon icon;
-    BoxModality modality;
-};
-
-// A host that records every message and question and answers from a script.
+// A host that records every question and answers from a script.
 struct RecordingHost {
-    std::vector<Message> messages;
-    std::vector<std::string> questions;  // caption + "|" + text + "|" + the file asked about
+    std::vector<Asked> questions;
     bool confirm_answer = false;
     uint32_t progress = 0;
     int progress_calls = 0;
@@ -55,21 +48,12 @@ struct RecordingHost {
             if (self->cancel_at_progress) self->cancel_at_progress->store(1);
             if (self->at_progress) self->at_progress();
         };
-        h.confirm = [](void *c, const char *caption, const char *text, const char *file_name) {
+        h.confirm = [](void *c, Question question, const char *file_name) {
             auto *self = static_cast<RecordingHost *>(c);
-            self->questions.push_back(std::string(caption) + "|" + text + "|" + file_name);
+            self->questions.push_back({question, file_name});
             return self->confirm_answer;
         };
-        h.show_message = [](void *c, const char *caption, const char *text, BoxIcon icon, BoxModality modality) {
-            static_cast<RecordingHost *>(c)->messages.push_back({caption, text, icon, modality});
-        };
-        h.fatal = [](void *, const char *, const char *text) { throw FatalEnd(text); };
         return h;
-    }
-    std::string texts() const {
-        std::string all;
-        for (const Message &m : messages) all += m.text + "\n--\n";
-        return all;
     }
 };
 
